@@ -17,6 +17,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/Exception.h"
+
 namespace quillet {
 
 class TObject;
@@ -88,14 +90,23 @@ inline bool IsInstanceOf(const TObject* Obj, TClassRef AClass) noexcept {
   return Obj != nullptr && Obj->InheritsFrom(AClass);
 }
 
+// The platform's checked conversion: Obj as a T (an instance of T or of a
+// class derived from it). Raises EInvalidCast for any other object and for
+// an absent one.
+template <class T>
+T& ObjectAs(TObject* Obj) {
+  if (!IsInstanceOf(Obj, ClassOf<T>())) RaiseInvalidCast();
+  return static_cast<T&>(*Obj);
+}
+
 }  // namespace quillet
 
-#define QUILLET_CLASS(Self, Parent)                                            \
-public:                                                                        \
-  static ::quillet::TClassRef ClassInfo() noexcept;                            \
+#define QUILLET_CLASS(Self, Parent)                                                \
+public:                                                                            \
+  static ::quillet::TClassRef ClassInfo() noexcept;                                \
   ::quillet::TClassRef ClassType() const noexcept override { return ClassInfo(); } \
-  using TInherited = Parent;                                                   \
-                                                                               \
+  using TInherited = Parent;                                                       \
+                                                                                   \
 private:
 
 #define QUILLET_DEFINE_CLASS(Self)                                             \
