@@ -12,6 +12,7 @@ QUILLET_DEFINE_CLASS(TCharBucket)
 QUILLET_DEFINE_CLASS(TBooleanBucket)
 QUILLET_DEFINE_CLASS(TWordBoolBucket)
 QUILLET_DEFINE_CLASS(TLongBoolBucket)
+QUILLET_DEFINE_CLASS(TRealBucket)
 QUILLET_DEFINE_CLASS(TSingleBucket)
 QUILLET_DEFINE_CLASS(TDoubleBucket)
 QUILLET_DEFINE_CLASS(TExtendedBucket)
@@ -40,6 +41,8 @@ TBooleanBucket::TBooleanBucket(bool Value) : TBucket(1) {
   const std::uint8_t Byte = Value ? 1 : 0;
   SetData(&Byte);
 }
+
+TRealBucket::TRealBucket(Real Value) : TBucket(sizeof(Real::TBytes), Value.GetBytes().data()) {}
 
 TExtendedBucket::TExtendedBucket(long double Value) : TBucket(ExtendedSize) {
   SetData(ExtendedToBytes(Value).data());
@@ -118,6 +121,10 @@ TComparison CompareWordBoolBucket(TObject* Obj1, TObject* Obj2) {
 }
 TComparison CompareLongBoolBucket(TObject* Obj1, TObject* Obj2) {
   return CompareTruths(Obj1, Obj2, &TLongBoolBucket::GetLongBool);
+}
+TComparison CompareRealBucket(TObject* Obj1, TObject* Obj2) {
+  return CompareBuckets(Obj1, Obj2, &TRealBucket::GetReal,
+                        [](Real A, Real B) { return CompareFloats(A.ToExtended(), B.ToExtended()); });
 }
 TComparison CompareSingleBucket(TObject* Obj1, TObject* Obj2) {
   return CompareFloatNumbers(Obj1, Obj2, &TSingleBucket::GetSingle);

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "platform/Extended.h"
+#include "platform/Real48.h"
 #include "quillet/ObjBase.h"
 
 namespace quillet {
@@ -111,6 +112,16 @@ public:
   std::uint8_t GetStoredByte() const noexcept { return ReadAs<std::uint8_t>(); }
 };
 
+// The six bytes of a Real (platform/Real48.h). Bytes put in with SetData
+// whose exponent byte is 0 read back as the value 0.
+class TRealBucket : public TBucket {
+  QUILLET_CLASS(TRealBucket, TBucket)
+
+public:
+  explicit TRealBucket(Real Value = Real());
+  Real GetReal() const noexcept { return Real::FromBytes(ReadAs<Real::TBytes>()); }
+};
+
 // The ten bytes of the 80-bit extended value (platform/Extended.h).
 class TExtendedBucket : public TBucket {
   QUILLET_CLASS(TExtendedBucket, TBucket)
@@ -132,6 +143,7 @@ TComparison CompareBooleanBucket(TObject* Obj1, TObject* Obj2);
 // As truth values: false before true, all nonzero values equal.
 TComparison CompareWordBoolBucket(TObject* Obj1, TObject* Obj2);
 TComparison CompareLongBoolBucket(TObject* Obj1, TObject* Obj2);
+TComparison CompareRealBucket(TObject* Obj1, TObject* Obj2);
 TComparison CompareSingleBucket(TObject* Obj1, TObject* Obj2);
 TComparison CompareDoubleBucket(TObject* Obj1, TObject* Obj2);
 TComparison CompareExtendedBucket(TObject* Obj1, TObject* Obj2);

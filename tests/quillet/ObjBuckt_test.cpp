@@ -82,6 +82,12 @@ std::vector<TCompareCase> CompareCases() {
       {"CompTopOfRange", CompareCompBucket, Make<TCompBucket>(CompMax - 1), Make<TCompBucket>(CompMax),
        cmpLess},
       {"CompWholeRange", CompareCompBucket, Make<TCompBucket>(CompMin), Make<TCompBucket>(CompMax), cmpLess},
+      {"RealNumeric", CompareRealBucket, Make<TRealBucket>(Real(-1e30L)), Make<TRealBucket>(Real(1e-30L)),
+       cmpLess},
+      {"RealSmallestStep", CompareRealBucket, Make<TRealBucket>(Real(1.0L + 0x1p-39L)),
+       Make<TRealBucket>(Real(1.0L)), cmpGreater},
+      {"RealZeroWhateverTheFraction", CompareRealBucket,
+       MakeRaw<TRealBucket>(Real::TBytes{0, 1, 2, 3, 4, 0x85}), Make<TRealBucket>(Real()), cmpEqual},
       {"SingleSmallestStep", CompareSingleBucket, Make<TSingleBucket>(1.0f),
        Make<TSingleBucket>(std::nextafter(1.0f, 2.0f)), cmpLess},
       {"SingleZeros", CompareSingleBucket, Make<TSingleBucket>(-0.0f), Make<TSingleBucket>(0.0f), cmpEqual},
@@ -184,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLayoutCase{"Boolean", Make<TBooleanBucket>(true), {0x01}},
         TLayoutCase{"WordBool", Make<TWordBoolBucket>(WordBool{0xFFFF}), {0xFF, 0xFF}},
         TLayoutCase{"LongBool", Make<TLongBoolBucket>(LongBool{1}), {1, 0, 0, 0}},
+        TLayoutCase{"Real", Make<TRealBucket>(Real(100000.0L)), {0x91, 0, 0, 0, 0x50, 0x43}},
         TLayoutCase{"Single", Make<TSingleBucket>(1.0f), {0, 0, 0x80, 0x3F}},
         TLayoutCase{"Double", Make<TDoubleBucket>(-2.0), {0, 0, 0, 0, 0, 0, 0, 0xC0}},
         TLayoutCase{"Extended", Make<TExtendedBucket>(1.0L), {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
@@ -201,6 +208,7 @@ TEST(BucketTest, GettersGiveTheValueBack) {
   EXPECT_EQ(TExtendedBucket(-ExtMin).GetExtended(), -ExtMin);
   EXPECT_TRUE(std::signbit(TDoubleBucket(-0.0).GetDouble()));
   EXPECT_TRUE(TBooleanBucket(true).GetBoolean());
+  EXPECT_EQ(TRealBucket(Real(100000.0L)).GetReal().ToExtended(), 100000.0L);
 }
 
 TEST(BucketTest, PlainBucketCopiesExactlyItsSize) {
