@@ -1,0 +1,21 @@
+#pragma once
+// A masked edit for a clock time: two hour places of which the first is
+// optional, the separator ".", two minute places. Empty places are shown as
+// "_". Its edit text always has the five characters of the mask, with a
+// blank for every empty place and the optional hour place kept in front, so
+// one typed hour digit reads " 8" (the empty field reads "  .  ").
+
+#include <QLineEdit>
+#include <QString>
+
+namespace varnak {
+
+class TMaskEdit : public QLineEdit {
+public:
+  explicit TMaskEdit(QWidget* Parent = nullptr);
+
+  // The five-character edit text described above.
+  QString EditText() const;
+};
+
+}  // namespace varnak

@@ -1,0 +1,32 @@
+#pragma once
+// The one way the program asks the user a question or tells them something:
+// the platform's message dialog with a kind and a set of buttons. Windows and
+// the error box call MessageDlg; the installed service decides how the
+// message reaches the user, so tests can read the messages and answer them.
+
+#include <QString>
+
+namespace varnak {
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+enum class TMsgDlgButtons { mbOK, mbYesNo };
+enum class TModalResult { mrOk, mrYes, mrNo };
+
+class TMessageService {
+public:
+  virtual ~TMessageService() = default;
+  // Shows Text and returns the button pressed: mrOk for mbOK, mrYes or mrNo
+  // for mbYesNo.
+  virtual TModalResult Show(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons) = 0;
+};
+
+// Shows the message through the installed service (a modal message box
+// unless a test installed its own).
+TModalResult MessageDlg(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons);
+
+// Installs Service for all later messages and returns the one it replaces.
+// The caller keeps ownership; Service must outlive its installation.
+// nullptr restores the message box.
+TMessageService* SetMessageService(TMessageService* Service);
+
+}  // namespace varnak

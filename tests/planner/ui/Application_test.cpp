@@ -1,0 +1,101 @@
+#include "planner/ui/Application.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <stdexcept>
+
+#include "UiTestSupport.h"
+#include "platform/Exception.h"
+
+namespace varnak {
+
+using TThrower = std::function<void()>;
+
+// A window whose click handler raises what the test gives it.
+class TFailingForm : public QWidget {
+public:
+  explicit TFailingForm(TThrower Thrower)
+      : FThrower(std::move(Thrower)), Button(new QPushButton("Go", this)) {
+    ConnectHandler(Button, &QPushButton::clicked, this, &TFailingForm::ButtonClick);
+  }
+  void ButtonClick() {
+    ++Clicks;
+    FThrower();
+  }
+  int Clicks = 0;
+
+private:
+  TThrower FThrower;
+
+public:
+  QPushButton* Button;
+};
+
+// A receiver whose event handler raises, past any RunHandler.
+class TFailingReceiver : public QObject {
+public:
+  bool event(QEvent* Event) override {
+    if (Event->type() == QEvent::User) throw quillet::EListError("List index out of bounds (-1)");
+    return QObject::event(Event);
+  }
+};
+
+class TApplicationTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void HandlerErrorsReachTheErrorBox_data() {
+    QTest::addColumn<TThrower>("Thrower");
+    QTest::addColumn<QString>("Message");
+    QTest::newRow("conversion") << TThrower([] { throw quillet::EConvertError("Invalid Time"); })
+                                << QString("Invalid Time");
+    QTest::newRow("general") << TThrower([] { throw quillet::Exception("Uncomplete data"); })
+                             << QString("Uncomplete data");
+    QTest::newRow("standard") << TThrower([] { throw std::runtime_error("disk full"); })
+                              << QString("disk full");
+    QTest::newRow("foreign") << TThrower([] { throw 42; }) << QString("Unknown error");
+  }
+  void HandlerErrorsReachTheErrorBox() {
+    QFETCH(TThrower, Thrower);
+    QFETCH(QString, Message);
+    TScriptedMessages Messages;
+    TFailingForm Form(Thrower);
+    Form.show();
+    QTest::mouseClick(Form.Button, Qt::LeftButton);
+    QTest::mouseClick(Form.Button, Qt::LeftButton);
+    // The program goes on: the second click ran its handler and was reported too.
+    QCOMPARE(Form.Clicks, 2);
+    QCOMPARE(Messages.Texts(), QStringList({Message, Message}));
+    QCOMPARE(Messages.Shown[0].Kind, TMsgDlgType::mtError);
+    QCOMPARE(Messages.Shown[0].Buttons, TMsgDlgButtons::mbOK);
+  }
+
+  void EventHandlerErrorsStopAtNotify() {
+    TScriptedMessages Messages;
+    TFailingReceiver Receiver;
+    QEvent Event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&Receiver, &Event));
+    QCoreApplication::postEvent(&Receiver, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    QCOMPARE(Messages.Texts(),
+             QStringList({"List index out of bounds (-1)", "List index out of bounds (-1)"}));
+  }
+
+  void ShowModelessKeepsOneWindow() {
+    QWidget Window;
+    ShowModeless(&Window);
+    ShowModeless(&Window);
+    QVERIFY(Window.isVisible());
+    QVERIFY(!Window.isModal());
+    Window.close();
+    QVERIFY(!Window.isVisible());
+    ShowModeless(&Window);
+    QVERIFY(Window.isVisible());
+  }
+};
+
+}  // namespace varnak
+
+VARNAK_UI_TEST_MAIN(varnak::TApplicationTest)
+#include "Application_test.moc"
