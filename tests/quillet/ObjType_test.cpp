@@ -76,9 +76,7 @@ TEST_F(ObjTypeTest, ReplacementReachesEverySlotInArgumentOrder) {
   }
 }
 
-TEST_F(ObjTypeTest, NodeNotFoundIsAKindWithoutSlot) {
-  EXPECT_THROW(throw ENodeNotFound("x"), Exception);
-}
+TEST_F(ObjTypeTest, NodeNotFoundIsAKindWithoutSlot) { EXPECT_THROW(throw ENodeNotFound("x"), Exception); }
 
 }  // namespace
 }  // namespace quillet

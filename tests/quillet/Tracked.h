@@ -1,0 +1,48 @@
+#pragma once
+// Test objects for container tests. Every TTracked counts itself while
+// alive, so a test that ends with Live() != 0 has leaked or lost objects;
+// a double free shows up under the sanitizer build.
+
+#include <string>
+
+#include "quillet/ObjBase.h"
+
+namespace quillet::test {
+
+// A value with an optional tag that tells equal values apart: "3b" has
+// value 3 and tag "b", and compares equal to "3a".
+class TTracked : public TObject {
+  QUILLET_CLASS(TTracked, TObject)
+
+public:
+  explicit TTracked(const std::string& AText);
+  ~TTracked() override;
+
+  static int Live() noexcept { return FLive; }
+  int Value() const noexcept { return FValue; }
+  const std::string& Text() const noexcept { return FText; }
+
+private:
+  static inline int FLive = 0;
+  int FValue;
+  std::string FText;
+};
+
+// Derived from TTracked, and unrelated to it, for type checks.
+class TTrackedChild : public TTracked {
+  QUILLET_CLASS(TTrackedChild, TTracked)
+
+public:
+  using TTracked::TTracked;
+};
+class TStranger : public TObject {
+  QUILLET_CLASS(TStranger, TObject)
+};
+
+// Orders TTracked objects by value.
+TComparison CompareTracked(TObject* A, TObject* B);
+
+// Text of a stored object, "-" for none.
+std::string TextOf(const TObject* Obj);
+
+}  // namespace quillet::test
