@@ -1,5 +1,7 @@
 #include "tests/quillet/Tracked.h"
 
+#include "quillet/ObjCmp.h"
+
 namespace quillet::test {
 
 QUILLET_DEFINE_CLASS(TTracked)
@@ -11,10 +13,7 @@ TTracked::TTracked(const std::string& AText) : FValue(std::stoi(AText)), FText(A
 TTracked::~TTracked() { --FLive; }
 
 TComparison CompareTracked(TObject* A, TObject* B) {
-  const int X = static_cast<TTracked*>(A)->Value();
-  const int Y = static_cast<TTracked*>(B)->Value();
-  if (X < Y) return cmpLess;
-  return X > Y ? cmpGreater : cmpEqual;
+  return CompareInteger(static_cast<TTracked*>(A)->Value(), static_cast<TTracked*>(B)->Value());
 }
 
 std::string TextOf(const TObject* Obj) {
