@@ -1,0 +1,62 @@
+#include "planner/ui/TimetableCells.h"
+
+#include <QRegularExpression>
+
+#include "platform/Exception.h"
+
+namespace varnak {
+
+namespace {
+
+[[noreturn]] void Refuse(const QString& Message) { throw quillet::EConvertError(Message.toStdString()); }
+
+QVariant StoredTime(const QString& Text) {
+  const QString Trimmed = Text.trimmed();
+  if (Trimmed.isEmpty()) return QVariant();
+  static const QRegularExpression Clock(QStringLiteral(R"(^(\d{1,2})[.:](\d{2})(?:[.:](\d{2}))?$)"));
+  const QRegularExpressionMatch M = Clock.match(Trimmed);
+  const int Hour = M.hasMatch() ? M.captured(1).toInt() : -1;
+  const int Minute = M.hasMatch() ? M.captured(2).toInt() : -1;
+  const int Second = M.hasMatch() && M.hasCaptured(3) ? M.captured(3).toInt() : 0;
+  if (Hour < 0 || Hour > 23 || Minute < 0 || Minute > 59 || Second > 59)
+    Refuse(QStringLiteral("'%1' is not a valid time: enter hours and minutes from 0.00 to 23.59, "
+                          "for example 8.30, 08.30 or 08:30")
+               .arg(Text));
+  return QStringLiteral("%1:%2:%3")
+      .arg(Hour, 2, 10, QLatin1Char('0'))
+      .arg(Minute, 2, 10, QLatin1Char('0'))
+      .arg(Second, 2, 10, QLatin1Char('0'));
+}
+
+QVariant StoredDays(const QString& Text) {
+  static const QRegularExpression Letters(QStringLiteral("^[mtwhfsu]*$"));
+  if (!Letters.match(Text).hasMatch())
+    Refuse(QStringLiteral("'%1' is not a valid list of days: use only the letters m t w h f s u "
+                          "(Monday to Sunday), or nothing for every day")
+               .arg(Text));
+  return Text;
+}
+
+}  // namespace
+
+TCellKind CellKindOf(const QString& FieldName) {
+  if (FieldName.compare(QLatin1String("DAYS"), Qt::CaseInsensitive) == 0) return TCellKind::Days;
+  if (FieldName.compare(QLatin1String("VEHICLE"), Qt::CaseInsensitive) == 0 ||
+      FieldName.compare(QLatin1String("NOTES"), Qt::CaseInsensitive) == 0)
+    return TCellKind::Text;
+  return TCellKind::Time;
+}
+
+QVariant StoredCellValue(TCellKind Kind, const QString& Text) {
+  switch (Kind) {
+    case TCellKind::Time:
+      return StoredTime(Text);
+    case TCellKind::Days:
+      return StoredDays(Text);
+    case TCellKind::Text:
+      break;
+  }
+  return Text;
+}
+
+}  // namespace varnak

@@ -1,0 +1,29 @@
+#pragma once
+// What a timetable grid accepts in its cells.
+//
+// A route's timetable table has the columns VEHICLE, one TIME column per
+// town, DAYS and NOTES. The grid takes clock times as people type them and
+// stores the canonical form; it refuses what the search could not read.
+//
+//   TIME  "8.30", "08.30", "08:30" (and the stored "08:30:00") -> "08:30:00";
+//         hours 0 to 23, minutes and seconds 0 to 59; an empty cell holds
+//         no time (NULL).
+//   DAYS  only the weekday letters m t w h f s u; empty means every day.
+//   other columns: the text unchanged.
+
+#include <QString>
+#include <QVariant>
+
+namespace varnak {
+
+enum class TCellKind { Text, Time, Days };
+
+// The kind of the column named FieldName (names compare case-insensitively).
+TCellKind CellKindOf(const QString& FieldName);
+
+// The value to store for Text typed into a cell of kind Kind.
+// Raises EConvertError, with a message that quotes Text and says what is
+// allowed, for a time or a list of days that the column cannot take.
+QVariant StoredCellValue(TCellKind Kind, const QString& Text);
+
+}  // namespace varnak

@@ -1,0 +1,44 @@
+#include "planner/ui/TimetableDelegate.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+#include "planner/ui/MessageService.h"
+#include "planner/ui/TimetableCells.h"
+#include "platform/Exception.h"
+
+namespace varnak {
+
+namespace {
+
+// The column's field name; a caption set on the header does not change it.
+QString FieldNameOf(const QAbstractItemModel& Model, int Column) {
+  if (auto* Sql = qobject_cast<const QSqlQueryModel*>(&Model)) return Sql->record().fieldName(Column);
+  return Model.headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+}  // namespace
+
+void ShowErrorLater(QObject* Context, const QString& Message) {
+  QMetaObject::invokeMethod(
+      Context, [Message] { MessageDlg(Message, TMsgDlgType::mtError, TMsgDlgButtons::mbOK); },
+      Qt::QueuedConnection);
+}
+
+TTimetableDelegate::TTimetableDelegate(QObject* Parent) : QStyledItemDelegate(Parent) {}
+
+void TTimetableDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model,
+                                      const QModelIndex& Index) const {
+  auto* Line = qobject_cast<QLineEdit*>(Editor);
+  const TCellKind Kind = CellKindOf(FieldNameOf(*Model, Index.column()));
+  if (!Line || Kind == TCellKind::Text) return QStyledItemDelegate::setModelData(Editor, Model, Index);
+  try {
+    Model->setData(Index, StoredCellValue(Kind, Line->text()), Qt::EditRole);
+  } catch (const quillet::EConvertError& E) {
+    ShowErrorLater(const_cast<TTimetableDelegate*>(this), QString::fromStdString(E.Message()));
+  }
+}
+
+}  // namespace varnak

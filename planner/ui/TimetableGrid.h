@@ -1,0 +1,50 @@
+#pragma once
+// The grid that shows and edits one route timetable table.
+//
+// It behaves as a data grid over a table: the user edits cells, adds runs
+// (Insert, or Down on the last row) and deletes the current run
+// (Ctrl+Delete, after "Delete record?"); the edits of a row are stored when
+// the user moves to another row. Until then they are the table's pending
+// change (QSqlTableModel::isDirty): Escape in a cell or closing the table
+// discards it, and StorePendingChange stores it. A row added and left
+// without any value typed is dropped again instead of being stored as an
+// empty run. Cells take what TimetableCells.h allows. A refused cell or a
+// row that cannot be stored is reported as an error message (MessageDlg)
+// from the event loop, never inside the editing.
+//
+// Ownership: the grid owns its cell delegate; it never owns the table it
+// shows. A table given to SetTable must outlive the grid or be replaced
+// (SetTable(nullptr)) first.
+
+#include <QTableView>
+
+class QSqlTableModel;
+
+namespace varnak {
+
+class TTimetableGrid : public QTableView {
+public:
+  explicit TTimetableGrid(QWidget* Parent);
+
+  // Shows Table (nothing for nullptr). The table's edits are from now on
+  // stored row by row as described above.
+  void SetTable(QSqlTableModel* Table);
+  QSqlTableModel* Table() const { return FTable; }
+
+protected:
+  void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+  void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+  void LeaveRow(int Row);
+  void AppendRow();
+  void DeleteCurrentRow();
+  QSqlTableModel* FTable = nullptr;
+};
+
+// Stores the pending change of Table, if there is one.
+// Raises quillet::Exception with the database's message when it cannot.
+void StorePendingChange(QSqlTableModel& Table);
+
+}  // namespace varnak

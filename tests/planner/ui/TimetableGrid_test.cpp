@@ -1,0 +1,272 @@
+#include "planner/ui/TimetableGrid.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTest>
+
+#include "UiTestSupport.h"
+#include "planner/ui/TableName.h"
+#include "planner/ui/TimetableCells.h"
+#include "platform/Exception.h"
+
+namespace varnak {
+
+// A timetable table North (towns A and B) in a fresh in-memory database,
+// shown in a grid whose reports and questions are recorded.
+class TimetableGridTest : public QObject {
+  Q_OBJECT
+
+  QSqlDatabase Db;
+  QSqlTableModel* Table = nullptr;
+  TTimetableGrid* Grid = nullptr;
+  TScriptedMessages* Messages = nullptr;
+
+  void Exec(const QString& Sql) {
+    QSqlQuery Query(Db);
+    QVERIFY2(Query.exec(Sql), qPrintable(Query.lastError().text()));
+  }
+  QStringList Stored() {
+    QSqlQuery Query("SELECT VEHICLE, A, B, DAYS FROM North ORDER BY rowid", Db);
+    QStringList Rows;
+    while (Query.next()) {
+      QStringList Row;
+      for (int I = 0; I < 4; ++I) Row << (Query.value(I).isNull() ? "null" : Query.value(I).toString());
+      Rows << Row.join(' ');
+    }
+    return Rows;
+  }
+  // Types Text into the cell (Row, Column) as a user would and ends the
+  // edit with Enter, staying on the row.
+  void TypeIntoCell(int Row, int Column, const QString& Text) {
+    Grid->setCurrentIndex(Table->index(Row, Column));
+    Grid->setFocus();
+    QTest::keyClick(Grid, Qt::Key_F2);
+    auto* Editor = QApplication::focusWidget();
+    QVERIFY(Editor && Editor != Grid);
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, Text);
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+
+private slots:
+  void init() {
+    Db = QSqlDatabase::addDatabase("QSQLITE", "grid");
+    Db.setDatabaseName(":memory:");
+    QVERIFY(Db.open());
+    Exec("CREATE TABLE North (VEHICLE VARCHAR(20), A TIME, B TIME, DAYS VARCHAR(7), NOTES VARCHAR(50))");
+    Exec("INSERT INTO North VALUES ('bus1', '07:00:00', '07:30:00', 'mtwhf', '')");
+    Exec("INSERT INTO North VALUES ('bus2', '09:00:00', '09:30:00', '', '')");
+    Table = new QSqlTableModel(nullptr, Db);
+    Table->setTable("North");
+    QVERIFY(Table->select());
+    Messages = new TScriptedMessages;
+    Grid = new TTimetableGrid(nullptr);
+    Grid->SetTable(Table);
+    Grid->show();
+    QVERIFY(QTest::qWaitForWindowActive(Grid));
+  }
+  void cleanup() {
+    delete Grid;
+    delete Table;
+    delete Messages;
+    Db.close();
+    Db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("grid");
+  }
+
+  void CellRules_data() {
+    QTest::addColumn<QString>("Field");
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<QVariant>("Stored");  // invalid: refused
+    const QVariant Refused;
+    QTest::newRow("H.MM") << "A"
+                          << "8.30" << QVariant("08:30:00");
+    QTest::newRow("HH.MM") << "A"
+                           << "08.30" << QVariant("08:30:00");
+    QTest::newRow("HH:MM") << "A"
+                           << "08:30" << QVariant("08:30:00");
+    QTest::newRow("stored form") << "Old_Bridge"
+                                 << "23:59:59" << QVariant("23:59:59");
+    QTest::newRow("blanks around") << "A"
+                                   << " 0.05 " << QVariant("00:05:00");
+    QTest::newRow("empty time") << "A"
+                                << "" << QVariant(QMetaType(QMetaType::QString));
+    QTest::newRow("hour 24") << "A"
+                             << "24.00" << Refused;
+    QTest::newRow("minute 60") << "A"
+                               << "12.60" << Refused;
+    QTest::newRow("one minute digit") << "A"
+                                      << "8.5" << Refused;
+    QTest::newRow("no separator") << "A"
+                                  << "830" << Refused;
+    QTest::newRow("words") << "A"
+                           << "noon" << Refused;
+    QTest::newRow("comma") << "A"
+                           << "8,30" << Refused;
+    QTest::newRow("seconds 60") << "A"
+                                << "08:30:60" << Refused;
+    QTest::newRow("all days") << "DAYS"
+                              << "mtwhfsu" << QVariant("mtwhfsu");
+    QTest::newRow("weekend, any case of name") << "days"
+                                               << "su" << QVariant("su");
+    QTest::newRow("every day") << "DAYS"
+                               << "" << QVariant("");
+    QTest::newRow("day x") << "DAYS"
+                           << "mx" << Refused;
+    QTest::newRow("capital day") << "DAYS"
+                                 << "M" << Refused;
+    QTest::newRow("blank in days") << "DAYS"
+                                   << "m t" << Refused;
+    QTest::newRow("vehicle text") << "VEHICLE"
+                                  << "8.x bus" << QVariant("8.x bus");
+    QTest::newRow("notes text") << "NOTES"
+                                << "no 7" << QVariant("no 7");
+  }
+  void CellRules() {
+    QFETCH(QString, Field);
+    QFETCH(QString, Typed);
+    QFETCH(QVariant, Stored);
+    const TCellKind Kind = CellKindOf(Field);
+    if (!Stored.isValid()) {
+      try {
+        StoredCellValue(Kind, Typed);
+        QFAIL("accepted");
+      } catch (const quillet::EConvertError& E) {
+        QVERIFY2(QString::fromStdString(E.Message()).startsWith("'" + Typed + "' is not a valid"), E.what());
+      }
+      return;
+    }
+    const QVariant Value = StoredCellValue(Kind, Typed);
+    QCOMPARE(Value.isNull(), Stored.isNull());
+    QCOMPARE(Value.toString(), Stored.toString());
+  }
+
+  void DesktopExtensionIsDropped_data() {
+    QTest::addColumn<QString>("Given");
+    QTest::addColumn<QString>("Table");
+    QTest::newRow("North.db") << "North.db"
+                              << "North";
+    QTest::newRow("upper case") << "North.DB"
+                                << "North";
+    QTest::newRow("plain") << "North"
+                           << "North";
+    QTest::newRow("only the last") << "a.db.db"
+                                   << "a.db";
+    QTest::newRow("db inside") << "dbroute"
+                               << "dbroute";
+  }
+  void DesktopExtensionIsDropped() {
+    QFETCH(QString, Given);
+    QTEST(DesktopTableName(Given), "Table");
+  }
+
+  void AnEditIsStoredWhenTheRowIsLeft() {
+    TypeIntoCell(0, 1, "8.30");
+    QVERIFY(Table->isDirty());
+    QCOMPARE(Stored().at(0), QString("bus1 07:00:00 07:30:00 mtwhf"));
+    QTest::keyClick(Grid, Qt::Key_Down);
+    QVERIFY(!Table->isDirty());
+    QCOMPARE(Stored().at(0), QString("bus1 08:30:00 07:30:00 mtwhf"));
+    QCOMPARE(Grid->currentIndex().row(), 1);
+    QVERIFY(Messages->Shown.isEmpty());
+  }
+
+  void MovingWithinTheRowKeepsTheChangePending() {
+    TypeIntoCell(1, 1, "10.00");
+    TypeIntoCell(1, 2, "10:40");
+    QCOMPARE(Stored().at(1), QString("bus2 09:00:00 09:30:00 "));
+    StorePendingChange(*Table);
+    QCOMPARE(Stored().at(1), QString("bus2 10:00:00 10:40:00 "));
+  }
+
+  void ARefusedCellStoresNothing_data() {
+    QTest::addColumn<int>("Column");
+    QTest::addColumn<QString>("Typed");
+    QTest::newRow("time") << 1 << "25.00";
+    QTest::newRow("days") << 3 << "mo";
+  }
+  void ARefusedCellStoresNothing() {
+    QFETCH(int, Column);
+    QFETCH(QString, Typed);
+    const QStringList Before = Stored();
+    TypeIntoCell(0, Column, Typed);
+    QVERIFY(!Table->isDirty());
+    QTest::keyClick(Grid, Qt::Key_Down);
+    QCOMPARE(Stored(), Before);
+    QTRY_COMPARE(Messages->Shown.size(), 1);
+    QVERIFY(Messages->Shown[0].Text.startsWith("'" + Typed + "' is not a valid"));
+    QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtError);
+  }
+
+  void EscapeDiscardsThePendingChange() {
+    TypeIntoCell(0, 0, "tram");
+    QTest::keyClick(Grid, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!Table->isDirty());
+    QTest::keyClick(Grid, Qt::Key_Down);
+    QCOMPARE(Stored().at(0), QString("bus1 07:00:00 07:30:00 mtwhf"));
+  }
+
+  void ANewRunIsStoredOnlyWhenTyped() {
+    Grid->setCurrentIndex(Table->index(1, 0));
+    QTest::keyClick(Grid, Qt::Key_Down);
+    QCOMPARE(Table->rowCount(), 3);
+    QCOMPARE(Grid->currentIndex().row(), 2);
+    QTest::keyClick(Grid, Qt::Key_Up);
+    QCOMPARE(Table->rowCount(), 2);
+    QCOMPARE(Stored().size(), 2);
+    QTest::keyClick(Grid, Qt::Key_Insert);
+    TypeIntoCell(2, 0, "bus3");
+    TypeIntoCell(2, 1, "11.00");
+    QTest::keyClick(Grid, Qt::Key_Up);
+    QCOMPARE(Stored().at(2), QString("bus3 11:00:00 null null"));
+  }
+
+  void AnEmptyTableTakesItsFirstRunWithDown() {
+    Exec("DELETE FROM North");
+    QVERIFY(Table->select());
+    StorePendingChange(*Table);
+    QCOMPARE(Stored(), QStringList());
+    QTest::keyClick(Grid, Qt::Key_Down);
+    QCOMPARE(Table->rowCount(), 1);
+    TypeIntoCell(0, 2, "6.15");
+    StorePendingChange(*Table);
+    QCOMPARE(Stored(), QStringList({"null null 06:15:00 null"}));
+  }
+
+  void CtrlDeleteRemovesTheRunWhenConfirmed_data() {
+    QTest::addColumn<bool>("Yes");
+    QTest::addColumn<QStringList>("Left");
+    QTest::newRow("yes") << true << QStringList({"bus2 09:00:00 09:30:00 "});
+    QTest::newRow("no") << false << QStringList({"bus1 07:00:00 07:30:00 mtwhf", "bus2 09:00:00 09:30:00 "});
+  }
+  void CtrlDeleteRemovesTheRunWhenConfirmed() {
+    QFETCH(bool, Yes);
+    Messages->Answer(Yes ? TModalResult::mrYes : TModalResult::mrNo);
+    Grid->setCurrentIndex(Table->index(0, 0));
+    QTest::keyClick(Grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Messages->Texts(), QStringList({"Delete record?"}));
+    QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtConfirmation);
+    QTEST(Stored(), "Left");
+    QCOMPARE(Table->rowCount(), Stored().size());
+  }
+
+  void AFailedStoreRaisesAndKeepsTheChange() {
+    TypeIntoCell(0, 0, "tram");
+    Exec("DROP TABLE North");
+    QVERIFY_THROWS_EXCEPTION(quillet::Exception, StorePendingChange(*Table));
+    QVERIFY(Table->isDirty());
+    QTest::keyClick(Grid, Qt::Key_Down);
+    QTRY_COMPARE(Messages->Shown.size(), 1);
+    QVERIFY(Table->isDirty());
+  }
+};
+
+}  // namespace varnak
+
+VARNAK_UI_TEST_MAIN(varnak::TimetableGridTest)
+#include "TimetableGrid_test.moc"
