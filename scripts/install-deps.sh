@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-  libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libsimpleini-dev
+  libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libsimpleini-dev libsqlite3-dev
   sqlite3 xvfb xauth xdg-utils imagemagick
 )
 

@@ -1,0 +1,235 @@
+#include "planner/data/DataMod.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtDebug>
+
+#include "planner/data/DataErrors.h"
+#include "planner/data/DatabaseFile.h"
+#include "planner/data/Schema.h"
+#include "planner/data/SqlName.h"
+#include "planner/data/Transaction.h"
+
+namespace varnak {
+
+namespace {
+
+const QString MainSection = "Main";
+const QString DatabaseKey = "Database";
+const QString URLKey = "URL";
+const char RouteProperty[] = "varnakRoute";
+
+QString NewConnectionName() {
+  static int Count = 0;
+  return QString("varnak-data-%1").arg(++Count);
+}
+
+}  // namespace
+
+TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Questions, TSettingsWrite Write)
+    : FSettings(SettingsPath),
+      FQuestions(Questions),
+      FWrite(Write),
+      FConnectionName(NewConnectionName()),
+      FDatabase(QSqlDatabase::addDatabase("QSQLITE", FConnectionName)) {
+  FQueryURL = FSettings.ReadString(MainSection, URLKey, DefaultQueryURL);
+  FDatabaseDir =
+      ResolveDatabaseDir(FSettings.ReadString(MainSection, DatabaseKey, QDir::currentPath() + "/velmont"));
+  FRoutesTable = std::make_unique<QSqlTableModel>(nullptr, FDatabase);
+  FOtherWayTable = std::make_unique<QSqlTableModel>(nullptr, FDatabase);
+  for (QSqlTableModel* Table : {FRoutesTable.get(), FOtherWayTable.get()})
+    Table->setEditStrategy(QSqlTableModel::OnRowChange);
+  FRoutesQuery = std::make_unique<QSqlQueryModel>();
+  FTownListQuery = std::make_unique<QSqlQueryModel>();
+}
+
+TRoutesDataModule::~TRoutesDataModule() {
+  if (FWrite == TSettingsWrite::AtExit) {
+    try {
+      WriteSettings();
+    } catch (const quillet::Exception& Error) {
+      qWarning("%s", Error.what());
+    }
+  }
+  CloseAll();
+  FRoutesTable.reset();
+  FOtherWayTable.reset();
+  FRoutesQuery.reset();
+  FTownListQuery.reset();
+  FDatabase = QSqlDatabase();
+  QSqlDatabase::removeDatabase(FConnectionName);
+}
+
+void TRoutesDataModule::WriteSettings() {
+  FSettings.WriteString(MainSection, DatabaseKey, FDatabaseDir);
+  FSettings.WriteString(MainSection, URLKey, FQueryURL);
+  FSettings.UpdateFile();
+}
+
+QString TRoutesDataModule::ResolveDatabaseDir(const QString& Dir) {
+  if (Dir.contains('/') || Dir.contains('\\')) return Dir;
+  return QDir::currentPath() + "/" + Dir;
+}
+
+QString TRoutesDataModule::GetDatabaseFile() const { return FDatabaseDir + "/" + DatabaseFileName; }
+
+void TRoutesDataModule::CloseModels() {
+  CloseTable(FRoutesTable.get());
+  CloseTable(FOtherWayTable.get());
+  CloseRoutesQuery();
+  CloseTownListQuery();
+}
+
+void TRoutesDataModule::CloseAll() {
+  CloseModels();
+  FDatabase.close();
+}
+
+void TRoutesDataModule::SetDatabaseDir(const QString& Dir) {
+  const QString Resolved = ResolveDatabaseDir(Dir);
+  CloseAll();
+  FDatabaseDir = Resolved;
+  if (QFileInfo::exists(GetDatabaseFile())) OpenDatabaseFile(FDatabase, GetDatabaseFile());
+}
+
+QSqlDatabase& TRoutesDataModule::Database() {
+  if (FDatabase.isOpen()) return FDatabase;
+  if (!QFileInfo::exists(GetDatabaseFile()))
+    RaiseDatabaseError("There is no timetable database in " + FDatabaseDir + " (" + GetDatabaseFile() +
+                       " is missing)");
+  OpenDatabaseFile(FDatabase, GetDatabaseFile());
+  return FDatabase;
+}
+
+QString TRoutesDataModule::FindSchemaObject(const QString& Name, QString* Kind) {
+  QSqlQuery Query(Database());
+  Query.prepare("SELECT name, type FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
+  Query.addBindValue(Name);
+  if (!Query.exec()) RaiseDatabaseError("Reading the tables of " + GetDatabaseFile(), Query.lastError());
+  if (!Query.next()) return QString();
+  if (Kind != nullptr) *Kind = Query.value(1).toString();
+  return Query.value(0).toString();
+}
+
+void TRoutesDataModule::CreateDatabase() {
+  if (!FDatabase.isOpen()) {
+    if (!QFileInfo(FDatabaseDir).isDir())
+      RaiseDatabaseError("The database folder " + FDatabaseDir + " does not exist");
+    OpenDatabaseFile(FDatabase, GetDatabaseFile());
+  }
+  const bool Exists = !FindSchemaObject(RoutesTownsTable).isEmpty();
+  if (Exists && !FQuestions.Confirm("Database Exists. Do you want to drop it?")) return;
+  CloseModels();
+  TTransaction Transaction(Database(), "Creating the database in " + FDatabaseDir);
+  if (Exists)
+    ExecStatement(FDatabase, "Dropping routestowns", "DROP TABLE " + QuoteIdentifier(RoutesTownsTable));
+  ExecStatement(FDatabase, "Creating routestowns", CreateDatabaseQueryText);
+  Transaction.Commit();
+}
+
+void TRoutesDataModule::CreateTable(const QString& Name, const QStringList& Towns) {
+  QuoteIdentifier(Name);  // refuses an unusable name before anything changes
+  CheckRouteColumns(Towns);
+  if (SqlNameKey(Name) == RoutesTownsTable)
+    RaiseDatabaseError("The route name '" + Name + "' is taken by the table of routes (routestowns)");
+  QString Kind;
+  const QString Existing = FindSchemaObject(Name, &Kind);
+  if (!Existing.isEmpty() && (Existing != Name || Kind != "table"))
+    RaiseDatabaseError("The route name '" + Name + "' collides with the existing " + Kind + " '" + Existing +
+                       "' (names are compared without regard to case)");
+  const bool Recreate = Existing.isEmpty() || FQuestions.Confirm("Table Exists. Do you want to drop it?");
+  CloseTablesShowing(Name);
+  TTransaction Transaction(Database(), "Creating route " + Name);
+  if (!Existing.isEmpty() && Recreate)
+    ExecStatement(FDatabase, "Dropping the table of route " + Name, "DROP TABLE " + QuoteIdentifier(Name));
+  if (Recreate)
+    ExecStatement(FDatabase, "Creating the table of route " + Name, RouteTableStatement(Name, Towns));
+  ReplaceRouteRows(Name, Towns);
+  Transaction.Commit();
+}
+
+void TRoutesDataModule::DropTable(const QString& Name) {
+  const QString Quoted = QuoteIdentifier(Name);
+  if (SqlNameKey(Name) == RoutesTownsTable)
+    RaiseDatabaseError("'" + Name + "' is the table of routes, not a route");
+  CloseTablesShowing(Name);
+  TTransaction Transaction(Database(), "Dropping route " + Name);
+  ExecStatement(FDatabase, "Dropping the table of route " + Name, "DROP TABLE IF EXISTS " + Quoted);
+  DeleteRouteRows(Name);
+  Transaction.Commit();
+}
+
+void TRoutesDataModule::DeleteRouteRows(const QString& Name) {
+  // Table names match without case, so the rows of a route do too.
+  ExecStatement(FDatabase, "Removing the towns of route " + Name,
+                "DELETE FROM routestowns WHERE route = ? COLLATE NOCASE", {Name});
+}
+
+void TRoutesDataModule::ReplaceRouteRows(const QString& Name, const QStringList& Towns) {
+  DeleteRouteRows(Name);
+  QSqlQuery Insert(FDatabase);
+  if (!Insert.prepare("INSERT INTO routestowns (route, town, inorder) VALUES (?, ?, ?)"))
+    RaiseDatabaseError("Registering the towns of route " + Name, Insert.lastError());
+  for (qsizetype Position = 0; Position < Towns.size(); ++Position) {
+    Insert.bindValue(0, Name);
+    Insert.bindValue(1, ColumnName(Towns[Position]));
+    Insert.bindValue(2, static_cast<int>(Position));
+    if (!Insert.exec()) RaiseDatabaseError("Registering the towns of route " + Name, Insert.lastError());
+  }
+}
+
+void TRoutesDataModule::CloseTablesShowing(const QString& Name) {
+  for (QSqlTableModel* Table : {FRoutesTable.get(), FOtherWayTable.get()})
+    if (!TableRoute(Table).isEmpty() && SqlNameKey(TableRoute(Table)) == SqlNameKey(Name)) CloseTable(Table);
+}
+
+void TRoutesDataModule::OpenTable(QSqlTableModel* Table, const QString& Route) {
+  const QString Quoted = QuoteIdentifier(Route);
+  // Qt's table model looks its columns up under the name with the outer
+  // quotes stripped and a full stop read as a schema separator, so it finds
+  // no table for such names.
+  for (const QChar Unusable : {'"', '.', '[', ']'})
+    if (Route.contains(Unusable))
+      RaiseDatabaseError("The timetable grid cannot show route '" + Route +
+                         "': its name holds the character " + Unusable);
+  Database();
+  CloseTable(Table);
+  Table->setTable(Quoted);
+  if (Table->record().isEmpty() || !Table->select()) {
+    const QSqlError Error = Table->lastError();
+    CloseTable(Table);
+    RaiseDatabaseError("Cannot open the timetable of route " + Route, Error);
+  }
+  Table->setProperty(RouteProperty, Route);
+}
+
+void TRoutesDataModule::CloseTable(QSqlTableModel* Table) {
+  Table->clear();
+  Table->setProperty(RouteProperty, QVariant());
+}
+
+QString TRoutesDataModule::TableRoute(const QSqlTableModel* Table) {
+  return Table->property(RouteProperty).toString();
+}
+
+void TRoutesDataModule::OpenQuery(QSqlQueryModel& Model, const QString& Statement) {
+  Model.clear();
+  Model.setQuery(Statement, Database());
+  if (Model.lastError().isValid()) {
+    const QSqlError Error = Model.lastError();
+    Model.clear();
+    RaiseDatabaseError("Reading " + GetDatabaseFile(), Error);
+  }
+  // Reading every row ends the statement, so it never holds a lock that
+  // would block a later change of the schema.
+  while (Model.canFetchMore()) Model.fetchMore();
+}
+
+void TRoutesDataModule::OpenRoutesQuery() { OpenQuery(*FRoutesQuery, RoutesQueryText); }
+
+void TRoutesDataModule::OpenTownListQuery() { OpenQuery(*FTownListQuery, TownListQueryText); }
+
+}  // namespace varnak

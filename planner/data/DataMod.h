@@ -1,0 +1,147 @@
+#pragma once
+// The timetable data module: the program's two settings, the database folder
+// and its database file, the schema's tables and the models through which the
+// windows show them.
+//
+// A database folder holds one SQLite file, timetable.sqlite, laid out as
+// described in planner/data/Schema.h. Every name that reaches SQL is quoted by
+// QuoteIdentifier and every value is bound.
+//
+// Settings: Varnak.ini, section "Main", keys "Database" (the resolved database
+// folder) and "URL" (the base URL of the server-side query). They are read when
+// the module is created and written when it is destroyed.
+//
+// Ownership: the module owns its connection and its models; the models stay
+// valid for the module's life (a change of folder clears them). The questions
+// object belongs to the creator and must outlive the module. Everything runs
+// on one thread.
+
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <QSqlTableModel>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "planner/data/Questions.h"
+#include "planner/data/Settings.h"
+
+namespace varnak {
+
+// Whether destroying the module writes the settings file.
+enum class TSettingsWrite { AtExit, Never };
+
+inline const QString DefaultQueryURL = R"(http:\\localhost:8080\scripts\cadencia.exe?database=velmont)";
+
+class TRoutesDataModule {
+public:
+  // Reads the settings from SettingsPath (a missing file gives the defaults:
+  // Database = current folder + "/velmont", URL = DefaultQueryURL) and points
+  // the module at the folder read, without opening its database yet. Raises
+  // ESettingsError when the settings file exists but cannot be read.
+  TRoutesDataModule(const QString& SettingsPath, TQuestions& Questions,
+                    TSettingsWrite Write = TSettingsWrite::AtExit);
+  // Writes the settings (with AtExit); a failure is reported on the log
+  // channel only, as nothing can be raised here. Call WriteSettings first to
+  // see the error.
+  ~TRoutesDataModule();
+  TRoutesDataModule(const TRoutesDataModule&) = delete;
+  TRoutesDataModule& operator=(const TRoutesDataModule&) = delete;
+
+  // Settings -----------------------------------------------------------------
+  const QString& GetDatabaseDir() const noexcept { return FDatabaseDir; }
+  const QString& GetQueryURL() const noexcept { return FQueryURL; }
+  void SetQueryURL(const QString& URL) { FQueryURL = URL; }
+  // Stores Database and URL in the settings file now. Raises ESettingsError
+  // naming the file (the file keeps its old contents then).
+  void WriteSettings();
+
+  // Database folder ----------------------------------------------------------
+  // Dir unchanged when it holds a path separator ("/" or "\"), otherwise the
+  // folder Dir under the current folder.
+  static QString ResolveDatabaseDir(const QString& Dir);
+  // The database file of the current folder.
+  QString GetDatabaseFile() const;
+  // Closes every model and the database, stores ResolveDatabaseDir(Dir) and,
+  // when the folder holds a database file, opens and checks it. Raises
+  // EDatabaseError naming the file when it is not a database, is damaged,
+  // read-only or locked (the folder is still taken; the database stays
+  // closed). It does not check that the folder exists.
+  void SetDatabaseDir(const QString& Dir);
+  // The open connection, opened first when needed. Raises EDatabaseError when
+  // the folder holds no database file or the file cannot be used.
+  QSqlDatabase& Database();
+
+  // Schema (each operation is one transaction: on failure nothing changes) ---
+  // Creates routestowns, and the database file first when the folder has
+  // none. When routestowns exists, asks "Database Exists. Do you want to drop
+  // it?": Yes drops it (rows of the route tables stay) and creates it empty,
+  // No changes nothing. Raises EDatabaseError when the folder does not exist
+  // or the engine refuses.
+  void CreateDatabase();
+  // Creates the timetable table of route Name for Towns (in order) and
+  // registers the towns in routestowns (route Name, town ColumnName(town),
+  // inorder from 0), replacing any earlier rows of that route. When the table
+  // exists, asks "Table Exists. Do you want to drop it?": Yes drops and
+  // recreates it, No keeps it and its runs. Raises EDatabaseError, before
+  // anything changes, for an empty or unquotable name, a name that collides
+  // (without case, as SQLite compares names) with routestowns or with another
+  // table, and towns whose columns collide with each other or with VEHICLE,
+  // DAYS or NOTES; any other engine error is reported as itself.
+  void CreateTable(const QString& Name, const QStringList& Towns);
+  // Drops route Name's table, if there is one, and deletes every routestowns
+  // row of the route, so a route whose table is missing can still be
+  // dropped. Raises EDatabaseError when the engine refuses.
+  void DropTable(const QString& Name);
+
+  // Models -------------------------------------------------------------------
+  // Timetable of the route being entered or edited, and of its opposite
+  // direction in the new-route wizard. Rows are stored when the current row
+  // changes (OnRowChange).
+  QSqlTableModel* RoutesTable() noexcept { return FRoutesTable.get(); }
+  QSqlTableModel* OtherWayTable() noexcept { return FOtherWayTable.get(); }
+  // Points Table (one of the two above) at route Route's timetable and reads
+  // it. Raises EDatabaseError naming the route when it has no table, when
+  // its name holds a character that Qt's table model cannot look up (" . [ ])
+  // or when the table cannot be read; Table is closed then.
+  void OpenTable(QSqlTableModel* Table, const QString& Route);
+  // Empties Table; its pending change is discarded.
+  static void CloseTable(QSqlTableModel* Table);
+  // The route Table was opened with; empty when it is closed.
+  static QString TableRoute(const QSqlTableModel* Table);
+
+  // "select distinct route from routestowns" and "select distinct town from
+  // routestowns". Open runs the statement anew and reads every row; raises
+  // EDatabaseError when it fails. Close empties the model.
+  QSqlQueryModel* RoutesQuery() noexcept { return FRoutesQuery.get(); }
+  void OpenRoutesQuery();
+  void CloseRoutesQuery() { FRoutesQuery->clear(); }
+  QSqlQueryModel* TownListQuery() noexcept { return FTownListQuery.get(); }
+  void OpenTownListQuery();
+  void CloseTownListQuery() { FTownListQuery->clear(); }
+
+private:
+  void CloseModels();
+  void CloseAll();
+  void OpenQuery(QSqlQueryModel& Model, const QString& Statement);
+  // The exact name of the schema object that SQLite would take for Name, or
+  // an empty text when there is none; Kind receives its type.
+  QString FindSchemaObject(const QString& Name, QString* Kind = nullptr);
+  void CloseTablesShowing(const QString& Name);
+  void ReplaceRouteRows(const QString& Name, const QStringList& Towns);
+  void DeleteRouteRows(const QString& Name);
+
+  TSettingsFile FSettings;
+  TQuestions& FQuestions;
+  TSettingsWrite FWrite;
+  QString FConnectionName;
+  QSqlDatabase FDatabase;
+  QString FDatabaseDir;
+  QString FQueryURL;
+  std::unique_ptr<QSqlTableModel> FRoutesTable;
+  std::unique_ptr<QSqlTableModel> FOtherWayTable;
+  std::unique_ptr<QSqlQueryModel> FRoutesQuery;
+  std::unique_ptr<QSqlQueryModel> FTownListQuery;
+};
+
+}  // namespace varnak

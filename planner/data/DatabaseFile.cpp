@@ -1,0 +1,88 @@
+#include "planner/data/DatabaseFile.h"
+
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "planner/data/DataErrors.h"
+
+namespace varnak {
+
+namespace {
+
+// How long a statement waits for another program's lock before it fails.
+constexpr int BusyTimeoutMilliseconds = 2000;
+
+sqlite3* SqliteHandle(const QSqlDatabase& Database) {
+  const QVariant Handle = Database.driver()->handle();
+  if (!Handle.isValid() || qstrcmp(Handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(Handle.constData());
+}
+
+QString Problem(sqlite3* Handle) {
+  switch (sqlite3_errcode(Handle) & 0xff) {
+    case SQLITE_NOTADB:
+      return "is not a database";
+    case SQLITE_CORRUPT:
+      return "is damaged";
+    case SQLITE_READONLY:
+      return "is read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "is locked by another program";
+    default:
+      return "cannot be used (" + QString::fromUtf8(sqlite3_errmsg(Handle)) + ")";
+  }
+}
+
+// Runs Statement; on failure closes Database and raises with the problem.
+void Probe(QSqlDatabase& Database, sqlite3* Handle, const QString& FileName, const QString& Statement) {
+  QSqlQuery Query(Database);
+  bool Ok = Query.exec(Statement);
+  if (Ok && Query.isSelect()) {
+    // quick_check answers one row "ok", or the damage it found.
+    if (Query.next() && Query.value(0).toString() != "ok") {
+      const QString Detail = Query.value(0).toString();
+      Query.finish();
+      Database.close();
+      RaiseDatabaseError("The database file " + FileName + " is damaged (" + Detail + ")");
+    }
+    Ok = Query.lastError().type() == QSqlError::NoError;
+  }
+  if (Ok) return;
+  const QString Message = "The database file " + FileName + " " + Problem(Handle);
+  Query.finish();
+  Query = QSqlQuery();
+  Database.close();
+  RaiseDatabaseError(Message);
+}
+
+}  // namespace
+
+void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName) {
+  Database.setDatabaseName(FileName);
+  if (!Database.open())
+    RaiseDatabaseError("The database file " + FileName + " cannot be opened", Database.lastError());
+  sqlite3* Handle = SqliteHandle(Database);
+  if (Handle == nullptr) {
+    Database.close();
+    RaiseDatabaseError("The database file " + FileName + " is not open through SQLite");
+  }
+  sqlite3_db_config(Handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(Handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  // The checks must not wait for a lock: a locked file is the answer.
+  sqlite3_busy_timeout(Handle, 0);
+  Probe(Database, Handle, FileName, "PRAGMA quick_check");
+  if (sqlite3_db_readonly(Handle, "main") == 1) {
+    Database.close();
+    RaiseDatabaseError("The database file " + FileName + " is read-only");
+  }
+  Probe(Database, Handle, FileName, "BEGIN IMMEDIATE");
+  Probe(Database, Handle, FileName, "ROLLBACK");
+  sqlite3_busy_timeout(Handle, BusyTimeoutMilliseconds);
+}
+
+}  // namespace varnak

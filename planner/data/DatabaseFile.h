@@ -1,0 +1,22 @@
+#pragma once
+// Opening the database file of a timetable folder. A file that is not a
+// database, is damaged, is read-only or is locked by another program is
+// refused when it is opened, with a message that names the file and the
+// problem, and nothing is written to it.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace varnak {
+
+// Name of the one database file in a timetable folder.
+inline const QString DatabaseFileName = "timetable.sqlite";
+
+// Points Database (a QSQLITE connection, closed) at FileName, opens it and
+// checks it; a missing file is created empty. SQLite's fallback that reads a
+// double-quoted name it cannot find as a string is switched off, so a
+// misspelt column is an error, never a constant. Raises EDatabaseError naming
+// FileName and the problem; Database is closed again then.
+void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName);
+
+}  // namespace varnak

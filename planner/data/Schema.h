@@ -1,0 +1,46 @@
+#pragma once
+// The statement texts of the timetable database and the rules that keep a
+// route's names usable. The layout is shared with other tools that write the
+// file directly:
+//
+//   routestowns           route varchar(20), town varchar(20), inorder int
+//                         one row per town of each route; town is the town's
+//                         column name, inorder its position from 0
+//   <route>               one table per route, named by the route:
+//     VEHICLE VARCHAR(20) the run's designation
+//     <town> TIME         one column per town in route order, named
+//                         ColumnName(town); text HH:MM:SS (HH:MM is read
+//                         too), NULL or empty when the run skips the town
+//     DAYS VARCHAR(7)     weekday letters m t w h f s u (any case) of the
+//                         run's first time; NULL or empty means every day
+//     NOTES VARCHAR(50)   free text
+
+#include <QString>
+#include <QStringList>
+
+namespace varnak {
+
+// Creates routestowns; the text is kept exactly, line breaks and blanks
+// included, since it is what the database file records.
+inline const QString CreateDatabaseQueryText =
+    "create table routestowns \n( route    varchar(20),\n  town     varchar(20),\n  inorder  int)";
+inline const QString RoutesQueryText = "select distinct route\nfrom routestowns";
+inline const QString TownListQueryText = "select distinct town from routestowns";
+inline const QString CreateNodesQueryText = "SELECT DISTINCT town FROM routestowns";
+inline const QString CreateEdgesQueryText =
+    "SELECT route, town, inorder\nFROM routestowns \nORDER BY route, inorder";
+inline const QString RoutesTownsTable = "routestowns";
+
+// Town with every blank replaced by an underscore.
+QString ColumnName(const QString& Town);
+
+// Raises EDatabaseError, naming the towns, when a town is empty, when two
+// towns give the same column (compared as SQLite compares names, without
+// case) or when a town's column is VEHICLE, DAYS or NOTES.
+void CheckRouteColumns(const QStringList& Towns);
+
+// The statement that creates route Name's timetable table for Towns, every
+// name quoted. REQUIRES: CheckRouteColumns(Towns) passes (checked).
+QString RouteTableStatement(const QString& Name, const QStringList& Towns);
+
+}  // namespace varnak

@@ -1,0 +1,332 @@
+#include "planner/data/DataMod.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <cstdlib>
+
+#include "planner/data/DataErrors.h"
+#include "planner/data/SqlName.h"
+#include "planner/data/Transaction.h"
+#include "tests/planner/data/DataModFixture.h"
+
+namespace varnak::test {
+namespace {
+
+using DataModule = DataModFixture;
+
+QByteArray ReadAll(const QString& Path) {
+  QFile File(Path);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+TEST(ResolveDatabaseDir, TakesBareNamesUnderTheCurrentFolder) {
+  const struct {
+    QString Dir, Resolved;
+  } Cases[] = {
+      {"data", QDir::currentPath() + "/data"},
+      {"sub/data", "sub/data"},
+      {"sub\\data", "sub\\data"},
+      {"/srv/timetables", "/srv/timetables"},
+      {"C:\\Timetables", "C:\\Timetables"},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(TRoutesDataModule::ResolveDatabaseDir(Case.Dir), Case.Resolved);
+}
+
+TEST_F(DataModule, CreateDatabaseMakesTheFileWithTheExactStatement) {
+  EXPECT_FALSE(QFile::exists(DatabaseFile()));
+  Module->CreateDatabase();
+  EXPECT_TRUE(QFile::exists(DatabaseFile()));
+  EXPECT_EQ(
+      Rows("SELECT sql FROM sqlite_schema WHERE name = 'routestowns'"),
+      QStringList{
+          "CREATE TABLE routestowns \n( route    varchar(20),\n  town     varchar(20),\n  inorder  int)"});
+  EXPECT_TRUE(Questions.Asked.isEmpty());
+}
+
+TEST_F(DataModule, CreateDatabaseAsksOnlyWhenItExists) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B"});
+  Questions.Answers = {false};
+  Module->CreateDatabase();
+  EXPECT_EQ(Questions.Asked, QStringList{"Database Exists. Do you want to drop it?"});
+  EXPECT_EQ(RouteRows("North").size(), 2);
+  Questions.Answers = {true};
+  Module->CreateDatabase();
+  EXPECT_TRUE(RouteRows("North").isEmpty());
+  EXPECT_EQ(Tables(), (QStringList{"North", "routestowns"}));  // route tables are not touched
+}
+
+TEST_F(DataModule, CreateDatabaseNeedsTheFolder) {
+  Module->SetDatabaseDir(Folder.filePath("missing"));
+  EXPECT_THROW(Module->CreateDatabase(), EDatabaseError);
+  EXPECT_FALSE(QFile::exists(Folder.filePath("missing")));
+}
+
+TEST_F(DataModule, OperationsWithoutADatabaseFileNameTheFolder) {
+  try {
+    Module->OpenRoutesQuery();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& Error) {
+    EXPECT_NE(std::string(Error.what()).find(DatabaseDir().toStdString()), std::string::npos) << Error.what();
+  }
+  EXPECT_FALSE(QFile::exists(DatabaseFile()));
+}
+
+TEST_F(DataModule, CreateTableMakesColumnsAndRegistersTowns) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"New Town", "Old Bridge"});
+  EXPECT_EQ(Rows("SELECT name, type FROM pragma_table_info('North') ORDER BY cid"),
+            (QStringList{"VEHICLE|VARCHAR(20)", "New_Town|TIME", "Old_Bridge|TIME", "DAYS|VARCHAR(7)",
+                         "NOTES|VARCHAR(50)"}));
+  EXPECT_EQ(RouteRows("North"), (QStringList{"North|New_Town|0", "North|Old_Bridge|1"}));
+  EXPECT_TRUE(Questions.Asked.isEmpty());
+}
+
+TEST_F(DataModule, CreateTableOnAnExistingTableAsks) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B"});
+  Exec("INSERT INTO North (VEHICLE, A, B) VALUES ('bus 1', '08:00:00', '08:30:00')");
+  Questions.Answers = {false};
+  Module->CreateTable("North", {"A", "B"});
+  EXPECT_EQ(Questions.Asked, QStringList{"Table Exists. Do you want to drop it?"});
+  EXPECT_EQ(Rows("SELECT VEHICLE FROM North"), QStringList{"bus 1"});
+  EXPECT_EQ(RouteRows("North"), (QStringList{"North|A|0", "North|B|1"}));  // one set of rows
+  Questions.Answers = {true};
+  Module->CreateTable("North", {"A", "B", "C"});
+  EXPECT_TRUE(Rows("SELECT VEHICLE FROM North").isEmpty());
+  EXPECT_EQ(RouteRows("North"), (QStringList{"North|A|0", "North|B|1", "North|C|2"}));
+}
+
+TEST_F(DataModule, CreateTableRefusesCollisionsBeforeAnythingChanges) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B"});
+  const QStringList Before = Rows("SELECT name, sql FROM sqlite_schema ORDER BY name");
+  const struct {
+    QString Name;
+    QStringList Towns;
+  } Cases[] = {
+      {"north", {"A", "B"}},     // the table North, without case
+      {"RoutesTowns", {"A"}},    // the table of routes
+      {"South", {"A", "a"}},     // two towns, one column
+      {"South", {"X", "Days"}},  // a fixed column
+      {"South", {"New Town", "New_Town"}},
+      {"", {"A"}},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_THROW(Module->CreateTable(Case.Name, Case.Towns), EDatabaseError) << Case.Name.toStdString();
+    EXPECT_EQ(Rows("SELECT name, sql FROM sqlite_schema ORDER BY name"), Before);
+    EXPECT_EQ(RouteRows("North").size(), 2);
+    EXPECT_TRUE(RouteRows(Case.Name).isEmpty() || Case.Name == "North");
+  }
+  EXPECT_TRUE(Questions.Asked.isEmpty());
+}
+
+TEST_F(DataModule, EngineErrorsAreReportedAsThemselves) {
+  Module->CreateDatabase();
+  try {
+    Module->CreateTable("sqlite_x", {"A"});
+    FAIL() << "no error";
+  } catch (const EDatabaseError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("reserved"), std::string::npos) << Error.what();
+  }
+  EXPECT_TRUE(Questions.Asked.isEmpty());
+}
+
+TEST_F(DataModule, FailedCreateTableLeavesNothing) {
+  // Without routestowns the registration fails after the table was made.
+  Module->CreateDatabase();
+  Exec("DROP TABLE routestowns");
+  EXPECT_THROW(Module->CreateTable("North", {"A", "B"}), EDatabaseError);
+  EXPECT_TRUE(Tables().isEmpty());
+}
+
+TEST_F(DataModule, NamesNeverChangeWhatAStatementDoes) {
+  Module->CreateDatabase();
+  const QString Name = "x\"; DROP TABLE routestowns; --";
+  Module->CreateTable(Name, {"A\" TIME, evil TEXT, \"B", "C"});
+  EXPECT_EQ(Tables(), (QStringList{"routestowns", Name}));
+  EXPECT_EQ(RouteRows(Name).size(), 2);
+  Module->DropTable(Name);
+  EXPECT_EQ(Tables(), QStringList{"routestowns"});
+}
+
+TEST_F(DataModule, DoubleQuotedStringFallbackIsOff) {
+  Module->CreateDatabase();
+  QSqlQuery Query(Module->Database());
+  EXPECT_FALSE(Query.exec("SELECT \"nosuchcolumn\" FROM routestowns"));
+}
+
+TEST_F(DataModule, DropTableRemovesTableAndEveryRow) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B", "C"});
+  Module->CreateTable("South", {"C", "B", "A"});
+  Module->DropTable("North");
+  EXPECT_EQ(Tables(), (QStringList{"South", "routestowns"}));
+  EXPECT_TRUE(RouteRows("North").isEmpty());
+  EXPECT_EQ(RouteRows("South").size(), 3);
+}
+
+TEST_F(DataModule, DropTableOfABrokenRouteStillRemovesItsRows) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B"});
+  Exec("DROP TABLE North");
+  Module->DropTable("North");
+  EXPECT_TRUE(RouteRows("North").isEmpty());
+}
+
+TEST_F(DataModule, FailedDropTableLeavesTheTable) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B"});
+  Exec("DROP TABLE routestowns");
+  EXPECT_THROW(Module->DropTable("North"), EDatabaseError);
+  EXPECT_EQ(Tables(), QStringList{"North"});
+  EXPECT_THROW(Module->DropTable("routestowns"), EDatabaseError);
+}
+
+TEST_F(DataModule, QueriesListDistinctRoutesAndTowns) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B", "C", "D", "E"});
+  Module->CreateTable("South", {"E", "D", "C", "B", "A"});
+  Module->OpenRoutesQuery();
+  EXPECT_EQ(Module->RoutesQuery()->rowCount(), 2);
+  Module->OpenTownListQuery();
+  EXPECT_EQ(Module->TownListQuery()->rowCount(), 5);
+  Module->CloseRoutesQuery();
+  EXPECT_EQ(Module->RoutesQuery()->rowCount(), 0);
+}
+
+TEST_F(DataModule, SwitchingFoldersPointsEveryModelAtTheNewFolder) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B"});
+  Module->OpenRoutesQuery();
+  Module->OpenTable(Module->RoutesTable(), "North");
+  QTemporaryDir Other;
+  Module->SetDatabaseDir(Other.path());
+  EXPECT_EQ(Module->RoutesQuery()->rowCount(), 0);
+  EXPECT_EQ(Module->RoutesTable()->columnCount(), 0);
+  EXPECT_TRUE(TRoutesDataModule::TableRoute(Module->RoutesTable()).isEmpty());
+  Module->CreateDatabase();
+  Module->CreateTable("West", {"X", "Y"});
+  Module->OpenRoutesQuery();
+  ASSERT_EQ(Module->RoutesQuery()->rowCount(), 1);
+  EXPECT_EQ(Module->RoutesQuery()->data(Module->RoutesQuery()->index(0, 0)).toString(), "West");
+}
+
+TEST_F(DataModule, OpenTableShowsARouteAndStoresEdits) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"New Town", "B"});
+  Exec("INSERT INTO North (VEHICLE, New_Town, B, DAYS) VALUES ('bus 1', '08:00:00', '08:30:00', 'mtwhf')");
+  QSqlTableModel* Table = Module->RoutesTable();
+  Module->OpenTable(Table, "North");
+  EXPECT_EQ(TRoutesDataModule::TableRoute(Table), "North");
+  ASSERT_EQ(Table->rowCount(), 1);
+  EXPECT_EQ(Table->record(0).value("New_Town").toString(), "08:00:00");
+  ASSERT_TRUE(Table->setData(Table->index(0, 0), "bus 2"));
+  ASSERT_TRUE(Table->submitAll());
+  EXPECT_EQ(Rows("SELECT VEHICLE FROM North"), QStringList{"bus 2"});
+  EXPECT_THROW(Module->OpenTable(Table, "Nowhere"), EDatabaseError);
+  EXPECT_TRUE(TRoutesDataModule::TableRoute(Table).isEmpty());
+}
+
+TEST_F(DataModule, OpenTableWithUnusualNames) {
+  Module->CreateDatabase();
+  const struct {
+    QString Name;
+    bool Shown;
+  } Cases[] = {{"a b", true},    {"a'b", true},   {"a.b", false},
+               {"\"q\"", false}, {"x\"y", false}, {"[z]", false}};
+  for (const auto& Case : Cases) {
+    Module->CreateTable(Case.Name, {"A"});
+    Exec("INSERT INTO " + QuoteIdentifier(Case.Name) + " (VEHICLE) VALUES ('v')");
+    if (!Case.Shown) {
+      EXPECT_THROW(Module->OpenTable(Module->RoutesTable(), Case.Name), EDatabaseError);
+      continue;
+    }
+    Module->OpenTable(Module->RoutesTable(), Case.Name);
+    EXPECT_EQ(Module->RoutesTable()->rowCount(), 1) << Case.Name.toStdString();
+    EXPECT_EQ(Module->RoutesTable()->columnCount(), 4) << Case.Name.toStdString();
+  }
+}
+
+TEST_F(DataModule, DropTableClosesAGridShowingTheRoute) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B"});
+  Module->OpenTable(Module->RoutesTable(), "North");
+  Module->DropTable("North");
+  EXPECT_TRUE(TRoutesDataModule::TableRoute(Module->RoutesTable()).isEmpty());
+  EXPECT_EQ(Tables(), QStringList{"routestowns"});
+}
+
+// Unusable database files are refused when the folder is opened, with the
+// file and the problem named, and they are left exactly as they were.
+class UnusableFile : public DataModFixture {
+protected:
+  void ExpectRefused(const std::string& Problem) {
+    const QByteArray Before = ReadAll(DatabaseFile());
+    try {
+      Module->SetDatabaseDir(DatabaseDir());
+      FAIL() << "no error for " << Problem;
+    } catch (const EDatabaseError& Error) {
+      const std::string Message = Error.what();
+      EXPECT_NE(Message.find(DatabaseFile().toStdString()), std::string::npos) << Message;
+      EXPECT_NE(Message.find(Problem), std::string::npos) << Message;
+    }
+    EXPECT_EQ(ReadAll(DatabaseFile()), Before);
+  }
+  void MakeDatabase() {
+    Module->CreateDatabase();
+    Module->CreateTable("North", {"A", "B"});
+    TTransaction Transaction(Module->Database(), "filling North");
+    for (int Run = 0; Run < 400; ++Run)
+      Exec(QString("INSERT INTO North VALUES ('bus %1', '08:00:00', '09:00:00', 'mtwhfsu', '%2')")
+               .arg(Run)
+               .arg(QString(40, 'n')));
+    Transaction.Commit();
+    Module->SetDatabaseDir(Folder.filePath("elsewhere"));
+  }
+};
+
+TEST_F(UnusableFile, NotADatabase) {
+  QFile File(DatabaseFile());
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write(QByteArray(4096, 'x'));
+  File.close();
+  ExpectRefused("is not a database");
+}
+
+TEST_F(UnusableFile, Damaged) {
+  MakeDatabase();
+  QFile File(DatabaseFile());
+  ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+  ASSERT_GT(File.size(), 3 * 4096);
+  File.seek(2 * 4096 + 8);
+  File.write(QByteArray(512, '\xff'));
+  File.close();
+  ExpectRefused("is damaged");
+}
+
+TEST_F(UnusableFile, ReadOnly) {
+  MakeDatabase();
+  const std::string Path = DatabaseFile().toStdString();
+  if (std::system(("chattr +i '" + Path + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "chattr is not available";
+  ExpectRefused("is read-only");
+  EXPECT_EQ(std::system(("chattr -i '" + Path + "'").c_str()), 0);
+}
+
+TEST_F(UnusableFile, LockedByAnotherProgram) {
+  MakeDatabase();
+  sqlite3* Other = nullptr;
+  ASSERT_EQ(sqlite3_open(DatabaseFile().toUtf8().constData(), &Other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ExpectRefused("is locked by another program");
+  sqlite3_exec(Other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(Other);
+  EXPECT_NO_THROW(Module->SetDatabaseDir(DatabaseDir()));
+}
+
+}  // namespace
+}  // namespace varnak::test
