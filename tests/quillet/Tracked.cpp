@@ -1,5 +1,7 @@
 #include "tests/quillet/Tracked.h"
 
+#include <gtest/gtest.h>
+
 #include "quillet/ObjCmp.h"
 
 namespace quillet::test {
@@ -19,5 +21,7 @@ TComparison CompareTracked(TObject* A, TObject* B) {
 std::string TextOf(const TObject* Obj) {
   return Obj != nullptr ? static_cast<const TTracked*>(Obj)->Text() : "-";
 }
+
+TLiveCheck::~TLiveCheck() { EXPECT_EQ(TTracked::Live(), FStart) << "objects leaked, lost or freed twice"; }
 
 }  // namespace quillet::test

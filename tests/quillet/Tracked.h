@@ -45,4 +45,17 @@ TComparison CompareTracked(TObject* A, TObject* B);
 // Text of a stored object, "-" for none.
 std::string TextOf(const TObject* Obj);
 
+// Adds a test failure when the number of live TTracked objects at its end
+// differs from the number at its start: a leak or a lost object.
+class TLiveCheck {
+public:
+  TLiveCheck() noexcept : FStart(TTracked::Live()) {}
+  TLiveCheck(const TLiveCheck&) = delete;
+  TLiveCheck& operator=(const TLiveCheck&) = delete;
+  ~TLiveCheck();
+
+private:
+  int FStart;
+};
+
 }  // namespace quillet::test
