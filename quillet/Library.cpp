@@ -1,5 +1,6 @@
 #include "quillet/Library.h"
 
+#include "quillet/ObjPerst.h"
 #include "quillet/ObjType.h"
 
 namespace quillet {
@@ -12,11 +13,13 @@ void QuilletLoad() {
   if (Loaded) return;
   Loaded = true;
   InitObjType();
+  InitObjPerst();
 }
 
 void QuilletUnload() {
   if (!Loaded) return;
   Loaded = false;
+  FinalObjPerst();
 }
 
 }  // namespace quillet

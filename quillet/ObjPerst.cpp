@@ -1,0 +1,481 @@
+#include "quillet/ObjPerst.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <unordered_map>
+
+#include "platform/TFileStream.h"
+#include "platform/TGraphic.h"
+#include "quillet/ObjCmp.h"
+
+namespace quillet {
+
+QUILLET_DEFINE_CLASS(TStreamableInterface)
+QUILLET_DEFINE_CLASS(TObjectStream)
+
+namespace {
+
+constexpr char Signature[4] = {'T', 'P', 'F', '0'};
+
+struct TCompareFuncEntry {
+  std::string FName;
+  TCompareFunc FFunc;
+};
+
+struct THashFuncEntry {
+  std::string FName;
+  THashFunc FFunc;
+};
+
+const std::string& KeyOf(const TStreamableInterface& Entry) { return Entry.FClassName; }
+const std::string& KeyOf(const TCompareFuncEntry& Entry) { return Entry.FName; }
+const std::string& KeyOf(const THashFuncEntry& Entry) { return Entry.FName; }
+
+// One registry: entries in list order with a current entry (see the
+// header), and the exact-name index in front of the locale-aware walk.
+template <class TEntry>
+class TRegistry {
+public:
+  TRegistry() = default;
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
+
+  // The entry whose key equals Name by CompareString, made current; none
+  // (current unchanged) when there is no such entry.
+  TEntry* FindByName(const std::string& Name) {
+    const auto Exact = FIndex.find(Name);
+    const auto Found = Exact != FIndex.end() ? Exact->second : WalkByName(Name);
+    if (Found == FEntries.end()) return nullptr;
+    FCurrent = Found;
+    return Found->get();
+  }
+
+  // Inserts directly after the current entry (at the tail when there is
+  // none) and makes it current. REQUIRES: FindByName(key) found nothing.
+  void Insert(std::unique_ptr<TEntry> Entry) {
+    const auto Position = FCurrent == FEntries.end() ? FEntries.end() : std::next(FCurrent);
+    FCurrent = FEntries.insert(Position, std::move(Entry));
+    FIndex.emplace(KeyOf(**FCurrent), FCurrent);
+  }
+
+  // The first entry from the head that Matches; the walk stops there, or on
+  // the last entry when none matches.
+  template <class TMatch>
+  TEntry* WalkFind(TMatch Matches) {
+    for (auto It = FEntries.begin(); It != FEntries.end(); ++It) {
+      FCurrent = It;
+      if (Matches(**It)) return It->get();
+    }
+    return nullptr;
+  }
+
+private:
+  using TIterator = typename std::list<std::unique_ptr<TEntry>>::iterator;
+
+  TIterator WalkByName(const std::string& Name) {
+    return std::find_if(FEntries.begin(), FEntries.end(),
+                        [&](const auto& Entry) { return CompareString(Name, KeyOf(*Entry)) == cmpEqual; });
+  }
+
+  std::list<std::unique_ptr<TEntry>> FEntries;
+  TIterator FCurrent = FEntries.end();
+  std::unordered_map<std::string, TIterator> FIndex;
+};
+
+// Members are destroyed in reverse order: hash functions, compare
+// functions, classes.
+struct TRegistries {
+  TRegistry<TStreamableInterface> Classes;
+  TRegistry<TCompareFuncEntry> CompareFuncs;
+  TRegistry<THashFuncEntry> HashFuncs;
+};
+
+std::unique_ptr<TRegistries>& RegistriesSlot() {
+  static std::unique_ptr<TRegistries> Slot;
+  return Slot;
+}
+
+TRegistries& Registries() {
+  std::unique_ptr<TRegistries>& Slot = RegistriesSlot();
+  if (!Slot) Slot = std::make_unique<TRegistries>();
+  return *Slot;
+}
+
+template <class TProc>
+TProc ProcOfVersion(const std::vector<TProc>& Procs, std::uint16_t Version) {
+  if (Version == 0 || Version > Procs.size()) RaiseClassVersionNotRegistered();
+  return Procs[Version - 1u];
+}
+
+// Restores a scalar when the scope ends, whatever happens.
+template <class T>
+class TRestore {
+public:
+  TRestore(T& AVariable, T AValue) : FVariable(AVariable), FSaved(AVariable) { FVariable = AValue; }
+  TRestore(const TRestore&) = delete;
+  TRestore& operator=(const TRestore&) = delete;
+  ~TRestore() { FVariable = FSaved; }
+
+private:
+  T& FVariable;
+  T FSaved;
+};
+
+}  // namespace
+
+TStreamableInterface::TStreamableInterface(TClassRef AClass, std::vector<TReadProc> AReadProcs,
+                                           std::vector<TWriteProc> AWriteProcs, TClass::TCreator ACreator)
+    : FClassName(AClass->ClassName()),
+      FClass(AClass),
+      FReadProcs(std::move(AReadProcs)),
+      FWriteProcs(std::move(AWriteProcs)),
+      FDefaultVersion(static_cast<std::uint16_t>(FWriteProcs.size())),
+      FCreator(ACreator) {}
+
+TReadProc TStreamableInterface::GetReadProc(std::uint16_t Version) const {
+  return ProcOfVersion(FReadProcs, Version);
+}
+
+TWriteProc TStreamableInterface::GetWriteProc(std::uint16_t Version) const {
+  return ProcOfVersion(FWriteProcs, Version);
+}
+
+std::unique_ptr<TObject> TStreamableInterface::NewBlankInstance() const {
+  return std::unique_ptr<TObject>(FCreator != nullptr ? FCreator() : FClass->NewInstance());
+}
+
+void RegisterStreamable(TClassRef AClass, std::initializer_list<TReadProc> ReadProcs,
+                        std::initializer_list<TWriteProc> WriteProcs, TClass::TCreator ACreator) {
+  if (AClass == nullptr || (ACreator == nullptr && !AClass->CanCreate()))
+    throw Exception("RegisterStreamable: the class cannot make a blank instance");
+  auto Entry = std::make_unique<TStreamableInterface>(AClass, ReadProcs, WriteProcs, ACreator);
+  TRegistry<TStreamableInterface>& Classes = Registries().Classes;
+  if (Classes.FindByName(Entry->FClassName) != nullptr) RaiseDuplicateRegisteredClass();
+  Classes.Insert(std::move(Entry));
+}
+
+TStreamableInterface& FindStreamable(const std::string& Name) {
+  TStreamableInterface* Entry = Registries().Classes.FindByName(Name);
+  if (Entry == nullptr) RaiseClassNotRegistered();
+  return *Entry;
+}
+
+TClassRef GetRegisteredClass(const std::string& Name) { return FindStreamable(Name).FClass; }
+
+void SetDefaultWriteProcVersion(TClassRef AClass, std::uint16_t Version) {
+  TStreamableInterface& Entry = FindStreamable(std::string(AClass->ClassName()));
+  Entry.GetWriteProc(Version);
+  Entry.FDefaultVersion = Version;
+}
+
+void RegisterCompareFunction(const std::string& Name, TCompareFunc Func) {
+  TRegistry<TCompareFuncEntry>& CompareFuncs = Registries().CompareFuncs;
+  if (CompareFuncs.FindByName(Name) != nullptr) RaiseDuplicateCompareFunc();
+  CompareFuncs.Insert(std::make_unique<TCompareFuncEntry>(TCompareFuncEntry{Name, Func}));
+}
+
+TCompareFunc GetCompareFunc(const std::string& Name) {
+  const TCompareFuncEntry* Entry = Registries().CompareFuncs.FindByName(Name);
+  if (Entry == nullptr) RaiseCompareFuncNotRegistered();
+  return Entry->FFunc;
+}
+
+std::string GetCompareFuncName(TCompareFunc Func) {
+  const TCompareFuncEntry* Entry =
+      Registries().CompareFuncs.WalkFind([Func](const TCompareFuncEntry& E) { return E.FFunc == Func; });
+  if (Entry == nullptr || Entry->FName.empty()) RaiseCompareFuncNotRegistered();
+  return Entry->FName;
+}
+
+void RegisterHashFunction(const std::string& Name, THashFunc Func) {
+  TRegistry<THashFuncEntry>& HashFuncs = Registries().HashFuncs;
+  if (HashFuncs.FindByName(Name) != nullptr) RaiseDuplicateHashFunc();
+  HashFuncs.Insert(std::make_unique<THashFuncEntry>(THashFuncEntry{Name, Func}));
+}
+
+THashFunc GetHashFunc(const std::string& Name) {
+  const THashFuncEntry* Entry = Registries().HashFuncs.FindByName(Name);
+  if (Entry == nullptr) RaiseHashFuncNotRegistered();
+  return Entry->FFunc;
+}
+
+std::string GetHashFuncName(THashFunc Func) {
+  const THashFuncEntry* Entry =
+      Registries().HashFuncs.WalkFind([Func](const THashFuncEntry& E) { return E.FFunc == Func; });
+  if (Entry == nullptr || Entry->FName.empty()) RaiseHashFuncNotRegistered();
+  return Entry->FName;
+}
+
+// --- TObjectStream ---------------------------------------------------------
+
+TObjectStream::TObjectStream(TStream* AStream) : FStream(AStream) {
+  if (AStream == nullptr) throw Exception("TObjectStream needs a byte stream");
+}
+
+TObjectStream::TObjectStream(const std::string& FileName, std::uint16_t Mode)
+    : TObjectStream(new TFileStream(FileName, Mode)) {}
+
+TObjectStream::~TObjectStream() {
+  if (FOwnsStream) delete FStream;
+}
+
+void TObjectStream::WriteObject(TObject* Obj) {
+  if (FReader) throw Exception("WriteObject called while a record is being read");
+  if (Obj == nullptr) throw EWriteError("Cannot write an absent object");
+  const TStreamableInterface& Entry = FindStreamable(std::string(Obj->ClassName()));
+  if (FDepth > 0) {
+    WriteRecord(Obj, Entry);
+    return;
+  }
+  TMemoryStream Record;
+  FWriter = std::make_unique<TObjectWriter>(*this, Record);
+  try {
+    WriteRecord(Obj, Entry);
+    FWriter->FlushBuffer();
+  } catch (...) {
+    FWriter.reset();
+    throw;
+  }
+  FWriter.reset();
+  CommitRecord(Record);
+}
+
+void TObjectStream::WriteRecord(TObject* Obj, const TStreamableInterface& Entry) {
+  if (std::find(FWritePath.begin(), FWritePath.end(), Obj) != FWritePath.end())
+    throw EWriteError("Cannot write " + Entry.FClassName + ": it contains itself");
+  if (FDepth >= MaxObjectDepth)
+    throw EWriteError("Objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
+  FWritePath.push_back(Obj);
+  TRestore<std::int32_t> Depth(FDepth, FDepth + 1);
+  try {
+    FWriter->Write(Signature, sizeof Signature);
+    FWriter->WriteString(Entry.FClassName);
+    const std::uint16_t Version = Entry.FDefaultVersion;
+    FWriter->Write(&Version, sizeof Version);
+    Entry.GetWriteProc(Version)(Obj, *FWriter);
+  } catch (...) {
+    FWritePath.pop_back();
+    throw;
+  }
+  FWritePath.pop_back();
+}
+
+void TObjectStream::CommitRecord(TMemoryStream& Record) {
+  const std::int64_t Position = FStream->GetPosition();
+  const std::int64_t Size = FStream->GetSize();
+  // Bytes the record will overwrite, kept to put back if the stream fails
+  // half-way; a stream that cannot be read back keeps only its size.
+  std::vector<std::uint8_t> Overwritten(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(Size - Position, 0, Record.GetSize())));
+  try {
+    FStream->ReadBuffer(Overwritten.data(), static_cast<std::int64_t>(Overwritten.size()));
+  } catch (const EReadError&) {
+    Overwritten.clear();
+  }
+  FStream->SetPosition(Position);
+  try {
+    FStream->WriteBuffer(Record.Memory(), Record.GetSize());
+  } catch (const EStreamError&) {
+    FStream->SetPosition(Position);
+    FStream->Write(Overwritten.data(), static_cast<std::int64_t>(Overwritten.size()));
+    if (FStream->GetSize() > Size) FStream->SetSize(Size);
+    FStream->SetPosition(Position);
+    throw;
+  }
+}
+
+std::unique_ptr<TObject> TObjectStream::ReadObject() {
+  if (FWriter) throw Exception("ReadObject called while a record is being written");
+  if (FDepth > 0) return ReadRecord();
+  FReader = std::make_unique<TObjectReader>(*this, *FStream);
+  std::unique_ptr<TObject> Result;
+  try {
+    Result = ReadRecord();
+    FReader->ReturnReadAhead();
+  } catch (...) {
+    FReader.reset();
+    throw;
+  }
+  FReader.reset();
+  return Result;
+}
+
+std::unique_ptr<TObject> TObjectStream::ReadRecord() {
+  if (FDepth >= MaxObjectDepth)
+    throw EReadError("Object records nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
+  TRestore<std::int32_t> Depth(FDepth, FDepth + 1);
+  char Found[sizeof Signature];
+  FReader->Read(Found, sizeof Found);
+  if (std::memcmp(Found, Signature, sizeof Signature) != 0) throw EReadError("Invalid stream format");
+  const std::string Name = FReader->ReadString();
+  std::uint16_t Version = 0;
+  FReader->Read(&Version, sizeof Version);
+  const TStreamableInterface& Entry = FindStreamable(Name);
+  const TReadProc Proc = Entry.GetReadProc(Version);
+  std::unique_ptr<TObject> Instance = Entry.NewBlankInstance();
+  Proc(Instance.get(), *FReader);
+  return Instance;
+}
+
+std::int32_t TObjectReader::ReadCount() {
+  const std::int32_t Count = ReadInteger();
+  if (Count < 0) RaiseInvalidPropertyValue();
+  if (Count > BytesLeft()) RaiseStreamReadError();
+  return Count;
+}
+
+// --- Unit functions ----------------------------------------------------------
+
+std::unique_ptr<TObject> CloneObj(TObject* Obj) {
+  TObjectStream Stream(new TMemoryStream);
+  Stream.WriteObject(Obj);
+  Stream.Rewind();
+  return Stream.ReadObject();
+}
+
+bool StreamsEqual(TStream& S1, TStream& S2) {
+  if (S1.GetSize() != S2.GetSize()) return false;
+  S1.SetPosition(0);
+  S2.SetPosition(0);
+  constexpr std::int64_t BlockSize = FilerBufferSize;
+  std::uint8_t Block1[BlockSize], Block2[BlockSize];
+  for (;;) {
+    const std::int64_t Got = S1.Read(Block1, BlockSize);
+    if (Got == 0) return true;
+    S2.ReadBuffer(Block2, Got);
+    const auto Mismatch = std::mismatch(Block1, Block1 + Got, Block2);
+    if (Mismatch.first != Block1 + Got) {
+      // Leave both streams just after the first differing byte.
+      const std::int64_t Back = Block1 + Got - Mismatch.first - 1;
+      S1.Seek(-Back, soCurrent);
+      S2.Seek(-Back, soCurrent);
+      return false;
+    }
+  }
+}
+
+namespace {
+void WriteRecordInto(TMemoryStream& Memory, TObject* Obj) {
+  TObjectStream Stream(&Memory);
+  Stream.FOwnsStream = false;
+  Stream.WriteObject(Obj);
+}
+
+// A file name of its own beside FileName, created empty for this process.
+std::string CreateTemporaryBeside(const std::string& FileName) {
+  std::string Name = FileName + ".XXXXXX";
+  const int Handle = ::mkstemp(Name.data());
+  if (Handle < 0) throw EFCreateError("Cannot create file \"" + Name + "\". " + std::strerror(errno));
+  struct stat Existing;
+  mode_t Mode = 0;
+  if (::stat(FileName.c_str(), &Existing) == 0) {
+    Mode = Existing.st_mode & 07777;
+  } else {
+    const mode_t Mask = ::umask(0);
+    ::umask(Mask);
+    Mode = 0666 & ~Mask;
+  }
+  ::fchmod(Handle, Mode);
+  ::close(Handle);
+  return Name;
+}
+}  // namespace
+
+bool ObjectsEqual(TObject* Obj1, TObject* Obj2) {
+  TMemoryStream M1, M2;
+  WriteRecordInto(M1, Obj1);
+  WriteRecordInto(M2, Obj2);
+  return StreamsEqual(M1, M2);
+}
+
+std::unique_ptr<TObject> ReadObjectFromFile(const std::string& FileName, bool UseMemoryStream) {
+  TStream* Source = nullptr;
+  if (UseMemoryStream) {
+    auto Memory = std::make_unique<TMemoryStream>();
+    Memory->LoadFromFile(FileName);
+    Source = Memory.release();
+  } else {
+    Source = new TFileStream(FileName, fmOpenRead);
+  }
+  TObjectStream Stream(Source);
+  return Stream.ReadObject();
+}
+
+void WriteObjectToFile(TObject* Obj, const std::string& FileName, bool UseMemoryStream) {
+  const std::string Temporary = CreateTemporaryBeside(FileName);
+  try {
+    auto File = std::make_unique<TFileStream>(Temporary, fmOpenReadWrite);
+    if (UseMemoryStream) {
+      TMemoryStream Memory;
+      WriteRecordInto(Memory, Obj);
+      Memory.SaveToStream(*File);
+    } else {
+      TObjectStream Stream(File.get());
+      Stream.FOwnsStream = false;
+      Stream.WriteObject(Obj);
+    }
+    File->FlushToDisk();
+    File.reset();
+    if (std::rename(Temporary.c_str(), FileName.c_str()) != 0)
+      throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
+  } catch (...) {
+    std::remove(Temporary.c_str());
+    throw;
+  }
+}
+
+// --- Platform classes ----------------------------------------------------------
+
+namespace {
+void WriteBlock(TObjectWriter& Writer, TMemoryStream& Block) {
+  if (Block.GetSize() > INT32_MAX) throw EWriteError("Data block too large to write");
+  Writer.WriteInteger(static_cast<std::int32_t>(Block.GetSize()));
+  Writer.Write(Block.Memory(), Block.GetSize());
+}
+
+void ReadBlock(TObjectReader& Reader, TMemoryStream& Block) {
+  const std::int32_t Count = Reader.ReadCount();
+  Block.SetSize(Count);
+  Reader.Read(Block.Memory(), Count);
+  Block.SetPosition(0);
+}
+}  // namespace
+
+void WriteGraphic(TObject* Obj, TObjectWriter& Writer) {
+  const TGraphic& Graphic = ObjectAs<TGraphic>(Obj);
+  TMemoryStream Data;
+  Graphic.WriteData(Data);
+  WriteBlock(Writer, Data);
+}
+
+void ReadGraphic(TObject* Obj, TObjectReader& Reader) {
+  TGraphic& Graphic = ObjectAs<TGraphic>(Obj);
+  TMemoryStream Data;
+  ReadBlock(Reader, Data);
+  Graphic.ReadData(Data);
+}
+
+void WriteMemoryStream(TObject* Obj, TObjectWriter& Writer) {
+  TMemoryStream& Memory = ObjectAs<TMemoryStream>(Obj);
+  Memory.SetPosition(0);
+  WriteBlock(Writer, Memory);
+}
+
+void ReadMemoryStream(TObject* Obj, TObjectReader& Reader) { ReadBlock(Reader, ObjectAs<TMemoryStream>(Obj)); }
+
+void InitObjPerst() {
+  Registries();
+  for (TClassRef Graphic : {ClassOf<TBitmap>(), ClassOf<TIcon>(), ClassOf<TMetafile>()})
+    RegisterStreamable(Graphic, {ReadGraphic}, {WriteGraphic});
+  RegisterStreamable(ClassOf<TMemoryStream>(), {ReadMemoryStream}, {WriteMemoryStream});
+}
+
+void FinalObjPerst() { RegistriesSlot().reset(); }
+
+}  // namespace quillet
