@@ -119,7 +119,8 @@ TGraphic::TSize TIcon::CheckImage(const TImage& Image) const {
 // bounds at 6 in units of 1/inch (at 14), then a plain metafile. Plain
 // metafile: type 1 or 2, header of 9 words; it carries no size.
 TGraphic::TSize TMetafile::CheckImage(const TImage& Image) const {
-  if (Image.size() >= 88 && Field<std::uint32_t>(Image, 0) == 1 && Field<std::uint32_t>(Image, 40) == 0x464D4520) {
+  if (Image.size() >= 88 && Field<std::uint32_t>(Image, 0) == 1 &&
+      Field<std::uint32_t>(Image, 40) == 0x464D4520) {
     const auto Left = Field<std::int32_t>(Image, 8), Top = Field<std::int32_t>(Image, 12);
     const auto Right = Field<std::int32_t>(Image, 16), Bottom = Field<std::int32_t>(Image, 20);
     const std::int64_t Width = std::int64_t{Right} - Left + 1, Height = std::int64_t{Bottom} - Top + 1;
@@ -133,7 +134,8 @@ TGraphic::TSize TMetafile::CheckImage(const TImage& Image) const {
     Require(Inch > 0 && Width >= 0 && Height >= 0, InvalidMetafile);
     return {Width * 96 / Inch, Height * 96 / Inch};
   }
-  const bool Plain = Image.size() >= 18 && (Field<std::uint16_t>(Image, 0) == 1 || Field<std::uint16_t>(Image, 0) == 2) &&
+  const bool Plain = Image.size() >= 18 &&
+                     (Field<std::uint16_t>(Image, 0) == 1 || Field<std::uint16_t>(Image, 0) == 2) &&
                      Field<std::uint16_t>(Image, 2) == 9;
   Require(Plain, InvalidMetafile);
   return {0, 0};

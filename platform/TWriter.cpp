@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/Exception.h"
-
 #include "platform/Extended.h"
 
 namespace quillet {

@@ -23,19 +23,20 @@ namespace {
 
 constexpr char Signature[4] = {'T', 'P', 'F', '0'};
 
-struct TCompareFuncEntry {
+// An entry of the compare-function or hash-function registry.
+template <class TFunc>
+struct TFuncEntry {
   std::string FName;
-  TCompareFunc FFunc;
+  TFunc FFunc;
 };
-
-struct THashFuncEntry {
-  std::string FName;
-  THashFunc FFunc;
-};
+using TCompareFuncEntry = TFuncEntry<TCompareFunc>;
+using THashFuncEntry = TFuncEntry<THashFunc>;
 
 const std::string& KeyOf(const TStreamableInterface& Entry) { return Entry.FClassName; }
-const std::string& KeyOf(const TCompareFuncEntry& Entry) { return Entry.FName; }
-const std::string& KeyOf(const THashFuncEntry& Entry) { return Entry.FName; }
+template <class TFunc>
+const std::string& KeyOf(const TFuncEntry<TFunc>& Entry) {
+  return Entry.FName;
+}
 
 // One registry: entries in list order with a current entry (see the
 // header), and the exact-name index in front of the locale-aware walk.
@@ -107,6 +108,32 @@ TRegistries& Registries() {
   return *Slot;
 }
 
+using TRaise = void (*)();
+
+template <class TFunc>
+void RegisterFunc(TRegistry<TFuncEntry<TFunc>>& Registry, const std::string& Name, TFunc Func,
+                  TRaise RaiseDuplicate) {
+  if (Registry.FindByName(Name) != nullptr) RaiseDuplicate();
+  Registry.Insert(std::make_unique<TFuncEntry<TFunc>>(TFuncEntry<TFunc>{Name, Func}));
+}
+
+template <class TFunc>
+TFunc FuncOfName(TRegistry<TFuncEntry<TFunc>>& Registry, const std::string& Name, TRaise RaiseMissing) {
+  const TFuncEntry<TFunc>* Entry = Registry.FindByName(Name);
+  if (Entry == nullptr) RaiseMissing();
+  return Entry->FFunc;
+}
+
+// The name of the first entry holding Func; a match under the empty name
+// counts as none.
+template <class TFunc>
+std::string NameOfFunc(TRegistry<TFuncEntry<TFunc>>& Registry, TFunc Func, TRaise RaiseMissing) {
+  const TFuncEntry<TFunc>* Entry =
+      Registry.WalkFind([Func](const TFuncEntry<TFunc>& E) { return E.FFunc == Func; });
+  if (Entry == nullptr || Entry->FName.empty()) RaiseMissing();
+  return Entry->FName;
+}
+
 template <class TProc>
 TProc ProcOfVersion(const std::vector<TProc>& Procs, std::uint16_t Version) {
   if (Version == 0 || Version > Procs.size()) RaiseClassVersionNotRegistered();
@@ -175,41 +202,27 @@ void SetDefaultWriteProcVersion(TClassRef AClass, std::uint16_t Version) {
 }
 
 void RegisterCompareFunction(const std::string& Name, TCompareFunc Func) {
-  TRegistry<TCompareFuncEntry>& CompareFuncs = Registries().CompareFuncs;
-  if (CompareFuncs.FindByName(Name) != nullptr) RaiseDuplicateCompareFunc();
-  CompareFuncs.Insert(std::make_unique<TCompareFuncEntry>(TCompareFuncEntry{Name, Func}));
+  RegisterFunc(Registries().CompareFuncs, Name, Func, RaiseDuplicateCompareFunc);
 }
 
 TCompareFunc GetCompareFunc(const std::string& Name) {
-  const TCompareFuncEntry* Entry = Registries().CompareFuncs.FindByName(Name);
-  if (Entry == nullptr) RaiseCompareFuncNotRegistered();
-  return Entry->FFunc;
+  return FuncOfName(Registries().CompareFuncs, Name, RaiseCompareFuncNotRegistered);
 }
 
 std::string GetCompareFuncName(TCompareFunc Func) {
-  const TCompareFuncEntry* Entry =
-      Registries().CompareFuncs.WalkFind([Func](const TCompareFuncEntry& E) { return E.FFunc == Func; });
-  if (Entry == nullptr || Entry->FName.empty()) RaiseCompareFuncNotRegistered();
-  return Entry->FName;
+  return NameOfFunc(Registries().CompareFuncs, Func, RaiseCompareFuncNotRegistered);
 }
 
 void RegisterHashFunction(const std::string& Name, THashFunc Func) {
-  TRegistry<THashFuncEntry>& HashFuncs = Registries().HashFuncs;
-  if (HashFuncs.FindByName(Name) != nullptr) RaiseDuplicateHashFunc();
-  HashFuncs.Insert(std::make_unique<THashFuncEntry>(THashFuncEntry{Name, Func}));
+  RegisterFunc(Registries().HashFuncs, Name, Func, RaiseDuplicateHashFunc);
 }
 
 THashFunc GetHashFunc(const std::string& Name) {
-  const THashFuncEntry* Entry = Registries().HashFuncs.FindByName(Name);
-  if (Entry == nullptr) RaiseHashFuncNotRegistered();
-  return Entry->FFunc;
+  return FuncOfName(Registries().HashFuncs, Name, RaiseHashFuncNotRegistered);
 }
 
 std::string GetHashFuncName(THashFunc Func) {
-  const THashFuncEntry* Entry =
-      Registries().HashFuncs.WalkFind([Func](const THashFuncEntry& E) { return E.FFunc == Func; });
-  if (Entry == nullptr || Entry->FName.empty()) RaiseHashFuncNotRegistered();
-  return Entry->FName;
+  return NameOfFunc(Registries().HashFuncs, Func, RaiseHashFuncNotRegistered);
 }
 
 // --- TObjectStream ---------------------------------------------------------
@@ -467,7 +480,9 @@ void WriteMemoryStream(TObject* Obj, TObjectWriter& Writer) {
   WriteBlock(Writer, Memory);
 }
 
-void ReadMemoryStream(TObject* Obj, TObjectReader& Reader) { ReadBlock(Reader, ObjectAs<TMemoryStream>(Obj)); }
+void ReadMemoryStream(TObject* Obj, TObjectReader& Reader) {
+  ReadBlock(Reader, ObjectAs<TMemoryStream>(Obj));
+}
 
 void InitObjPerst() {
   Registries();

@@ -57,8 +57,8 @@ class TStreamableInterface : public TObject {
   QUILLET_CLASS(TStreamableInterface, TObject)
 
 public:
-  TStreamableInterface(TClassRef AClass, std::vector<TReadProc> AReadProcs, std::vector<TWriteProc> AWriteProcs,
-                       TClass::TCreator ACreator);
+  TStreamableInterface(TClassRef AClass, std::vector<TReadProc> AReadProcs,
+                       std::vector<TWriteProc> AWriteProcs, TClass::TCreator ACreator);
 
   // Raise EClassVersionNotRegistered for version 0 or above the number of
   // procedures.
@@ -161,7 +161,8 @@ private:
 // of the object stream, never straight into the byte stream.
 class TObjectWriter : public TWriter {
 public:
-  TObjectWriter(TObjectStream& AObjectStream, TStream& ARecord) : TWriter(ARecord), FObjectStream(AObjectStream) {}
+  TObjectWriter(TObjectStream& AObjectStream, TStream& ARecord)
+      : TWriter(ARecord), FObjectStream(AObjectStream) {}
   // A complete child record of Obj (TObjectStream::WriteObject).
   void WriteChildObject(TObject* Obj) { FObjectStream.WriteObject(Obj); }
 
@@ -171,7 +172,8 @@ public:
 // The reader handed to reading procedures.
 class TObjectReader : public TReader {
 public:
-  TObjectReader(TObjectStream& AObjectStream, TStream& AStream) : TReader(AStream), FObjectStream(AObjectStream) {}
+  TObjectReader(TObjectStream& AObjectStream, TStream& AStream)
+      : TReader(AStream), FObjectStream(AObjectStream) {}
   // The object of one child record, owned by the caller.
   std::unique_ptr<TObject> ReadChildObject() { return FObjectStream.ReadObject(); }
   // A child record that must hold a T (or a class derived from it); any

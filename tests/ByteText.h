@@ -41,7 +41,9 @@ inline std::string HexText(const std::uint8_t* Data, std::size_t Size) {
   return Text;
 }
 
-inline std::string HexText(const std::vector<std::uint8_t>& Bytes) { return HexText(Bytes.data(), Bytes.size()); }
+inline std::string HexText(const std::vector<std::uint8_t>& Bytes) {
+  return HexText(Bytes.data(), Bytes.size());
+}
 
 inline std::string HexText(const TMemoryStream& Stream) {
   return HexText(Stream.Memory(), static_cast<std::size_t>(const_cast<TMemoryStream&>(Stream).GetSize()));

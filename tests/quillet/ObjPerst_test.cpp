@@ -22,7 +22,9 @@ class TProbe : public TObject {
   QUILLET_CLASS(TProbe, TObject)
 
 public:
-  explicit TProbe(std::int32_t AValue = 0, TObject* AChild = nullptr) : FValue(AValue), FChild(AChild) { ++Live; }
+  explicit TProbe(std::int32_t AValue = 0, TObject* AChild = nullptr) : FValue(AValue), FChild(AChild) {
+    ++Live;
+  }
   ~TProbe() override {
     delete FChild;
     --Live;
@@ -159,7 +161,8 @@ TEST_F(ObjPerstTest, LookupsThatFindNothingRaiseTheirKind) {
       {[] { GetRegisteredClass("tprobe"); }, "Class not registered"},
       {[] { FindStreamable(""); }, "Class not registered"},
       {[] { GetCompareFunc("NoSuchCompare"); }, "Compare function not registered"},
-      {[] { GetCompareFuncName([](TObject*, TObject*) { return cmpLess; }); }, "Compare function not registered"},
+      {[] { GetCompareFuncName([](TObject*, TObject*) { return cmpLess; }); },
+       "Compare function not registered"},
       {[] { GetCompareFuncName(nullptr); }, "Compare function not registered"},
       {[] { GetHashFunc("NoSuchHash"); }, "Hash function not registered"},
       {[] { GetHashFuncName([](TObject*, std::int32_t) { return 1; }); }, "Hash function not registered"},
@@ -344,8 +347,8 @@ TEST_F(ObjPerstTest, DamagedRecordsFailCleanly) {
 TEST_F(ObjPerstTest, ReadFailureFreesTheInstanceAndItsChildren) {
   // The inner probe has been read and attached when the outer one fails on
   // its second value; the sanitizer build and the instance count see leaks.
-  EXPECT_THROW(ReadRecord(HexBytes("54 50 46 30 06 0A 'TVersioned' 02 00 02 05 09 " + std::string(ProbeHeader) +
-                                   " 02 06 08 06 00")),
+  EXPECT_THROW(ReadRecord(HexBytes("54 50 46 30 06 0A 'TVersioned' 02 00 02 05 09 " +
+                                   std::string(ProbeHeader) + " 02 06 08 06 00")),
                EReadError);
 }
 
@@ -368,14 +371,15 @@ TEST_F(ObjPerstTest, FailedWritesLeaveTheStreamUntouched) {
       {"Absent", [] { return nullptr; }, Kind<EWriteError>(), "Cannot write an absent object"},
       {"Unregistered", [] { return std::make_unique<TObject>(); }, Kind<EClassNotRegistered>(),
        "Class not registered"},
-      {"DerivedFromRegistered", [] { return std::make_unique<TProbeChild>(); }, Kind<EClassNotRegistered>(), ""},
+      {"DerivedFromRegistered", [] { return std::make_unique<TProbeChild>(); }, Kind<EClassNotRegistered>(),
+       ""},
       {"NoWritingProcedure", [] { return std::make_unique<TReadOnly>(); }, Kind<EClassVersionNotRegistered>(),
        "Class version not registered"},
       {"PayloadFails", [] { return std::make_unique<TFailing>(); }, Kind<EConvertError>(), "payload failed"},
       {"NestedPayloadFails", [] { return std::make_unique<TProbe>(1, new TProbe(2, new TFailing)); },
        Kind<EConvertError>(), "payload failed"},
-      {"NestedUnregistered", [] { return std::make_unique<TProbe>(1, new TObject); }, Kind<EClassNotRegistered>(),
-       ""},
+      {"NestedUnregistered", [] { return std::make_unique<TProbe>(1, new TObject); },
+       Kind<EClassNotRegistered>(), ""},
       {"NestedAbsentIsNotWritten", [] { return std::make_unique<TProbe>(1, nullptr); }, nullptr, ""},
       {"TooDeep", [] { return Chain(MaxObjectDepth + 1); }, Kind<EWriteError>(),
        "Objects nested deeper than 1000 levels"},
@@ -581,7 +585,8 @@ INSTANTIATE_TEST_SUITE_P(FileOrMemory, ObjectFileTest, ::testing::Bool(),
 TEST_F(ObjPerstTest, MemoryStreamRecord) {
   TMemoryStream Memory;
   Memory.WriteBuffer("abc", 3);
-  EXPECT_EQ(HexText(RecordOf(&Memory)), HexText(HexBytes("54 50 46 30 06 0D 'TMemoryStream' 01 00 02 03 'abc'")));
+  EXPECT_EQ(HexText(RecordOf(&Memory)),
+            HexText(HexBytes("54 50 46 30 06 0D 'TMemoryStream' 01 00 02 03 'abc'")));
   EXPECT_EQ(Memory.GetPosition(), 0);
   std::unique_ptr<TObject> Copy = CloneObj(&Memory);
   auto& Read = ObjectAs<TMemoryStream>(Copy.get());
@@ -598,14 +603,16 @@ TEST_F(ObjPerstTest, PictureRecordsHoldTheDataForm) {
   Fill(File, HexBytes(Image));
   Bitmap.LoadFromStream(File);
   const std::vector<std::uint8_t> Record = RecordOf(&Bitmap);
-  EXPECT_EQ(HexText(Record), HexText(HexBytes("54 50 46 30 06 07 'TBitmap' 01 00 02 1E 1A 00 00 00 " + Image)));
+  EXPECT_EQ(HexText(Record),
+            HexText(HexBytes("54 50 46 30 06 07 'TBitmap' 01 00 02 1E 1A 00 00 00 " + Image)));
   std::unique_ptr<TObject> Copy = ReadRecord(Record);
   EXPECT_EQ(ObjectAs<TBitmap>(Copy.get()).GetWidth(), 2);
   EXPECT_EQ(ObjectAs<TBitmap>(Copy.get()).GetHeight(), 3);
   ExpectEveryDamageIsClean(Record);
 
   TMetafile Metafile;
-  EXPECT_EQ(HexText(RecordOf(&Metafile)), HexText(HexBytes("54 50 46 30 06 09 'TMetafile' 01 00 02 04 04 00 00 00")));
+  EXPECT_EQ(HexText(RecordOf(&Metafile)),
+            HexText(HexBytes("54 50 46 30 06 09 'TMetafile' 01 00 02 04 04 00 00 00")));
   std::vector<std::uint8_t> Bad = RecordOf(&Bitmap);
   Bad[21] = 'X';  // the image's signature
   EXPECT_THROW(ReadRecord(Bad), EInvalidGraphic);

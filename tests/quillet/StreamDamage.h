@@ -38,7 +38,8 @@ inline bool ReadsCleanly(const std::vector<std::uint8_t>& Bytes) {
 inline void ExpectEveryDamageIsClean(const std::vector<std::uint8_t>& Record) {
   ASSERT_TRUE(ReadsCleanly(Record)) << "the undamaged record must read";
   for (std::size_t Length = 0; Length < Record.size(); ++Length) {
-    const std::vector<std::uint8_t> Prefix(Record.begin(), Record.begin() + static_cast<std::ptrdiff_t>(Length));
+    const std::vector<std::uint8_t> Prefix(Record.begin(),
+                                           Record.begin() + static_cast<std::ptrdiff_t>(Length));
     EXPECT_FALSE(ReadsCleanly(Prefix)) << "a record cut to " << Length << " bytes was accepted";
   }
   for (std::size_t Offset = 0; Offset < Record.size(); ++Offset) {
