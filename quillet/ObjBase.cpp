@@ -29,6 +29,19 @@ void TNodeContainer::SetCurrentObj(TObject* Obj) {
 
 void TNodeContainer::DeleteCurrent() { ReleaseObj(DetachCurrent()); }
 
+TObject* TNodeContainer::StepToNth(std::int32_t N) {
+  const std::int32_t Size = GetSize();
+  if (N < 1 || N > Size) RaiseInvalidIndex();
+  if (N < Size / 2) {
+    GotoFirst();
+    for (std::int32_t K = 1; K < N; ++K) GotoNext();
+  } else {
+    GotoLast();
+    for (std::int32_t K = N; K < Size; ++K) GotoPrev();
+  }
+  return GetCurrentObj();
+}
+
 void TNodeContainer::GotoMarker() {
   if (FMarker == nullptr) RaiseMarkerNotSet();
   FCurrent = FMarker;

@@ -134,6 +134,11 @@ protected:
   TNodeContainer(TClassRef AClass, TCompareFunc ACompare) noexcept : TContainer(AClass) {
     FCompareFunc = ACompare;
   }
+  // The N-th object through the virtual stepping operations, from the
+  // nearer end: GotoFirst and N - 1 GotoNext when N < GetSize() div 2,
+  // otherwise GotoLast and GetSize() - N GotoPrev. Raises EInvalidIndex
+  // outside 1..GetSize().
+  TObject* StepToNth(std::int32_t N);
   // Every removal of a node calls this before the node is freed, so that a
   // marker never refers to freed memory.
   void ForgetNode(const TNode* Node) noexcept {

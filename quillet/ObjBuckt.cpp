@@ -1,7 +1,10 @@
 #include "quillet/ObjBuckt.h"
 
+#include "quillet/ObjCmp.h"
+
 namespace quillet {
 
+QUILLET_DEFINE_CLASS(TStringCombo)
 QUILLET_DEFINE_CLASS(TBucket)
 QUILLET_DEFINE_CLASS(TShortIntBucket)
 QUILLET_DEFINE_CLASS(TIntegerBucket)
@@ -18,6 +21,26 @@ QUILLET_DEFINE_CLASS(TDoubleBucket)
 QUILLET_DEFINE_CLASS(TExtendedBucket)
 QUILLET_DEFINE_CLASS(TCompBucket)
 QUILLET_DEFINE_CLASS(TDateTimeBucket)
+
+TStringCombo::~TStringCombo() {
+  if (FOwnsObj) delete FObj;
+}
+
+void TStringCombo::Load(std::string AString, TObject* AObj) {
+  if (FOwnsObj && AObj != FObj) delete FObj;
+  FString = std::move(AString);
+  FObj = AObj;
+  FOwnsObj = true;
+}
+
+TComparison CompareStringCombo(TObject* Obj1, TObject* Obj2) {
+  return CompareString(ObjectAs<TStringCombo>(Obj1).GetString(), ObjectAs<TStringCombo>(Obj2).GetString());
+}
+
+TComparison CompareStringComboNoCase(TObject* Obj1, TObject* Obj2) {
+  return CompareStringNoCase(ObjectAs<TStringCombo>(Obj1).GetString(),
+                             ObjectAs<TStringCombo>(Obj2).GetString());
+}
 
 TBucket::TBucket(std::uint16_t ASize) : FData(new std::uint8_t[ASize]()), FDataSize(ASize) {}
 

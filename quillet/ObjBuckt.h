@@ -1,7 +1,8 @@
 #pragma once
 // Plain values in object form, so that containers can store, compare and
-// stream them: TBucket (a heap block of a fixed number of bytes) with its
-// fifteen typed descendants, and one compare function per bucket class, each
+// stream them: TStringCombo (a string with an attached object, the entry of
+// the string table), TBucket (a heap block of a fixed number of bytes) with
+// its fifteen typed descendants, and one compare function per class, each
 // usable as a container's TCompareFunc.
 //
 // A bucket owns its block; the block's length is fixed when the bucket is
@@ -21,12 +22,46 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/Extended.h"
 #include "platform/Real48.h"
 #include "quillet/ObjBase.h"
 
 namespace quillet {
+
+// A string and the object attached to it. The pair owns the object unless
+// told otherwise (SetOwnsObj): destroying an owning pair destroys it.
+class TStringCombo : public TObject {
+  QUILLET_CLASS(TStringCombo, TObject)
+
+public:
+  // The blank pair the stream reader fills: empty string, no object.
+  TStringCombo() = default;
+  // A pair that owns AObj (AObj may be none).
+  TStringCombo(std::string AString, TObject* AObj) : FString(std::move(AString)), FObj(AObj) {}
+  ~TStringCombo() override;
+
+  const std::string& GetString() const noexcept { return FString; }
+  TObject* GetObj() const noexcept { return FObj; }
+  bool GetOwnsObj() const noexcept { return FOwnsObj; }
+  // With False the pair leaves its object alive when it is destroyed: the
+  // way to keep the object of a pair one is about to free.
+  void SetOwnsObj(bool Value) noexcept { FOwnsObj = Value; }
+  // For the stream reader only: gives the pair AString and AObj, which it
+  // then owns (an object it owned before is destroyed).
+  void Load(std::string AString, TObject* AObj);
+
+private:
+  bool FOwnsObj = true;
+  std::string FString;
+  TObject* FObj = nullptr;
+};
+
+// The pairs' strings with CompareString (locale collation, case counts).
+TComparison CompareStringCombo(TObject* Obj1, TObject* Obj2);
+// The pairs' strings with CompareStringNoCase.
+TComparison CompareStringComboNoCase(TObject* Obj1, TObject* Obj2);
 
 class TBucket : public TObject {
   QUILLET_CLASS(TBucket, TObject)

@@ -43,18 +43,7 @@ void TOrderedList::Clear() {
   FTail = nullptr;
 }
 
-TObject* TOrderedList::GetNthObj(std::int32_t N) {
-  const std::int32_t Size = GetSize();
-  if (N < 1 || N > Size) RaiseInvalidIndex();
-  if (N < Size / 2) {
-    GotoFirst();
-    for (std::int32_t K = 1; K < N; ++K) GotoNext();
-  } else {
-    GotoLast();
-    for (std::int32_t K = N; K < Size; ++K) GotoPrev();
-  }
-  return GetCurrentObj();
-}
+TObject* TOrderedList::GetNthObj(std::int32_t N) { return StepToNth(N); }
 
 void TOrderedList::CheckSearch(const TObject* Obj, std::int32_t Occurrence) const {
   CheckType(Obj);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/quillet/Tracked.h"
+
 namespace quillet {
 namespace {
 
@@ -248,6 +250,63 @@ TEST(BucketTest, BlankTypedBucketHasItsSizeAndShortBlockReadsAsZeros) {
   Int.ReplaceData(2, Two);
   EXPECT_EQ(Int.GetDataSize(), 2);
   EXPECT_EQ(Int.GetInteger(), 0x1234);
+}
+
+TComparison ComboOrder(TCompareFunc Compare, const char* A, const char* B) {
+  TStringCombo First(A, nullptr), Second(B, nullptr);
+  return Compare(&First, &Second);
+}
+
+TEST(StringComboTest, ComparesTheStrings) {
+  EXPECT_EQ(ComboOrder(CompareStringCombo, "b", "a"), cmpGreater);
+  EXPECT_EQ(ComboOrder(CompareStringComboNoCase, "A", "a"), cmpEqual);
+  EXPECT_NE(ComboOrder(CompareStringCombo, "A", "a"), cmpEqual);
+  EXPECT_EQ(ComboOrder(CompareStringCombo, "abc", "abc"), cmpEqual);
+  // By collation, not by character codes.
+  EXPECT_EQ(ComboOrder(CompareStringCombo, "a", "B"), cmpLess);
+  TStringCombo Pair("a", nullptr);
+  TIntegerBucket Int(1);
+  EXPECT_THROW(CompareStringCombo(&Pair, &Int), EInvalidCast);
+  EXPECT_THROW(CompareStringComboNoCase(nullptr, &Pair), EInvalidCast);
+}
+
+TEST(StringComboTest, FreesItsObjectOnlyWhileOwningIt) {
+  using test::TTracked;
+  { TStringCombo Empty("x", nullptr); }
+  { TStringCombo Blank; }
+  {
+    TStringCombo Owning("x", new TTracked("1"));
+    EXPECT_TRUE(Owning.GetOwnsObj());
+    EXPECT_EQ(Owning.GetString(), "x");
+    EXPECT_EQ(test::TextOf(Owning.GetObj()), "1");
+  }
+  EXPECT_EQ(TTracked::Live(), 0);
+  auto* Kept = new TTracked("2");
+  {
+    TStringCombo Pair("y", Kept);
+    Pair.SetOwnsObj(false);
+  }
+  EXPECT_EQ(TTracked::Live(), 1);
+  delete Kept;
+}
+
+TEST(StringComboTest, StreamReaderLoadOwnsTheNewObject) {
+  using test::TTracked;
+  {
+    TStringCombo Pair("old", new TTracked("1"));
+    Pair.Load("new", new TTracked("2"));  // the old owned object goes
+    EXPECT_EQ(TTracked::Live(), 1);
+    EXPECT_EQ(Pair.GetString(), "new");
+    std::unique_ptr<TObject> Two(Pair.GetObj());
+    Pair.SetOwnsObj(false);
+    auto* Three = new TTracked("3");
+    Pair.Load("three", Three);  // an object the pair does not own stays
+    EXPECT_EQ(TTracked::Live(), 2);
+    EXPECT_TRUE(Pair.GetOwnsObj());
+    Pair.Load("same", Three);  // loading the held object frees nothing
+    EXPECT_EQ(TTracked::Live(), 2);
+  }
+  EXPECT_EQ(TTracked::Live(), 0);
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ QUILLET_DEFINE_CLASS(TStranger)
 
 TTracked::TTracked(const std::string& AText) : FValue(std::stoi(AText)), FText(AText) { ++FLive; }
 
-TTracked::~TTracked() { --FLive; }
+TTracked::~TTracked() {
+  --FLive;
+  FDestroyed.push_back(FText);
+}
 
 TComparison CompareTracked(TObject* A, TObject* B) {
   return CompareInteger(static_cast<TTracked*>(A)->Value(), static_cast<TTracked*>(B)->Value());

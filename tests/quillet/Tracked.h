@@ -4,6 +4,7 @@
 // a double free shows up under the sanitizer build.
 
 #include <string>
+#include <vector>
 
 #include "quillet/ObjBase.h"
 
@@ -19,11 +20,16 @@ public:
   ~TTracked() override;
 
   static int Live() noexcept { return FLive; }
+  // Texts of the objects destroyed since the last ClearDestroyed, in the
+  // order they went: shows the order in which a container releases.
+  static const std::vector<std::string>& Destroyed() noexcept { return FDestroyed; }
+  static void ClearDestroyed() noexcept { FDestroyed.clear(); }
   int Value() const noexcept { return FValue; }
   const std::string& Text() const noexcept { return FText; }
 
 private:
   static inline int FLive = 0;
+  static inline std::vector<std::string> FDestroyed;
   int FValue;
   std::string FText;
 };
