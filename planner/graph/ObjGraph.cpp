@@ -1,0 +1,194 @@
+#include "planner/graph/ObjGraph.h"
+
+#include <algorithm>
+#include <queue>
+
+#include "quillet/ObjType.h"
+
+namespace varnak {
+
+using quillet::ClassOf;
+using quillet::TObject;
+
+QUILLET_DEFINE_CLASS(TInteger)
+QUILLET_DEFINE_CLASS(TStringObj)
+QUILLET_DEFINE_CLASS(TGraphNode)
+QUILLET_DEFINE_CLASS(TGraphEdge)
+QUILLET_DEFINE_CLASS(TTypedList)
+QUILLET_DEFINE_CLASS(TEdgeList)
+QUILLET_DEFINE_CLASS(TNodeList)
+QUILLET_DEFINE_CLASS(TMathGraph)
+
+TInteger::TInteger(std::int32_t AValue) : Value(static_cast<long double>(AValue)) {}
+
+TGraphNode::TGraphNode(TObject* AData) : Data(AData), Edges(std::make_unique<TEdgeList>()) {}
+
+TGraphNode::~TGraphNode() { delete Data; }
+
+void TGraphNode::Improved(TGraphNode*, Real) {}
+
+TGraphEdge::TGraphEdge(TGraphNode* AFromNode, TGraphNode* AToNode)
+    : FromNode(AFromNode), ToNode(AToNode), Cost(1.0L) {
+  if (AFromNode == nullptr || AToNode == nullptr)
+    throw quillet::EInvalidObjectType("TGraphEdge needs two nodes");
+}
+
+void TGraphEdge::UpdateCost(TGraphNode*) {}
+
+void TTypedList::Add(TObject* Item) {
+  if (quillet::IsInstanceOf(Item, ItemClass)) TList::Add(Item);
+}
+
+TEdgeList::TEdgeList() : TTypedList(ClassOf<TGraphEdge>()) {}
+
+quillet::TComparison CompareNodes(TObject* A, TObject* B) {
+  return A == B ? quillet::cmpEqual : quillet::cmpGreater;
+}
+
+std::int32_t TNodeList::IndexOfNode(const TGraphNode* Node) {
+  std::int32_t Position = 1;
+  for (bool More = GotoFirst(); More; More = GotoNext(), ++Position)
+    if (GetCurrentObj() == Node) return Position;
+  return 0;
+}
+
+TMathGraph::TMathGraph()
+    : Nodes(std::make_unique<TNodeList>(ClassOf<TGraphNode>(), &CompareNodes)),
+      Edges(std::make_unique<TEdgeList>()),
+      FPath(std::make_unique<TEdgeList>()) {}
+
+TMathGraph::~TMathGraph() { ClearEdges(); }
+
+void TMathGraph::Clear() {
+  ClearEdges();
+  Nodes->Clear();
+}
+
+void TMathGraph::ClearEdges() {
+  std::vector<TGraphEdge*> Owned;
+  Owned.reserve(static_cast<std::size_t>(Edges->Count()));
+  for (int Index = 0; Index < Edges->Count(); ++Index) Owned.push_back(Edges->GetEdge(Index));
+  std::sort(Owned.begin(), Owned.end());
+  Owned.erase(std::unique(Owned.begin(), Owned.end()), Owned.end());
+  FPath->Clear();
+  Edges->Clear();
+  for (TGraphNode* Node : NumberNodes()) {
+    Node->Edges->Clear();
+    Node->PredEdge = nullptr;
+  }
+  for (TGraphEdge* Edge : Owned) delete Edge;
+}
+
+void TMathGraph::AttachEdges() {
+  for (TGraphNode* Node : NumberNodes()) Node->Edges->Clear();
+  for (int Index = 0; Index < Edges->Count(); ++Index) {
+    TGraphEdge* Edge = Edges->GetEdge(Index);
+    Edge->FromNode->Edges->Add(Edge);
+  }
+}
+
+std::vector<TGraphNode*> TMathGraph::NumberNodes() {
+  std::vector<TGraphNode*> Order;
+  Order.reserve(static_cast<std::size_t>(Nodes->GetSize()));
+  for (bool More = Nodes->GotoFirst(); More; More = Nodes->GotoNext()) {
+    auto* Node = static_cast<TGraphNode*>(Nodes->GetCurrentObj());
+    Node->FSearchPosition = static_cast<std::int32_t>(Order.size());
+    Order.push_back(Node);
+  }
+  return Order;
+}
+
+bool TMathGraph::IsNumbered(const std::vector<TGraphNode*>& Order, const TGraphNode* Node) noexcept {
+  const auto Position = static_cast<std::size_t>(Node->FSearchPosition);
+  return Node->FSearchPosition >= 0 && Position < Order.size() && Order[Position] == Node;
+}
+
+// The unexpanded reached nodes, least (Distance, position in Nodes) first.
+// A node whose Distance drops is pushed again; its older entries, and every
+// entry of an expanded node, are stale and skipped (lazy deletion). Nodes
+// at UnreachedDistance are never queued: the bound never exceeds it, so
+// they would never be expanded.
+struct TMathGraph::TSearch {
+  struct TEntry {
+    double Distance;  // holds every Real exactly
+    std::int32_t Position;
+    bool operator>(const TEntry& Other) const noexcept {
+      return Distance != Other.Distance ? Distance > Other.Distance : Position > Other.Position;
+    }
+  };
+
+  void Push(const TGraphNode* Node, std::int32_t Position) {
+    Queue.push({static_cast<double>(Node->Distance.ToExtended()), Position});
+  }
+
+  std::vector<TGraphNode*> Order;
+  std::vector<bool> Expanded;
+  std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> Queue;
+  TGraphNode* Target;
+  Real Bound = UnreachedDistance;
+};
+
+TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
+  TSearch Search{NumberNodes(), {}, {}, Target};
+  if (Search.Order.empty()) {
+    FPath->Clear();
+    return *FPath;
+  }
+  if (Source == nullptr || Target == nullptr || !IsNumbered(Search.Order, Source) ||
+      !IsNumbered(Search.Order, Target))
+    throw quillet::ENodeNotFound("Node is not in the graph");
+  AttachEdges();
+  for (TGraphNode* Node : Search.Order) {
+    Node->Distance = UnreachedDistance;
+    Node->PredEdge = nullptr;
+  }
+  Search.Expanded.assign(Search.Order.size(), false);
+  Source->Distance = Real();
+  Search.Push(Source, Source->FSearchPosition);
+  while (!Search.Queue.empty()) {
+    const TSearch::TEntry Least = Search.Queue.top();
+    Search.Queue.pop();
+    TGraphNode* Node = Search.Order[static_cast<std::size_t>(Least.Position)];
+    if (Search.Expanded[static_cast<std::size_t>(Least.Position)] ||
+        Least.Distance != Node->Distance.ToExtended())
+      continue;
+    // Every node left has at least this distance: none can be expanded.
+    if (!(Node->Distance < Search.Bound)) break;
+    Expand(Search, Node);
+  }
+  FillPath(Target, Search.Order.size());
+  return *FPath;
+}
+
+void TMathGraph::Expand(TSearch& Search, TGraphNode* Node) {
+  Search.Expanded[static_cast<std::size_t>(Node->FSearchPosition)] = true;
+  const TEdgeList& Out = *Node->Edges;
+  for (int Index = 0; Index < Out.Count(); ++Index) Out.GetEdge(Index)->UpdateCost(Node);
+  for (int Index = 0; Index < Out.Count(); ++Index) {
+    TGraphEdge* Edge = Out.GetEdge(Index);
+    TGraphNode* To = Edge->ToNode;
+    const long double Sum = Node->Distance.ToExtended() + Edge->Cost.ToExtended();
+    if (Sum < To->Distance.ToExtended()) {
+      To->PredEdge = Edge;
+      To->Distance = Real(Sum);
+      To->Improved(Node, Edge->Cost);
+      if (IsNumbered(Search.Order, To) && !Search.Expanded[static_cast<std::size_t>(To->FSearchPosition)])
+        Search.Push(To, To->FSearchPosition);
+    }
+    if (To == Search.Target) Search.Bound = To->Distance;
+  }
+}
+
+void TMathGraph::FillPath(TGraphNode* Target, std::size_t NodeCount) {
+  FPath->Clear();
+  for (TGraphNode* Node = Target; Node->PredEdge != nullptr; Node = Node->PredEdge->FromNode) {
+    // An acyclic chain visits each of the NodeCount nodes at most once.
+    if (static_cast<std::size_t>(FPath->Count()) + 1 >= NodeCount) {
+      FPath->Clear();
+      throw ENegativeCycle("Edges of negative cost form a cycle of predecessors");
+    }
+    FPath->Add(Node->PredEdge);
+  }
+}
+
+}  // namespace varnak
