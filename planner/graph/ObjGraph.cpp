@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <queue>
 
+#include "quillet/ObjArray.h"
 #include "quillet/ObjType.h"
 
 namespace varnak {

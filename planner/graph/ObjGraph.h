@@ -12,7 +12,8 @@
 //     would leak the edges: builders empty a graph with `TMathGraph::Clear`.
 //   - A node owns its outgoing edge list and its `Data` (the node frees
 //     `Data`; pass an object nobody else frees).
-//   - The path that `ShortestPath` returns belongs to the graph.
+//   - The path that `ShortestPath` returns and the cost matrix belong to the
+//     graph.
 // Invariants that builders keep (nodes go in with `Nodes->InsertAtTail`,
 // edges with `Edges->Add`; that order is the order of the search's
 // tie-breaks):
@@ -196,7 +197,8 @@ public:
   // All edges in insertion order; see the ownership notes at the top.
   std::unique_ptr<TEdgeList> Edges;
   // Cost matrix, built only when the graph is written; null until then.
-  quillet::TArray* Matrix = nullptr;
+  // Owned: replacing it or destroying the graph frees it with its rows.
+  std::unique_ptr<quillet::TArray> Matrix;
 
 private:
   struct TSearch;  // the labels' queue and bound during one search

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "quillet/ObjArray.h"
 #include "quillet/ObjType.h"
 #include "tests/planner/graph/TraceGraph.h"
 
@@ -199,11 +200,14 @@ struct TCountedGraph {
   TCountedNode* Nodes[3];
 };
 
-TEST(GraphLifetimeTest, DestroyingTheGraphFreesNodesEdgesAndData) {
+TEST(GraphLifetimeTest, DestroyingTheGraphFreesNodesEdgesDataAndMatrix) {
   {
     TCountedGraph Counted;
     Counted.Graph->ShortestPath(Counted.Nodes[0], Counted.Nodes[2]);
-    EXPECT_EQ(TLiveCount::Live, 3 + 3 + 4);
+    Counted.Graph->Matrix =
+        std::make_unique<quillet::TArray>(quillet::ClassOf<TCountedData>(), nullptr, 1, 0);
+    Counted.Graph->Matrix->Insert(new TCountedData);
+    EXPECT_EQ(TLiveCount::Live, 3 + 3 + 4 + 1);
   }
   EXPECT_EQ(TLiveCount::Live, 0);
 }
