@@ -62,6 +62,7 @@ TBinaryTree::TBinaryTree(TClassRef AClass, TCompareFunc ACompare) : TNodeContain
 TBinaryTree::~TBinaryTree() { Clear(); }
 
 bool TBinaryTree::SearchNode(TObject* Obj) {
+  if (FCompareFunc == nullptr) RaiseCompareFuncNotRegistered();
   TBTreeNode* Node = FRoot;
   FCurrent = Node;
   while (Node != nullptr) {

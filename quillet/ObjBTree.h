@@ -70,7 +70,9 @@ class TBinaryTree : public TNodeContainer {
   QUILLET_CLASS(TBinaryTree, TNodeContainer)
 
 public:
-  // Empty, no current node, current index 1. ACompare must be present.
+  // Empty, no current node, current index 1.
+  // REQUIRES: ACompare present before anything is inserted or searched;
+  // otherwise those raise ECompareFuncNotRegistered.
   TBinaryTree(TClassRef AClass, TCompareFunc ACompare);
   ~TBinaryTree() override;
 
@@ -87,6 +89,7 @@ public:
   bool Search(TObject* Obj, std::int32_t Occurrence) override;
   // Descends to the node whose key equals Obj; on False the current node is
   // the last one visited (none in an empty tree). The index is unchanged.
+  // Raises ECompareFuncNotRegistered without a compare function.
   bool SearchNode(TObject* Obj);
   // Search, then DeleteCurrent when found. Raises as Search.
   bool Delete(TObject* Obj, std::int32_t Occurrence) override;

@@ -129,6 +129,14 @@ TEST_F(BinaryTreeTest, RefusedArgumentsChangeNothing) {
   EXPECT_EQ(Shape(Tree->GetRoot()), "5(3 -)");
 }
 
+TEST_F(BinaryTreeTest, WithoutCompareFunctionNothingIsInserted) {
+  TBinaryTree Blank(ClassOf<TTracked>(), nullptr);
+  TTracked One("1");
+  EXPECT_THROW(Blank.Insert(&One), ECompareFuncNotRegistered);
+  EXPECT_THROW(Blank.Search(&One, 1), ECompareFuncNotRegistered);
+  EXPECT_TRUE(Blank.QueryEmpty());
+}
+
 TEST_F(BinaryTreeTest, SteppingStopsAtBothEnds) {
   EXPECT_FALSE(Tree->GotoFirst());
   EXPECT_FALSE(Tree->GotoLast());
