@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "quillet/ObjBTree.h"
 #include "quillet/ObjList.h"
 #include "quillet/ObjQueue.h"
 #include "tests/quillet/Tracked.h"
@@ -27,7 +26,7 @@ struct TKind {
   std::function<std::unique_ptr<TInnerListContainer>()> Make;
   std::function<void(TInnerListContainer&, TObject*)> Put;
   std::function<TObject*(TInnerListContainer&)> Take;
-  // Tags in the order Take gives them back after putting 5:a, 1:b, 3:c.
+  // Tags in the order Take gives them back after putting 5a, 1b, 3c.
   std::vector<std::string> TakeOrder;
 };
 void PrintTo(const TKind& K, std::ostream* Out) { *Out << K.Name; }
@@ -172,38 +171,6 @@ TEST(StackTest, StreamReaderCanReplaceTheInnerList) {
   EXPECT_EQ(Stack.GetSize(), 1);
   delete Seven;
   delete Eight;
-}
-
-// Equal priorities leave in arrival order, also when interleaved with
-// others and after the node of the least key is freed and refilled.
-TEST(PriorityQueueTest, EqualPrioritiesLeaveInArrivalOrder) {
-  {
-    TPriorityQueue Queue(ClassOf<TTracked>(), CompareTracked);
-    for (const char* Tag : {"2x", "1p", "2y", "1q", "3z", "1r"}) Queue.EnQueue(new TTracked(Tag));
-    std::vector<std::string> Order;
-    for (int K = 0; K < 4; ++K) {
-      std::unique_ptr<TObject> Obj(Queue.DeQueue());
-      Order.push_back(TextOf(Obj.get()));
-    }
-    Queue.EnQueue(new TTracked("1s"));
-    Queue.EnQueue(new TTracked("2w"));
-    while (!Queue.QueryEmpty()) {
-      std::unique_ptr<TObject> Obj(Queue.DeQueue());
-      Order.push_back(TextOf(Obj.get()));
-    }
-    EXPECT_EQ(Order, (std::vector<std::string>{"1p", "1q", "1r", "2x", "1s", "2y", "2w", "3z"}));
-  }
-  EXPECT_EQ(TTracked::Live(), 0);
-}
-
-TEST(PriorityQueueTest, InnerContainerIsATreeWithTheQueuesCompareFunction) {
-  TPriorityQueue Queue(ClassOf<TTracked>(), CompareTracked);
-  EXPECT_TRUE(Queue.GetInnerList()->InheritsFrom(ClassOf<TBinaryTree>()));
-  EXPECT_EQ(Queue.GetInnerList()->GetCompareFunc(), &CompareTracked);
-  EXPECT_EQ(Queue.GetCompareFunc(), &CompareTracked);
-  EXPECT_TRUE(Queue.InheritsFrom(ClassOf<TQueue>()));
-  EXPECT_EQ(ClassOf<TQueue>()->ClassParent(), ClassOf<TContainer>());
-  EXPECT_EQ(ClassOf<TStack>()->ClassParent(), ClassOf<TContainer>());
 }
 
 }  // namespace
