@@ -94,6 +94,10 @@ void TArray::CheckIndex(TArrayIndex P) const {
 void TArray::CheckSortedState(TArrayIndex P) {
   CheckIndex(P);
   if (FSize < 2 || !FSorted) return;
+  if (FCompareFunc == nullptr) {
+    FSorted = false;  // an order that cannot be checked is not assumed
+    return;
+  }
   if (P == FSize)
     FSorted = !Greater(P - 1, P);
   else if (P == 1)
@@ -107,8 +111,13 @@ void TArray::SetCompareFunc(TCompareFunc F) noexcept {
   FSorted = false;
 }
 
+void TArray::CheckCompareFunc() const {
+  if (FCompareFunc == nullptr) RaiseCompareFuncNotRegistered();
+}
+
 TArrayIndex TArray::BinarySearch(TObject* Obj) const {
   CheckType(Obj);
+  CheckCompareFunc();
   if (!FSorted && FSize > 0) RaiseArrayNotSorted();
   TArrayIndex Lo = 1;
   TArrayIndex Hi = FSize;
@@ -133,6 +142,7 @@ TArrayIndex TArray::BinarySearch(TObject* Obj) const {
 
 TArrayIndex TArray::LinearSearch(TObject* Obj) const {
   CheckType(Obj);
+  CheckCompareFunc();
   for (TArrayIndex P = 1; P <= FSize; ++P)
     if (FCompareFunc(Slot(P), Obj) == cmpEqual) return P;
   return 0;
@@ -142,7 +152,7 @@ void TArray::Swap(TArrayIndex P, TArrayIndex Q) {
   CheckIndex(P);
   CheckIndex(Q);
   LocalSwap(P, Q);
-  if (FSorted && FCompareFunc(Slot(P), Slot(Q)) != cmpEqual) FSorted = false;
+  if (FSorted && (FCompareFunc == nullptr || FCompareFunc(Slot(P), Slot(Q)) != cmpEqual)) FSorted = false;
 }
 
 void TArray::LocalSwap(TArrayIndex P, TArrayIndex Q) noexcept { std::swap(Slot(P), Slot(Q)); }
@@ -150,6 +160,7 @@ void TArray::LocalSwap(TArrayIndex P, TArrayIndex Q) noexcept { std::swap(Slot(P
 // Gaps FSize div 2, div 4, ... 1; each gap is finished by bubble passes
 // until a pass makes no exchange.
 void TArray::ShellSort() {
+  CheckCompareFunc();
   for (TArrayIndex Gap = FSize / 2; Gap >= 1; Gap /= 2) {
     bool Exchanged = true;
     while (Exchanged) {
@@ -196,6 +207,7 @@ TArrayIndex TArray::Partition(TArrayIndex L, TArrayIndex R) {
 // Pending ranges wait on an explicit stack; the larger part of each
 // partition is taken next and the smaller one waits below it.
 void TArray::QuickSort() {
+  CheckCompareFunc();
   std::vector<std::pair<TArrayIndex, TArrayIndex>> Pending{{1, FSize}};
   while (!Pending.empty()) {
     const auto [L, R] = Pending.back();

@@ -32,9 +32,9 @@ class TArray : public TContainer {
 public:
   // An empty array with ACapacity slots, marked sorted, ownership on.
   // ADelta is the growth step (0: never grows; a negative step makes growth
-  // fail, see Insert). ACompare orders and matches the objects and must be
-  // present once the array compares (a second Insert, SetObj, Swap, the
-  // sorts and searches).
+  // fail, see Insert). ACompare orders and matches the objects; while it is
+  // absent, writes mark the array unsorted, and the sorts and searches raise
+  // ECompareFuncNotRegistered.
   // REQUIRES: 1 <= ACapacity <= TArrayIndexMax; raises EInvalidArrayCapacity
   // before anything is allocated.
   TArray(TClassRef AClass, TCompareFunc ACompare, std::int32_t ACapacity, std::int32_t ADelta);
@@ -88,11 +88,12 @@ public:
   // Position of an object equal to Obj, or 0. Calls the compare function as
   // (Obj, stored object); among several equal objects it returns whichever
   // the halving meets first.
-  // Raises EInvalidObjectType; EArrayNotSorted when the array is marked
-  // unsorted and not empty.
+  // Raises EInvalidObjectType, ECompareFuncNotRegistered, then
+  // EArrayNotSorted when the array is marked unsorted and not empty.
   TArrayIndex BinarySearch(TObject* Obj) const;
   // Lowest position whose object is equal to Obj, or 0. Calls the compare
-  // function as (stored object, Obj). Raises EInvalidObjectType.
+  // function as (stored object, Obj). Raises EInvalidObjectType, then
+  // ECompareFuncNotRegistered.
   TArrayIndex LinearSearch(TObject* Obj) const;
   // Exchanges two objects; marks the array unsorted when they are not equal.
   // REQUIRES: both positions in 1..GetSize; raises EInvalidIndex.
@@ -102,7 +103,7 @@ public:
   void LocalSwap(TArrayIndex P, TArrayIndex Q) noexcept;
   // Both sort ascending in place and mark the array sorted. An exception of
   // the compare function leaves the objects partly reordered and the flag as
-  // it was.
+  // it was. Raise ECompareFuncNotRegistered without a compare function.
   void ShellSort();
   void QuickSort();
 
@@ -112,6 +113,7 @@ public:
   void ForEachCallMethod(const TMethodIterator& Method, std::int32_t CallBackData) override;
 
 private:
+  void CheckCompareFunc() const;
   TObject*& Slot(TArrayIndex P) const noexcept { return FItems[P - 1]; }
   bool Greater(TArrayIndex P, TArrayIndex Q) const { return FCompareFunc(Slot(P), Slot(Q)) == cmpGreater; }
   // Splits L..R around the object at R (after the median of three) and

@@ -475,6 +475,22 @@ TEST(ArraySortOrder, EqualObjectsEndWhereTheExchangesPutThem) {
   }
 }
 
+TEST(ArrayWithoutCompareFunc, WritesUnsortAndComparingOperationsRaise) {
+  TLiveCheck Check;
+  TArray Array(ClassOf<TTracked>(), nullptr, 4, 0);
+  Array.Insert(New(1));
+  EXPECT_TRUE(Array.QuerySorted());
+  Array.Insert(New(2));
+  EXPECT_FALSE(Array.QuerySorted());
+  TTracked Key("1");
+  const std::string Text = "Compare function not registered";
+  ExpectError<ECompareFuncNotRegistered>([&] { Array.BinarySearch(&Key); }, Text);
+  ExpectError<ECompareFuncNotRegistered>([&] { Array.LinearSearch(&Key); }, Text);
+  ExpectError<ECompareFuncNotRegistered>([&] { Array.ShellSort(); }, Text);
+  ExpectError<ECompareFuncNotRegistered>([&] { Array.QuickSort(); }, Text);
+  EXPECT_EQ(ValuesIn(Array), (TValues{1, 2}));
+}
+
 // A compare function that raises after a number of calls.
 int CallsLeft = 0;
 TComparison CompareThenFail(TObject* A, TObject* B) {
