@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "tests/quillet/ExpectError.h"
 #include "tests/quillet/Tracked.h"
 
 namespace quillet::test {
@@ -34,17 +35,6 @@ TValues ValuesIn(const TArray& Array) {
   TValues Values;
   for (TObject* Obj : Contents(Array)) Values.push_back(ValueOf(Obj));
   return Values;
-}
-
-// Runs Call and expects it to raise E with the text of its slot.
-template <class E>
-void ExpectError(const std::function<void()>& Call, const std::string& Message) {
-  try {
-    Call();
-    ADD_FAILURE() << "expected " << Message;
-  } catch (const E& Error) {
-    EXPECT_EQ(Error.Message(), Message);
-  }
 }
 
 TEST(ArrayCreation, RefusesCapacitiesOutsideTheArrayIndex) {

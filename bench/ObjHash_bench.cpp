@@ -1,0 +1,95 @@
+// THashTable insert and search of 10^6 integer buckets in 2^16 slots,
+// against std::unordered_multimap on the same values in the same run: once
+// as it grows by itself (about one object per bucket) and once held at
+// 2^16 buckets, the same chain length as the table's.
+#include <benchmark/benchmark.h>
+
+#include <unordered_map>
+
+#include "bench/BenchValues.h"
+#include "quillet/ObjHash.h"
+
+namespace quillet::bench {
+namespace {
+
+constexpr std::int32_t Slots = 1 << 16;
+constexpr std::int64_t Count = 1'000'000;
+
+std::int32_t HashIntegerBucket(TObject* Obj, std::int32_t TableSize) {
+  return IntegerHash(ObjectAs<TIntegerBucket>(Obj).GetInteger(), TableSize);
+}
+
+std::unique_ptr<THashTable> NewTable() {
+  auto Table =
+      std::make_unique<THashTable>(ClassOf<TIntegerBucket>(), CompareIntegerBucket, HashIntegerBucket, Slots);
+  Table->SetOwnership(false);
+  return Table;
+}
+
+using TMultimap = std::unordered_multimap<std::int32_t, TObject*>;
+
+TMultimap NewMultimap(bool Fixed) {
+  TMultimap Map;
+  if (Fixed) {
+    Map.max_load_factor(1e9f);
+    Map.rehash(Slots);
+  }
+  return Map;
+}
+
+void HashTableInsert(benchmark::State& State) {
+  const auto Buckets = MakeBuckets(BenchValues(Count));
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto Table = NewTable();
+    State.ResumeTiming();
+    for (const auto& Bucket : Buckets) Table->Insert(Bucket.get());
+    State.PauseTiming();
+    Table.reset();
+    State.ResumeTiming();
+  }
+  State.SetItemsProcessed(State.iterations() * Count);
+}
+
+void MultimapInsert(benchmark::State& State) {
+  const auto Buckets = MakeBuckets(BenchValues(Count));
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto Map = std::make_unique<TMultimap>(NewMultimap(State.range(0) != 0));
+    State.ResumeTiming();
+    for (const auto& Bucket : Buckets) Map->emplace(Bucket->GetInteger(), Bucket.get());
+    State.PauseTiming();
+    Map.reset();
+    State.ResumeTiming();
+  }
+  State.SetItemsProcessed(State.iterations() * Count);
+}
+
+void HashTableSearch(benchmark::State& State) {
+  const std::vector<std::int32_t> Values = BenchValues(Count);
+  const auto Buckets = MakeBuckets(Values);
+  const auto Keys = MakeBuckets(Values);
+  auto Table = NewTable();
+  for (const auto& Bucket : Buckets) Table->Insert(Bucket.get());
+  for (auto _ : State)
+    for (const auto& Key : Keys) benchmark::DoNotOptimize(Table->Search(Key.get(), 1));
+  State.SetItemsProcessed(State.iterations() * Count);
+}
+
+void MultimapSearch(benchmark::State& State) {
+  const std::vector<std::int32_t> Values = BenchValues(Count);
+  const auto Buckets = MakeBuckets(Values);
+  TMultimap Map = NewMultimap(State.range(0) != 0);
+  for (const auto& Bucket : Buckets) Map.emplace(Bucket->GetInteger(), Bucket.get());
+  for (auto _ : State)
+    for (std::int32_t V : Values) benchmark::DoNotOptimize(Map.find(V));
+  State.SetItemsProcessed(State.iterations() * Count);
+}
+
+BENCHMARK(MultimapInsert)->ArgName("fixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashTableInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(MultimapSearch)->ArgName("fixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashTableSearch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillet::bench
