@@ -1,7 +1,9 @@
 // Tree insertion of random keys next to std::multiset on the same values in
 // the same run: once holding the very same bucket objects ordered by the same
 // compare function (the cost of the tree itself), once holding plain
-// integers (the cost of objects and compare functions on top).
+// integers (the cost of objects and compare functions on top). Both object
+// runs count their compare calls: the unbalanced tree's depth on random keys
+// (about 2 ln n against log2 n) shows up there.
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +15,24 @@
 namespace quillet::bench {
 namespace {
 
+std::int64_t Compares = 0;
+
+TComparison CountedCompare(TObject* A, TObject* B) {
+  ++Compares;
+  return CompareIntegerBucket(A, B);
+}
+
+void ReportCompares(benchmark::State& State) {
+  State.counters["compares_per_insert"] =
+      static_cast<double>(Compares) / static_cast<double>(State.iterations() * State.range(0));
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
 void BM_BinaryTreeInsert(benchmark::State& State) {
   const auto Buckets = MakeBuckets(BenchValues(State.range(0)));
+  Compares = 0;
   for (auto _ : State) {
-    TBinaryTree Tree(ClassOf<TIntegerBucket>(), CompareIntegerBucket);
+    TBinaryTree Tree(ClassOf<TIntegerBucket>(), CountedCompare);
     Tree.SetOwnership(false);
     for (const auto& B : Buckets) Tree.Insert(B.get());
     benchmark::DoNotOptimize(Tree.GetSize());
@@ -24,15 +40,16 @@ void BM_BinaryTreeInsert(benchmark::State& State) {
     Tree.Clear();
     State.ResumeTiming();
   }
-  State.SetItemsProcessed(State.iterations() * State.range(0));
+  ReportCompares(State);
 }
 
 struct TByCompareFunc {
-  bool operator()(TObject* A, TObject* B) const { return CompareIntegerBucket(A, B) == cmpLess; }
+  bool operator()(TObject* A, TObject* B) const { return CountedCompare(A, B) == cmpLess; }
 };
 
 void BM_MultisetSameObjectsInsert(benchmark::State& State) {
   const auto Buckets = MakeBuckets(BenchValues(State.range(0)));
+  Compares = 0;
   for (auto _ : State) {
     std::multiset<TObject*, TByCompareFunc> Set;
     for (const auto& B : Buckets) Set.insert(B.get());
@@ -41,7 +58,7 @@ void BM_MultisetSameObjectsInsert(benchmark::State& State) {
     Set.clear();
     State.ResumeTiming();
   }
-  State.SetItemsProcessed(State.iterations() * State.range(0));
+  ReportCompares(State);
 }
 
 void BM_MultisetIntegerInsert(benchmark::State& State) {
