@@ -2,6 +2,7 @@
 
 #include "quillet/ObjPerst.h"
 #include "quillet/ObjType.h"
+#include "quillet/StrTable.h"
 
 namespace quillet {
 
@@ -14,6 +15,7 @@ void QuilletLoad() {
   Loaded = true;
   InitObjType();
   InitObjPerst();
+  InitStrTable();
 }
 
 void QuilletUnload() {
