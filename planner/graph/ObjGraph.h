@@ -164,6 +164,9 @@ public:
   TMathGraph();
   ~TMathGraph() override;
 
+  // Clear, ClearEdges, AttachEdges and ShortestPath walk Nodes and leave
+  // its current position on the last node.
+
   // Empties the graph for a reload: frees every edge (ClearEdges), then
   // every node (Clear on Nodes).
   void Clear();
@@ -176,7 +179,8 @@ public:
   // order, to its FromNode's list.
   void AttachEdges();
 
-  // A cheapest chain of edges from Source to Target, from the target back:
+  // A cheapest chain of edges from Source to Target, found in
+  // O((V + E) log V) plus the hooks' work; from the target back:
   // element 0 enters Target, the last element leaves Source; empty when
   // Target is unreached or equals Source. Afterwards every node holds the
   // search's Distance (UnreachedDistance when unreached) and PredEdge.
