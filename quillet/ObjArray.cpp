@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <utility>
-#include <vector>
+
+#include "quillet/ObjBuckt.h"
+#include "quillet/ObjStack.h"
 
 namespace quillet {
 
@@ -15,6 +17,38 @@ void CheckCapacity(std::int64_t N) {
 }
 
 std::unique_ptr<TObject* []> NewBlock(std::int32_t N) { return std::make_unique<TObject*[]>(N); }
+
+// The quicksort's pending ranges: (L, R) pairs held in 8-byte buckets on a
+// stack that owns them, so that they go with it also when a compare
+// function raises.
+struct TRange {
+  TArrayIndex L;
+  TArrayIndex R;
+};
+
+class TRangeStack {
+public:
+  TRangeStack() : FStack(ClassOf<TBucket>()) {}
+  bool QueryEmpty() const { return FStack.QueryEmpty(); }
+  TRange Top() {
+    TRange Range;
+    TopBucket().GetData(&Range);
+    return Range;
+  }
+  void SetTop(const TRange& Range) { TopBucket().SetData(&Range); }
+  void Push(const TRange& Range) {
+    auto Bucket = std::make_unique<TBucket>(sizeof Range, &Range);
+    FStack.Push(Bucket.get());
+    Bucket.release();
+  }
+  void Pop() { delete FStack.Pop(); }
+
+private:
+  static_assert(sizeof(TRange) == 8);
+  TBucket& TopBucket() { return static_cast<TBucket&>(*FStack.PeekTop()); }
+
+  TStack FStack;
+};
 
 bool Between(TComparison First, TComparison Second) {
   return (First == cmpLess && Second == cmpGreater) || (First == cmpGreater && Second == cmpLess);
@@ -208,20 +242,21 @@ TArrayIndex TArray::Partition(TArrayIndex L, TArrayIndex R) {
 // partition is taken next and the smaller one waits below it.
 void TArray::QuickSort() {
   CheckCompareFunc();
-  std::vector<std::pair<TArrayIndex, TArrayIndex>> Pending{{1, FSize}};
-  while (!Pending.empty()) {
-    const auto [L, R] = Pending.back();
+  TRangeStack Pending;
+  Pending.Push({1, FSize});
+  while (!Pending.QueryEmpty()) {
+    const auto [L, R] = Pending.Top();
     if (L >= R) {
-      Pending.pop_back();
+      Pending.Pop();
       continue;
     }
     const TArrayIndex I = Partition(L, R);
     if (I - L >= R - I) {
-      Pending.back() = {I + 1, R};
-      Pending.emplace_back(L, I - 1);
+      Pending.SetTop({I + 1, R});
+      Pending.Push({L, I - 1});
     } else {
-      Pending.back() = {L, I - 1};
-      Pending.emplace_back(I + 1, R);
+      Pending.SetTop({L, I - 1});
+      Pending.Push({I + 1, R});
     }
   }
   FSorted = true;
