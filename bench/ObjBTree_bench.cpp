@@ -74,12 +74,42 @@ void BM_MultisetIntegerInsert(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// A walk through one node of N equal objects must stay linear in N.
+void BM_BinaryTreeWalkEqualKeys(benchmark::State& State) {
+  const auto Buckets = MakeBuckets(std::vector<std::int32_t>(static_cast<std::size_t>(State.range(0)), 7));
+  TBinaryTree Tree(ClassOf<TIntegerBucket>(), CompareIntegerBucket);
+  Tree.SetOwnership(false);
+  for (const auto& B : Buckets) Tree.Insert(B.get());
+  for (auto _ : State) {
+    std::int64_t Sum = 0;
+    Tree.ForEachCallMethod(
+        [&Sum](TObject* Obj, std::int32_t) { Sum += static_cast<TIntegerBucket*>(Obj)->GetInteger(); }, 0);
+    benchmark::DoNotOptimize(Sum);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_MultisetWalkEqualKeys(benchmark::State& State) {
+  const auto Buckets = MakeBuckets(std::vector<std::int32_t>(static_cast<std::size_t>(State.range(0)), 7));
+  std::multiset<TObject*, TByCompareFunc> Set;
+  for (const auto& B : Buckets) Set.insert(B.get());
+  for (auto _ : State) {
+    std::int64_t Sum = 0;
+    for (TObject* Obj : Set) Sum += static_cast<TIntegerBucket*>(Obj)->GetInteger();
+    benchmark::DoNotOptimize(Sum);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
 BENCHMARK(BM_BinaryTreeInsert)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultisetSameObjectsInsert)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultisetIntegerInsert)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_BinaryTreeWalkEqualKeys)->RangeMultiplier(10)->Range(1000, 100000);
+BENCHMARK(BM_MultisetWalkEqualKeys)->RangeMultiplier(10)->Range(1000, 100000);
 
 }  // namespace
 }  // namespace quillet::bench

@@ -23,20 +23,40 @@ std::int32_t TBTreeNode::GetSize() const { return List().GetSize(); }
 
 void TBTreeNode::StoreObj(TObject* Obj) {
   List().InsertAtTail(Obj);
+  FListIndex = List().GetSize();
   if (FKey == nullptr) FKey = Obj;
 }
 
-TObject* TBTreeNode::GetNthObj(std::int32_t N) const { return List().GetNthObj(N); }
+void TBTreeNode::MoveListTo(std::int32_t N) const {
+  if (N < 1 || N > List().GetSize()) RaiseInvalidIndex();
+  if (FListIndex == 0 || N < FListIndex - 1 || N > FListIndex + 1)
+    List().GotoNth(N);
+  else if (N == FListIndex + 1)
+    List().GotoNext();
+  else if (N == FListIndex - 1)
+    List().GotoPrev();
+  FListIndex = N;
+}
+
+TObject* TBTreeNode::GetNthObj(std::int32_t N) const {
+  MoveListTo(N);
+  return List().GetCurrentObj();
+}
 
 TObject* TBTreeNode::DetachNthObj(std::int32_t N) {
-  List().GotoNth(N);
+  MoveListTo(N);
   TObject* Obj = List().DetachCurrent();
+  // The list now stands on the successor, or on the predecessor when the
+  // last object went.
+  const std::int32_t Size = List().GetSize();
+  FListIndex = N <= Size ? N : Size;
   if (N == 1) RefreshKey();
   return Obj;
 }
 
 TObject* TBTreeNode::ReplaceNthObj(std::int32_t N, TObject* Obj) {
-  TObject* Old = List().GetNthObj(N);
+  MoveListTo(N);
+  TObject* Old = List().GetCurrentObj();
   // The list must not release the old object: the tree decides by its own
   // flag.
   const bool Own = List().GetOwnership();
@@ -49,7 +69,10 @@ TObject* TBTreeNode::ReplaceNthObj(std::int32_t N, TObject* Obj) {
 
 TObject* TBTreeNode::GetFirstObj() const { return FKey; }
 
-void TBTreeNode::RefreshKey() { FKey = List().GotoFirst() ? List().GetCurrentObj() : nullptr; }
+void TBTreeNode::RefreshKey() {
+  FKey = List().GotoFirst() ? List().GetCurrentObj() : nullptr;
+  FListIndex = FKey != nullptr ? 1 : 0;
+}
 
 bool TBTreeNode::GetOwnership() const { return List().GetOwnership(); }
 

@@ -62,8 +62,15 @@ private:
   // The list's first object, kept at hand: a search reads one key per level,
   // and reaching it through the list costs two more dependent loads.
   void RefreshKey();
+  // Puts the list's current position on the N-th object, stepping from
+  // where it stands when N is a neighbour, so that a walk through a node of
+  // many equal objects is linear. Raises EInvalidIndex outside 1..size.
+  void MoveListTo(std::int32_t N) const;
 
   TObject* FKey = nullptr;
+  // Position of the list's current object (0: none). Only this node moves
+  // the list's position.
+  mutable std::int32_t FListIndex = 0;
 };
 
 class TBinaryTree : public TNodeContainer {

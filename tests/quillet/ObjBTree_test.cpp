@@ -387,5 +387,55 @@ TEST_F(BinaryTreeTest, WalksPassCallBackDataInOrder) {
   EXPECT_EQ(Calls, 0);
 }
 
+// A node of many equal objects against a plain list of their texts: every
+// step, removal and search inside the node lands on the right object.
+TEST_F(BinaryTreeTest, LongNodeMatchesAModelUnderMixedOperations) {
+  std::vector<std::string> Model;
+  std::int32_t Index = 1;
+  std::uint32_t Seed = 12345;
+  auto Next = [&Seed](std::uint32_t Bound) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 16) % Bound;
+  };
+  Fill({"3t0"});
+  Model.push_back("3t0");
+  ASSERT_TRUE(Tree->Search(Probe(3), 1));
+  const auto Size = [&Model] { return static_cast<std::int32_t>(Model.size()); };
+  for (int Step = 1; Step <= 3000; ++Step) {
+    switch (Next(5)) {
+      case 0:
+        Model.push_back("3t" + std::to_string(Step));
+        Tree->Insert(Item(Model.back()));
+        Index = Size();
+        break;
+      case 1:
+        EXPECT_EQ(Tree->GotoNext(), Index < Size());
+        if (Index < Size()) ++Index;
+        break;
+      case 2:
+        EXPECT_EQ(Tree->GotoPrev(), Index > 1);
+        if (Index > 1) --Index;
+        break;
+      case 3: {
+        const auto K = static_cast<std::int32_t>(Next(static_cast<std::uint32_t>(Size()) + 1) + 1);
+        EXPECT_EQ(Tree->Search(Probe(3), K), K <= Size());
+        Index = K <= Size() ? K : 1;
+        break;
+      }
+      default:
+        if (Size() == 1) break;
+        std::unique_ptr<TObject> Gone(Tree->DetachCurrent());
+        ASSERT_EQ(TextOf(Gone.get()), Model[static_cast<std::size_t>(Index - 1)]) << Step;
+        Model.erase(Model.begin() + (Index - 1));
+        if (Index > Size()) Index = Size();
+    }
+    ASSERT_EQ(CurrentTag(*Tree), Model[static_cast<std::size_t>(Index - 1)]) << Step;
+    ASSERT_EQ(Tree->GetCurrentIndex(), Index) << Step;
+  }
+  std::string Want;
+  for (const std::string& T : Model) Want += (Want.empty() ? "" : " ") + T;
+  EXPECT_EQ(Traversal(*Tree), Want);
+}
+
 }  // namespace
 }  // namespace quillet
