@@ -1,0 +1,78 @@
+#include "planner/graph/uSearchRoutine.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Exception.h"
+
+namespace varnak {
+
+namespace {
+
+constexpr char WeekdayLetters[] = "mtwhfsu";
+
+// Pascal's Copy: Count characters from the 1-based position Index, fewer
+// (or none) where the text ends.
+std::string Copy(const std::string& S, std::size_t Index, std::size_t Count) {
+  return Index - 1 >= S.size() ? std::string() : S.substr(Index - 1, Count);
+}
+
+std::string TwoDigits(int Value) {
+  return std::string{static_cast<char>('0' + Value / 10), static_cast<char>('0' + Value % 10)};
+}
+
+}  // namespace
+
+std::string NormalizeTime(const std::string& S) {
+  const bool TwoDigitHour = S.find('.') == 2;
+  std::string Hour = TwoDigitHour ? Copy(S, 1, 2) : "0" + Copy(S, 1, 1);
+  if (S.find("PM") != std::string::npos && Hour != "12") Hour = std::to_string(quillet::StrToInt(Hour) + 12);
+  const std::string Minutes = TwoDigitHour ? Copy(S, 4, 2) : Copy(S, 3, 2);
+  return Hour + "." + Minutes;
+}
+
+bool ValidTime(const std::string& S) {
+  const std::string T = NormalizeTime(S);
+  const int Hour = quillet::StrToInt(Copy(T, 1, 2));
+  const int Minutes = quillet::StrToInt(Copy(T, 4, 2));
+  return Hour >= 0 && Hour <= 23 && Minutes >= 0 && Minutes <= 59;
+}
+
+char WeekdayLetter(const std::string& DayName) {
+  std::string Lower = DayName;
+  std::transform(Lower.begin(), Lower.end(), Lower.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  if (Lower.empty()) return AnyDay;
+  if (Lower == "sunday") return 'u';
+  if (Lower == "thursday") return 'h';
+  return Lower[0];
+}
+
+int WeekdayIndex(char Letter) {
+  if (Letter == AnyDay) return -1;
+  for (int Index = 0; Index < 7; ++Index)
+    if (WeekdayLetters[Index] == Letter) return Index;
+  throw quillet::EConvertError(std::string("'") + Letter + "' is not a weekday letter");
+}
+
+char NextWeekday(char Letter) {
+  const int Index = WeekdayIndex(Letter);
+  return Index < 0 ? AnyDay : WeekdayLetters[(Index + 1) % 7];
+}
+
+int ClockMinutes(const std::string& Time) {
+  return quillet::StrToInt(Copy(Time, 1, 2)) * 60 + quillet::StrToInt(Copy(Time, 4, 2));
+}
+
+std::string ClockTime(int Minutes) {
+  if (Minutes < 0 || Minutes >= MinutesPerDay)
+    throw quillet::EConvertError(std::to_string(Minutes) + " minutes is not a time of day");
+  return TwoDigits(Minutes / 60) + "." + TwoDigits(Minutes % 60);
+}
+
+int MinutesBetween(const std::string& T1, const std::string& T2) {
+  const int Difference = ClockMinutes(T2) - ClockMinutes(T1);
+  return Difference < 0 ? Difference + MinutesPerDay : Difference;
+}
+
+}  // namespace varnak
