@@ -8,6 +8,7 @@
 // past midnight.
 
 #include <string>
+#include <string_view>
 
 namespace varnak {
 
@@ -42,5 +43,25 @@ std::string ClockTime(int Minutes);
 // 0 for m up to 6 for u; -1 for a blank. REQUIRES: a weekday letter or a
 // blank (raises quillet::EConvertError otherwise).
 int WeekdayIndex(char Letter);
+
+// The run that a traveller at a route edge's start town takes along it.
+struct TRunChoice {
+  // False when no run serves the edge on the day or on the next: the edge
+  // cannot be travelled then.
+  bool Found = false;
+  // The run leaves on the day after the clock time it was chosen for.
+  bool NextDay = false;
+  // Minutes since midnight at the edge's start and end town.
+  int Departure = 0;
+  int Arrival = 0;
+  // Valid until the next lookup or rebuild of whoever chose the run.
+  std::string_view Vehicle;
+};
+
+// Minutes from clock time Time (minutes since midnight) to the arrival of
+// Run: the wait until its departure (that day, or the next day) plus its
+// travel time, which passes midnight when the arrival is earlier than the
+// departure. REQUIRES: Run.Found.
+int MinutesToArrival(int Time, const TRunChoice& Run);
 
 }  // namespace varnak

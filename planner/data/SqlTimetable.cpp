@@ -1,0 +1,60 @@
+#include "planner/data/SqlTimetable.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "planner/data/DataErrors.h"
+#include "planner/data/SqlName.h"
+#include "planner/data/Timetable.h"
+
+namespace varnak {
+
+namespace {
+
+// VEHICLE, DAYS and the route's times up to the edge's end town (the earlier
+// ones tell how many midnights the run has passed), for the runs that serve
+// both towns, by time at the start town and then by row.
+QString EdgeStatement(const TRouteTowns& Route, int Stop) {
+  QString Columns = "VEHICLE, DAYS";
+  for (int Town = 0; Town <= Stop + 1; ++Town) Columns += ", " + QuoteIdentifier(Route.Towns[Town]);
+  const QString From = QuoteIdentifier(Route.Towns[Stop]), To = QuoteIdentifier(Route.Towns[Stop + 1]);
+  return "SELECT " + Columns + " FROM " + QuoteIdentifier(Route.Route) + " WHERE " + From + " <> '' AND " + To +
+         " <> '' ORDER BY substr(" + From + ", 1, 5), rowid";
+}
+
+}  // namespace
+
+TRunChoice TSqlTimetable::NextDeparture(int Slot, int Time, char Day) {
+  const TEdgeStops& Edge = FEdges.at(static_cast<std::size_t>(Slot));
+  const TRouteTowns& Route = FRoutes.at(static_cast<std::size_t>(Edge.Route));
+  QSqlQuery Query(FDatabase);
+  Query.setForwardOnly(true);
+  if (!Query.exec(EdgeStatement(Route, Edge.Stop)))
+    RaiseDatabaseError("Reading the timetable of route " + Route.Route, Query.lastError());
+  const std::size_t From = static_cast<std::size_t>(Edge.Stop), To = From + 1;
+  const char NextDay = NextWeekday(Day);
+  TRunChoice Choice, FirstNextDay;
+  while (Query.next()) {
+    const TRun Run = ReadRun(Query, Route.Route, Route.Towns, Edge.Stop + 2);
+    const TDays DaysHere = ShiftDays(Run.Days, Run.DayOffsets[From]);
+    const TRunChoice Candidate{true, false, Run.Times[From], Run.Times[To], {}};
+    if (Run.Times[From] >= Time && RunsOn(DaysHere, Day)) {
+      Choice = Candidate;
+      FVehicle = Run.Vehicle.toStdString();
+      break;
+    }
+    if (!FirstNextDay.Found && RunsOn(DaysHere, NextDay)) {
+      FirstNextDay = Candidate;
+      FirstNextDay.NextDay = true;
+      FVehicle = Run.Vehicle.toStdString();
+    }
+  }
+  if (Query.lastError().isValid())
+    RaiseDatabaseError("Reading the timetable of route " + Route.Route, Query.lastError());
+  if (!Choice.Found) Choice = FirstNextDay;
+  if (!Choice.Found) FVehicle.clear();
+  Choice.Vehicle = FVehicle;
+  return Choice;
+}
+
+}  // namespace varnak

@@ -1,0 +1,64 @@
+#pragma once
+// Reading the runs of a route's timetable table, shared by the in-memory
+// index and the statement-per-edge lookup so that both read a table alike.
+//
+// A stored time is text HH:MM:SS or HH:MM (24-hour, zero-padded); NULL or an
+// empty text means that the run does not serve the town. A run's DAYS are
+// the weekdays of its first time; where the run passes midnight, the towns
+// after it are reached on the following day, so its days there are the
+// next weekdays.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QSqlQuery;
+
+namespace varnak {
+
+// Minutes since midnight of a stored time; false when Text is not HH:MM or
+// HH:MM:SS with hour 0-23, minutes and seconds 0-59.
+bool ParseStoredTime(const QString& Text, int& Minutes);
+// The stored form HH:MM:SS of Minutes since midnight.
+// REQUIRES: 0 <= Minutes < 1440 (raises quillet::EConvertError).
+QString StoredTimeText(int Minutes);
+// A TIME field as a clock time HH.MM (seconds dropped); an empty text for
+// NULL or empty. Raises EDatabaseError naming the value when it is
+// malformed.
+std::string TimeText(const QVariant& Field);
+
+// Weekday sets: bit i for weekday index i (0 Monday .. 6 Sunday).
+using TDays = std::uint8_t;
+inline constexpr TDays EveryDay = 0x7f;
+// The letters of a DAYS value, in any case; other characters are ignored.
+// NULL or empty means every day.
+TDays DaysOf(const QVariant& Days);
+// Days moved Offset weekdays later (a run's days at a town reached Offset
+// midnights after its first time).
+TDays ShiftDays(TDays Days, int Offset);
+// Day's bit, or every day for a blank. REQUIRES: a weekday letter or a
+// blank (raises quillet::EConvertError).
+TDays DayBits(char Day);
+// True when Day is a blank (any day) or its bit is in Days.
+inline bool RunsOn(TDays Days, char Day) { return (Days & DayBits(Day)) != 0; }
+
+// One run: its vehicle, its days at its first time and its time at each
+// town read (minutes since midnight, NoTime where it does not stop), plus
+// the midnights passed between its first time and each town.
+inline constexpr int NoTime = -1;
+struct TRun {
+  QString Vehicle;
+  TDays Days = EveryDay;
+  std::vector<int> Times;
+  std::vector<int> DayOffsets;
+};
+
+// Reads the current row of Query, whose columns are VEHICLE, DAYS and then
+// TownCount time columns in route order. Raises EDatabaseError naming the
+// route, the town (from Towns) and the value when a time is malformed.
+TRun ReadRun(const QSqlQuery& Query, const QString& Route, const QStringList& Towns, int TownCount);
+
+}  // namespace varnak

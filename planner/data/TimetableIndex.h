@@ -1,0 +1,63 @@
+#pragma once
+// The timetables in memory: for every route edge, the runs that serve both
+// of its towns, sorted by departure, so that the next departure is a binary
+// search. It chooses exactly the runs that TSqlTimetable chooses (see there
+// for the rule) and is rebuilt whenever the timetables change.
+//
+// Layout: one array of 8-byte entries (departure and arrival in minutes
+// since midnight, 11 bits each; the run's weekdays at the start town, 7
+// bits; the run's number within its route, 32 bits), the entries of edge i
+// from Begin[i] to Begin[i + 1]; and per route the vehicle text of each run.
+
+#include <QSqlDatabase>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "planner/data/RouteTowns.h"
+#include "planner/graph/uSearchRoutine.h"
+
+namespace varnak {
+
+class TTimetableIndex {
+public:
+  // Reads every route of Edges from Database (one statement per route) and
+  // replaces the index. Raises EDatabaseError naming the route for a missing
+  // table or column and for a malformed time; the index is empty then.
+  void Build(QSqlDatabase& Database, const std::vector<TRouteTowns>& Routes, const std::vector<TEdgeStops>& Edges);
+  void Clear();
+
+  // The run for edge Edges[Slot] of the last Build from clock time Time
+  // (minutes since midnight) on weekday Day (letter or blank). The vehicle
+  // text stays valid until the next Build or Clear.
+  // REQUIRES: 0 <= Slot < edge count (raises EDatabaseError).
+  TRunChoice NextDeparture(int Slot, int Time, char Day) const;
+
+  // Bytes held, and the number of stop times (times stored in the tables)
+  // that the last Build read.
+  std::size_t MemoryBytes() const noexcept;
+  std::size_t StopTimes() const noexcept { return FStopTimes; }
+
+private:
+  struct TEntry {
+    std::uint32_t Departure : 11;
+    std::uint32_t Arrival : 11;
+    std::uint32_t Days : 7;
+    std::uint32_t Run;
+  };
+  static_assert(sizeof(TEntry) == 8);
+
+  // Reads route Route's runs (row order) into the entries of its edges
+  // Slots, and its vehicles.
+  void ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route, std::size_t RouteNumber,
+                 const std::vector<int>& Slots, const std::vector<TEdgeStops>& Edges,
+                 std::vector<std::vector<TEntry>>& PerEdge);
+
+  std::vector<TEntry> FEntries;
+  std::vector<std::uint32_t> FBegin;
+  std::vector<std::uint32_t> FEdgeRoute;
+  std::vector<std::vector<std::string>> FVehicles;
+  std::size_t FStopTimes = 0;
+};
+
+}  // namespace varnak
