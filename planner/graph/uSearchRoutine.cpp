@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/Exception.h"
 
@@ -80,6 +81,52 @@ int MinutesToArrival(int Time, const TRunChoice& Run) {
   const int Wait = Run.Departure - Time + (Run.NextDay ? MinutesPerDay : 0);
   const int Travel = Run.Arrival - Run.Departure + (Run.Arrival < Run.Departure ? MinutesPerDay : 0);
   return Wait + Travel;
+}
+
+QUILLET_DEFINE_CLASS(TTownNode)
+
+TTownNode::TTownNode(TStringObj* AName) : TGraphNode(nullptr), Name(AName) {
+  if (AName == nullptr) quillet::RaiseInvalidObjectType();
+}
+
+TTownNode::~TTownNode() { delete Name; }
+
+void TTownNode::AddMinutes(Real Minutes) {
+  const long double Whole = std::nearbyint(Minutes.ToExtended());
+  if (!(Whole >= 0)) throw quillet::EConvertError("A town cannot be reached before it was left");
+  const long long Total = ClockMinutes(Time) + static_cast<long long>(Whole);
+  for (long long Passed = 0; Passed < Total / MinutesPerDay; ++Passed) Day = NextWeekday(Day);
+  Time = ClockTime(static_cast<int>(Total % MinutesPerDay));
+}
+
+void TTownNode::Improved(TGraphNode* FromNode, Real EdgeCost) {
+  if (!quillet::IsInstanceOf(FromNode, ClassInfo())) quillet::RaiseInvalidCast();
+  const auto* From = static_cast<const TTownNode*>(FromNode);
+  Time = From->Time;
+  Day = From->Day;
+  AddMinutes(EdgeCost);
+}
+
+QUILLET_DEFINE_CLASS(TRouteEdge)
+
+TRouteEdge::TRouteEdge(TGraphNode* AFromNode, TGraphNode* AToNode, std::string ARoute, TTimetableLookup* ATimetable)
+    : TGraphEdge(AFromNode, AToNode), Route(std::move(ARoute)), FTimetable(ATimetable) {}
+
+void TRouteEdge::UpdateCost(TGraphNode* ANode) {
+  if (!quillet::IsInstanceOf(ANode, TTownNode::ClassInfo())) quillet::RaiseInvalidCast();
+  if (FTimetable == nullptr) throw quillet::EConvertError("The edge of route " + Route + " has no timetable");
+  const auto* Town = static_cast<const TTownNode*>(ANode);
+  const int Time = ClockMinutes(Town->Time);
+  const TRunChoice Run = FTimetable->NextDeparture(*this, Time, Town->Day);
+  if (!Run.Found) {
+    Vehicle.clear();
+    Departure.clear();
+    Cost = UnreachedDistance;
+    return;
+  }
+  Vehicle = Run.Vehicle;
+  Departure = ClockTime(Run.Departure);
+  Cost = Real(static_cast<long double>(MinutesToArrival(Time, Run)));
 }
 
 }  // namespace varnak

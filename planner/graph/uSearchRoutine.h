@@ -1,5 +1,13 @@
 #pragma once
-// Clock times and weekday letters of the timetable search.
+// The timetable search: town nodes that carry the clock time and weekday at
+// which the search reaches them, route edges whose cost is the minutes from
+// that clock time to the arrival of the next run, and the clock-time and
+// weekday helpers.
+//
+// Distances of the search are minutes since the departure time; the clock
+// time travels along the path through the node hook (Improved), and an edge
+// asks the timetable for its run when its start town is expanded
+// (UpdateCost).
 //
 // A clock time is five characters HH.MM (hour 00 to 23, a full stop,
 // minutes 00 to 59); operations that read one take the hour from characters
@@ -7,8 +15,11 @@
 // m t w h f s u (Monday to Sunday), or a blank for any day, which stays blank
 // past midnight.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "planner/graph/ObjGraph.h"
 
 namespace varnak {
 
@@ -63,5 +74,71 @@ struct TRunChoice {
 // travel time, which passes midnight when the arrival is earlier than the
 // departure. REQUIRES: Run.Found.
 int MinutesToArrival(int Time, const TRunChoice& Run);
+
+class TRouteEdge;
+
+// What the search needs of the timetables; the data module provides it.
+class TTimetableLookup {
+public:
+  virtual ~TTimetableLookup() = default;
+  // The run that a traveller at Edge's start town at clock time Time
+  // (minutes since midnight) on weekday Day (letter or blank) takes along
+  // Edge.
+  virtual TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) = 0;
+};
+
+class TTownNode : public TGraphNode {
+  QUILLET_CLASS(TTownNode, TGraphNode)
+
+public:
+  // A node without Data; takes ownership of AName.
+  // REQUIRES: AName present (raises quillet::EInvalidObjectType).
+  explicit TTownNode(TStringObj* AName);
+  ~TTownNode() override;
+
+  // Advances Time by Minutes (rounded to whole minutes), and Day once for
+  // every midnight passed. REQUIRES: Minutes >= 0 and Time a clock time
+  // (raises quillet::EConvertError).
+  void AddMinutes(Real Minutes);
+  // Time and Day of FromNode, advanced by EdgeCost minutes.
+  // REQUIRES: FromNode is a TTownNode (raises quillet::EInvalidCast).
+  void Improved(TGraphNode* FromNode, Real EdgeCost) override;
+
+  // The town's name as routestowns stores it (blanks already underscores).
+  TStringObj* Name;
+  // Clock time at which the search reaches the town, and its weekday.
+  std::string Time;
+  char Day = AnyDay;
+};
+
+class TRouteEdge : public TGraphEdge {
+  QUILLET_CLASS(TRouteEdge, TGraphEdge)
+
+public:
+  // Cost 1, no vehicle, no departure. ATimetable is referenced, not owned,
+  // and must outlive the edge; it may be null for an edge that is never
+  // costed (a leg of a connection).
+  TRouteEdge(TGraphNode* AFromNode, TGraphNode* AToNode, std::string ARoute, TTimetableLookup* ATimetable = nullptr);
+
+  // Asks the timetable for the run from ANode's clock time and weekday and
+  // sets Vehicle, Departure and Cost (minutes to the run's arrival). With no
+  // run the edge cannot be travelled: Cost is UnreachedDistance, so it never
+  // improves a town, and Vehicle and Departure are empty.
+  // REQUIRES: ANode is a TTownNode (raises quillet::EInvalidCast) and the
+  // edge has a timetable (raises quillet::EConvertError).
+  void UpdateCost(TGraphNode* ANode) override;
+
+  // Route name, which is also the name of the route's timetable table.
+  std::string Route;
+  // Vehicle of the run chosen by the last cost update, and its clock time
+  // at FromNode.
+  std::string Vehicle;
+  std::string Departure;
+  // The builder's number for this edge in its timetable; -1 for none.
+  std::int32_t Slot = -1;
+
+private:
+  TTimetableLookup* FTimetable;
+};
 
 }  // namespace varnak

@@ -62,5 +62,86 @@ TEST(ClockTime, RoundTripsEveryMinute) {
   EXPECT_THROW(ClockTime(MinutesPerDay), quillet::EConvertError);
 }
 
+TEST(MinutesToArrival, WaitPlusTravel) {
+  const struct {
+    int Time;
+    TRunChoice Run;
+    int Minutes;
+  } Cases[] = {
+      {600, {true, false, 600, 630, {}}, 30},                        // leaves now
+      {540, {true, false, 600, 630, {}}, 90},                        // waits an hour
+      {1380, {true, false, 1410, 10, {}}, 70},                       // arrives after midnight
+      {780, {true, true, 480, 510, {}}, 1440 - 780 + 510},           // next day's run
+      {600, {true, true, 720, 750, {}}, 1440 + 150},                 // next day, a day and more
+      {1430, {true, true, 1435, 5, {}}, 1440 + 5 + 10},              // next day, past midnight
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(MinutesToArrival(Case.Time, Case.Run), Case.Minutes) << Case.Time;
+}
+
+TEST(TownNode, AddMinutesAdvancesTimeAndDay) {
+  const struct {
+    std::string Time;
+    char Day;
+    int Minutes;
+    std::string NewTime;
+    char NewDay;
+  } Cases[] = {
+      {"23.00", 'm', 90, "00.30", 't'}, {"22.00", 'm', 90, "23.30", 'm'}, {"23.00", ' ', 90, "00.30", ' '},
+      {"07.05", 'h', 0, "07.05", 'h'},  {"10.00", 'u', 1590, "12.30", 'm'}, {"10.00", 's', 3 * 1440, "10.00", 't'},
+  };
+  for (const auto& Case : Cases) {
+    TTownNode Town(new TStringObj("A"));
+    Town.Time = Case.Time;
+    Town.Day = Case.Day;
+    Town.AddMinutes(Real(static_cast<long double>(Case.Minutes)));
+    EXPECT_EQ(Town.Time, Case.NewTime) << Case.Time << " + " << Case.Minutes;
+    EXPECT_EQ(Town.Day, Case.NewDay) << Case.Time << " + " << Case.Minutes;
+  }
+}
+
+TEST(TownNode, ImprovedCarriesThePredecessorsClock) {
+  TTownNode From(new TStringObj("A")), To(new TStringObj("B"));
+  From.Time = "23.50";
+  From.Day = 'u';
+  To.Improved(&From, Real(20.0L));
+  EXPECT_EQ(To.Time, "00.10");
+  EXPECT_EQ(To.Day, 'm');
+  TGraphNode Plain;
+  EXPECT_THROW(To.Improved(&Plain, Real(1.0L)), quillet::EInvalidCast);
+}
+
+// Answers every question with one scripted run and records the question.
+class TOneRun : public TTimetableLookup {
+public:
+  TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override {
+    Asked = Edge.Route + " " + std::to_string(Time) + " " + Day;
+    return Run;
+  }
+  TRunChoice Run;
+  std::string Asked;
+};
+
+TEST(RouteEdge, UpdateCostAsksTheTimetableAndCostsTheMinutesToArrival) {
+  TTownNode A(new TStringObj("A")), B(new TStringObj("B"));
+  A.Time = "09.00";
+  A.Day = 'h';
+  TOneRun Timetable;
+  Timetable.Run = {true, false, 600, 640, "bus 1"};
+  TRouteEdge Edge(&A, &B, "North", &Timetable);
+  EXPECT_EQ(Edge.Cost, Real(1.0L));
+  Edge.UpdateCost(&A);
+  EXPECT_EQ(Timetable.Asked, "North 540 h");
+  EXPECT_EQ(Edge.Vehicle, "bus 1");
+  EXPECT_EQ(Edge.Departure, "10.00");
+  EXPECT_EQ(Edge.Cost, Real(100.0L));
+  Timetable.Run = {};
+  Edge.UpdateCost(&A);
+  EXPECT_EQ(Edge.Cost, UnreachedDistance);
+  EXPECT_EQ(Edge.Vehicle, "");
+  EXPECT_EQ(Edge.Departure, "");
+  TRouteEdge Leg(&A, &B, "bus 1");
+  EXPECT_THROW(Leg.UpdateCost(&A), quillet::EConvertError);
+}
+
 }  // namespace
 }  // namespace varnak
