@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtDebug>
+#include <unordered_map>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
@@ -44,6 +45,9 @@ TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Qu
     Table->setEditStrategy(QSqlTableModel::OnRowChange);
   FRoutesQuery = std::make_unique<QSqlQueryModel>();
   FTownListQuery = std::make_unique<QSqlQueryModel>();
+  FGraph = std::make_unique<TMathGraph>();
+  FConnections = std::make_unique<TEdgeList>();
+  FSql = std::make_unique<TSqlTimetable>(FDatabase, FRoutes, FEdgeStops);
 }
 
 TRoutesDataModule::~TRoutesDataModule() {
@@ -85,6 +89,7 @@ void TRoutesDataModule::CloseModels() {
 
 void TRoutesDataModule::CloseAll() {
   CloseModels();
+  ClearGraph();
   FDatabase.close();
 }
 
@@ -231,5 +236,117 @@ void TRoutesDataModule::OpenQuery(QSqlQueryModel& Model, const QString& Statemen
 void TRoutesDataModule::OpenRoutesQuery() { OpenQuery(*FRoutesQuery, RoutesQueryText); }
 
 void TRoutesDataModule::OpenTownListQuery() { OpenQuery(*FTownListQuery, TownListQueryText); }
+
+void TRoutesDataModule::ClearGraph() {
+  FConnections->Clear();
+  FLegs.clear();
+  FGraph->Clear();
+  FRoutes.clear();
+  FEdgeStops.clear();
+  FIndex.Clear();
+  FIndexBuilt = false;
+}
+
+void TRoutesDataModule::LoadGraph() {
+  QSqlDatabase& Connection = Database();
+  ClearGraph();
+  try {
+    QSqlQuery Towns(Connection);
+    Towns.setForwardOnly(true);
+    if (!Towns.exec(CreateNodesQueryText)) RaiseDatabaseError("Reading the towns", Towns.lastError());
+    std::unordered_map<QString, TTownNode*> TownByName;
+    while (Towns.next()) {
+      const QString Name = Towns.value(0).toString();
+      auto* Town = new TTownNode(new TStringObj(Name.toStdString()));
+      FGraph->Nodes->InsertAtTail(Town);
+      TownByName.try_emplace(Name, Town);
+    }
+    FRoutes = ReadRouteTowns(Connection);
+    FEdgeStops = RouteEdges(FRoutes);
+    for (std::size_t Slot = 0; Slot < FEdgeStops.size(); ++Slot) {
+      const TRouteTowns& Route = FRoutes[static_cast<std::size_t>(FEdgeStops[Slot].Route)];
+      const int Stop = FEdgeStops[Slot].Stop;
+      auto* Edge = new TRouteEdge(TownByName.at(Route.Towns[Stop]), TownByName.at(Route.Towns[Stop + 1]),
+                                  Route.Route.toStdString(), this);
+      Edge->Slot = static_cast<std::int32_t>(Slot);
+      FGraph->Edges->Add(Edge);
+    }
+    if (FMode == TTimetableMode::Index) RefreshIndex();
+  } catch (...) {
+    ClearGraph();
+    throw;
+  }
+}
+
+TRoutesDataModule::TStamp TRoutesDataModule::ReadStamp() {
+  QSqlQuery Query(Database());
+  if (!Query.exec("SELECT total_changes(), (SELECT data_version FROM pragma_data_version), "
+                  "(SELECT schema_version FROM pragma_schema_version)") ||
+      !Query.next())
+    RaiseDatabaseError("Reading the state of " + GetDatabaseFile(), Query.lastError());
+  return {Query.value(0).toLongLong(), Query.value(1).toLongLong(), Query.value(2).toLongLong()};
+}
+
+void TRoutesDataModule::RefreshIndex() {
+  const TStamp Stamp = ReadStamp();
+  if (FIndexBuilt && Stamp == FIndexStamp) return;
+  FIndexBuilt = false;
+  FIndex.Build(Database(), FRoutes, FEdgeStops);
+  FIndexStamp = Stamp;
+  FIndexBuilt = true;
+}
+
+void TRoutesDataModule::SetTimetableMode(TTimetableMode Mode) {
+  FMode = Mode;
+  if (FMode != TTimetableMode::Index) {
+    FIndex.Clear();
+    FIndexBuilt = false;
+  }
+}
+
+TRunChoice TRoutesDataModule::NextDeparture(const TRouteEdge& Edge, int Time, char Day) {
+  if (FMode == TTimetableMode::Index) return FIndex.NextDeparture(Edge.Slot, Time, Day);
+  return FSql->NextDeparture(Edge.Slot, Time, Day);
+}
+
+TTownNode* TRoutesDataModule::FindTownNode(const std::string& Name, TMathGraph& Graph) {
+  TNodeList& Nodes = *Graph.Nodes;
+  for (bool More = Nodes.GotoFirst(); More; More = Nodes.GotoNext()) {
+    auto* Town = dynamic_cast<TTownNode*>(Nodes.GetCurrentObj());
+    if (Town != nullptr && Town->Name->Text == Name) return Town;
+  }
+  return nullptr;
+}
+
+TEdgeList& TRoutesDataModule::GetConnectionList(const QString& Departure, const QString& Arrival,
+                                                const QString& Time, char Day) {
+  const std::string Entered = Time.toStdString();
+  if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
+  WeekdayIndex(Day);  // refuses anything but a weekday letter or a blank
+  TTownNode* Source = FindTownNode(Departure.toStdString(), *FGraph);
+  if (Source == nullptr) RaiseDatabaseError("The town '" + Departure + "' is not in the timetables");
+  TTownNode* Target = FindTownNode(Arrival.toStdString(), *FGraph);
+  if (Target == nullptr) RaiseDatabaseError("The town '" + Arrival + "' is not in the timetables");
+  if (FMode == TTimetableMode::Index) RefreshIndex();
+  FConnections->Clear();
+  FLegs.clear();
+  Source->Time = NormalizeTime(Entered);
+  Source->Day = Day;
+  TEdgeList& Path = FGraph->ShortestPath(Source, Target);
+  const TRouteEdge* Previous = nullptr;
+  for (int Index = Path.Count() - 1; Index >= 0; --Index) {
+    const auto* Edge = static_cast<const TRouteEdge*>(Path.GetEdge(Index));
+    if (Previous == nullptr || Edge->Vehicle != Previous->Vehicle) {
+      auto Leg = std::make_unique<TRouteEdge>(Edge->FromNode, Edge->ToNode, Edge->Vehicle);
+      Leg->Vehicle = Edge->Vehicle;
+      Leg->Departure = Edge->Departure;
+      FConnections->Add(Leg.get());
+      FLegs.push_back(std::move(Leg));
+    }
+    FLegs.back()->ToNode = Edge->ToNode;
+    Previous = Edge;
+  }
+  return *FConnections;
+}
 
 }  // namespace varnak

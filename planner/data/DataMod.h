@@ -11,10 +11,19 @@
 // folder) and "URL" (the base URL of the server-side query). They are read when
 // the module is created and written when it is destroyed.
 //
-// Ownership: the module owns its connection and its models; the models stay
-// valid for the module's life (a change of folder clears them). The questions
-// object belongs to the creator and must outlive the module. Everything runs
-// on one thread.
+// The search: LoadGraph builds the town graph from routestowns and, unless
+// the statement-per-edge lookup is chosen, the in-memory timetable index;
+// GetConnectionList runs the earliest-arrival search and condenses its path
+// into legs. The index is rebuilt before a search whenever the timetables
+// changed since it was built, by this module or by another program, so a
+// search always sees the current timetables.
+//
+// Ownership: the module owns its connection, its models, the graph and the
+// legs; the models stay valid for the module's life (a change of folder
+// clears them); the graph's nodes and edges stay valid until the next
+// LoadGraph or change of folder, the legs until the next connection query.
+// The questions object belongs to the creator and must outlive the module.
+// Everything runs on one thread.
 
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
@@ -24,16 +33,24 @@
 #include <memory>
 
 #include "planner/data/Questions.h"
+#include "planner/data/RouteTowns.h"
 #include "planner/data/Settings.h"
+#include "planner/data/SqlTimetable.h"
+#include "planner/data/TimetableIndex.h"
+#include "planner/graph/ObjGraph.h"
+#include "planner/graph/uSearchRoutine.h"
 
 namespace varnak {
 
 // Whether destroying the module writes the settings file.
 enum class TSettingsWrite { AtExit, Never };
+// Where the search's next departures come from: the in-memory index, or one
+// statement on the route's table per expanded edge (the reference).
+enum class TTimetableMode { Index, StatementPerEdge };
 
 inline const QString DefaultQueryURL = R"(http:\\localhost:8080\scripts\cadencia.exe?database=velmont)";
 
-class TRoutesDataModule {
+class TRoutesDataModule : public TTimetableLookup {
 public:
   // Reads the settings from SettingsPath (a missing file gives the defaults:
   // Database = current folder + "/velmont", URL = DefaultQueryURL) and points
@@ -44,7 +61,7 @@ public:
   // Writes the settings (with AtExit); a failure is reported on the log
   // channel only, as nothing can be raised here. Call WriteSettings first to
   // see the error.
-  ~TRoutesDataModule();
+  ~TRoutesDataModule() override;
   TRoutesDataModule(const TRoutesDataModule&) = delete;
   TRoutesDataModule& operator=(const TRoutesDataModule&) = delete;
 
@@ -120,7 +137,49 @@ public:
   void OpenTownListQuery();
   void CloseTownListQuery() { FTownListQuery->clear(); }
 
+  // Graph and connection query ---------------------------------------------
+  // Rebuilds the graph: one town node per distinct town of routestowns (in
+  // the order "SELECT DISTINCT town FROM routestowns" returns them, which is
+  // the order of the search's tie-breaks), and one route edge for each pair
+  // of consecutive towns of a route, route by route in name order; then the
+  // timetable index. Drops the legs of the last query. Raises EDatabaseError
+  // (a missing route table or town column, a malformed time); the graph is
+  // empty then.
+  void LoadGraph();
+  TMathGraph& GetGraph() noexcept { return *FGraph; }
+  // The first node of Graph's Nodes whose name is exactly Name; null when
+  // there is none. Moves the node list's current position.
+  static TTownNode* FindTownNode(const std::string& Name, TMathGraph& Graph);
+  // The legs of the fastest connection from town Departure at the entered
+  // time Time (normalised first, so "9.30" works) on weekday Day (letter or
+  // blank) to town Arrival, in the journey's order; one leg per stretch on
+  // the same vehicle text. A leg is a TRouteEdge outside the graph:
+  // FromNode, ToNode (its Time is the arrival), Vehicle and Departure. Empty
+  // when no connection exists or Departure equals Arrival. Returns
+  // Connections, owned by the module. Raises quillet::EConvertError "Invalid
+  // Time" for a time out of range (and the conversion error for a
+  // non-numeric one) or for a day that is no weekday letter, EDatabaseError
+  // naming a town that is not in the graph, and the lookups' errors.
+  TEdgeList& GetConnectionList(const QString& Departure, const QString& Arrival, const QString& Time, char Day);
+  TEdgeList& GetConnections() noexcept { return *FConnections; }
+
+  // The lookup that the route edges call (TTimetableLookup).
+  TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override;
+  // Affects later searches; the index is built when next needed.
+  void SetTimetableMode(TTimetableMode Mode);
+  TTimetableMode GetTimetableMode() const noexcept { return FMode; }
+  const TTimetableIndex& GetTimetableIndex() const noexcept { return FIndex; }
+
 private:
+  // Bumped by every change of the timetables: this connection's changes,
+  // other connections' commits, and changes of the schema.
+  struct TStamp {
+    qlonglong Changes = -1, DataVersion = -1, SchemaVersion = -1;
+    bool operator==(const TStamp&) const = default;
+  };
+  TStamp ReadStamp();
+  void RefreshIndex();
+  void ClearGraph();
   void CloseModels();
   void CloseAll();
   void OpenQuery(QSqlQueryModel& Model, const QString& Statement);
@@ -142,6 +201,17 @@ private:
   std::unique_ptr<QSqlTableModel> FOtherWayTable;
   std::unique_ptr<QSqlQueryModel> FRoutesQuery;
   std::unique_ptr<QSqlQueryModel> FTownListQuery;
+
+  std::unique_ptr<TMathGraph> FGraph;
+  std::unique_ptr<TEdgeList> FConnections;
+  std::vector<std::unique_ptr<TRouteEdge>> FLegs;
+  std::vector<TRouteTowns> FRoutes;
+  std::vector<TEdgeStops> FEdgeStops;
+  TTimetableMode FMode = TTimetableMode::Index;
+  TTimetableIndex FIndex;
+  TStamp FIndexStamp;
+  bool FIndexBuilt = false;
+  std::unique_ptr<TSqlTimetable> FSql;
 };
 
 }  // namespace varnak

@@ -1,0 +1,194 @@
+// The graph loaded from routestowns and the connection query, run with the
+// in-memory index and with the statement per edge; both must give the same
+// journeys.
+#include <sqlite3.h>
+
+#include "planner/data/DataErrors.h"
+#include "planner/data/SqlName.h"
+#include "tests/planner/data/DataModFixture.h"
+
+namespace varnak::test {
+namespace {
+
+// The legs as "vehicle from departure to arrival", joined by "; ".
+std::string Journey(TEdgeList& Legs) {
+  std::string Text;
+  for (int Index = 0; Index < Legs.Count(); ++Index) {
+    const auto* Leg = static_cast<const TRouteEdge*>(Legs.GetEdge(Index));
+    const auto* From = static_cast<const TTownNode*>(Leg->FromNode);
+    const auto* To = static_cast<const TTownNode*>(Leg->ToNode);
+    if (!Text.empty()) Text += "; ";
+    Text += Leg->Vehicle + " " + From->Name->Text + " " + Leg->Departure + " " + To->Name->Text + " " + To->Time;
+  }
+  return Text;
+}
+
+class Connection : public DataModFixture, public testing::WithParamInterface<TTimetableMode> {
+protected:
+  void SetUp() override {
+    DataModFixture::SetUp();
+    Module->SetTimetableMode(GetParam());
+    Module->CreateDatabase();
+  }
+  void Route(const QString& Name, const QStringList& Towns, const QStringList& Runs) {
+    Module->CreateTable(Name, Towns);
+    for (const QString& Run : Runs) AddRun(Name, Run);
+  }
+  // Run: "vehicle|days|time|time|..." with "-" for no time.
+  void AddRun(const QString& Route, const QString& Run) {
+    const QStringList Fields = Run.split('|');
+    QSqlQuery Insert(Module->Database());
+    Insert.prepare("INSERT INTO " + QuoteIdentifier(Route) + " VALUES (" + QString("?, ").repeated(Fields.size()) + "NULL)");
+    Insert.addBindValue(Fields[0]);
+    for (qsizetype Field = 2; Field < Fields.size(); ++Field)
+      Insert.addBindValue(Fields[Field] == "-" ? QVariant(QMetaType::fromType<QString>()) : QVariant(Fields[Field]));
+    Insert.addBindValue(Fields[1]);
+    ASSERT_TRUE(Insert.exec()) << Insert.lastError().text().toStdString();
+  }
+  std::string Ask(const QString& From, const QString& To, const QString& Time, char Day = ' ') {
+    return Journey(Module->GetConnectionList(From, To, Time, Day));
+  }
+  std::string Edges() {
+    std::string Text;
+    TEdgeList& All = *Module->GetGraph().Edges;
+    for (int Index = 0; Index < All.Count(); ++Index) {
+      const auto* Edge = static_cast<const TRouteEdge*>(All.GetEdge(Index));
+      Text += Edge->Route + ":" + static_cast<const TTownNode*>(Edge->FromNode)->Name->Text + ">" +
+              static_cast<const TTownNode*>(Edge->ToNode)->Name->Text + " ";
+    }
+    return Text;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothLookups, Connection,
+                         testing::Values(TTimetableMode::Index, TTimetableMode::StatementPerEdge),
+                         [](const testing::TestParamInfo<TTimetableMode>& Info) {
+                           return Info.param == TTimetableMode::Index ? "Index" : "StatementPerEdge";
+                         });
+
+TEST_P(Connection, GraphHasOneNodePerTownAndEdgesAlongEachRoute) {
+  Route("One", {"A", "B", "C"}, {});
+  Route("Two", {"C", "B", "A"}, {});
+  Route("Three", {"B", "New Town"}, {});
+  Module->LoadGraph();
+  EXPECT_EQ(Module->GetGraph().Nodes->GetSize(), 4);
+  EXPECT_EQ(Edges(), "One:A>B One:B>C Three:B>New_Town Two:C>B Two:B>A ");
+  EXPECT_NE(TRoutesDataModule::FindTownNode("New_Town", Module->GetGraph()), nullptr);
+  EXPECT_EQ(TRoutesDataModule::FindTownNode("New Town", Module->GetGraph()), nullptr);
+  EXPECT_EQ(TRoutesDataModule::FindTownNode("a", Module->GetGraph()), nullptr);
+}
+
+TEST_P(Connection, OneVehicleGivesOneLeg) {
+  Route("One", {"A", "B", "C"}, {"bus 1||08:00:00|08:30:00|09:00:00", "bus 2||10:00|10:30|11:00"});
+  Module->LoadGraph();
+  EXPECT_EQ(Ask("A", "C", "07.00"), "bus 1 A 08.00 C 09.00");
+  EXPECT_EQ(Ask("A", "C", "9.30"), "bus 2 A 10.00 C 11.00");  // the entered time is normalised
+  EXPECT_EQ(Ask("A", "C", "10.00"), "bus 2 A 10.00 C 11.00");
+  EXPECT_EQ(Ask("A", "C", "10.01", 'm'), "bus 1 A 08.00 C 09.00");  // the next day's
+  EXPECT_EQ(Module->GetConnections().Count(), 1);
+}
+
+TEST_P(Connection, AChangeOfVehicleStartsALeg) {
+  Route("One", {"A", "B"}, {"bus 1||08:00|08:30"});
+  Route("Two", {"B", "C"}, {"bus 2||08:40|09:00", "bus 1||08:45|09:30"});
+  Route("Three", {"C", "D"}, {"bus 2||09:10|09:20"});
+  Module->LoadGraph();
+  EXPECT_EQ(Ask("A", "C", "07.00"), "bus 1 A 08.00 B 08.30; bus 2 B 08.40 C 09.00");
+  // Different routes carrying the same vehicle text form one leg.
+  EXPECT_EQ(Ask("B", "D", "08.39"), "bus 2 B 08.40 D 09.20");
+}
+
+TEST_P(Connection, EmptyWhenThereIsNoConnection) {
+  Route("One", {"A", "B"}, {"bus 1||08:00|08:30"});
+  Route("Two", {"C", "D"}, {"bus 2||08:00|08:30"});
+  Route("Three", {"B", "E"}, {});
+  Module->LoadGraph();
+  EXPECT_EQ(Ask("A", "D", "07.00"), "");
+  EXPECT_EQ(Ask("A", "A", "07.00"), "");
+  EXPECT_EQ(Ask("B", "A", "07.00"), "");  // routes run one way
+  EXPECT_EQ(Ask("A", "E", "07.00"), "");  // a route without runs cannot be travelled
+  EXPECT_EQ(Ask("A", "B", "07.00"), "bus 1 A 08.00 B 08.30");
+}
+
+TEST_P(Connection, BadInputIsNamed) {
+  Route("One", {"A", "B"}, {"bus 1||08:00|08:30"});
+  Module->LoadGraph();
+  for (const char* Time : {"25.00", "12.60"}) {
+    try {
+      Ask("A", "B", Time);
+      ADD_FAILURE() << "no error";
+    } catch (const quillet::EConvertError& Error) {
+      EXPECT_STREQ(Error.what(), "Invalid Time");
+    }
+  }
+  EXPECT_THROW(Ask("A", "B", "  .  "), quillet::EConvertError);
+  EXPECT_THROW(Ask("A", "B", "08.00", 'x'), quillet::EConvertError);
+  try {
+    Ask("A", "Nowhere", "08.00");
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("'Nowhere'"), std::string::npos) << Error.what();
+  }
+}
+
+TEST_P(Connection, WeekdaysFilterTheRuns) {
+  Route("One", {"A", "B"}, {"weekday|mtwhf|08:00|08:30", "weekend|su|09:00|09:30", "daily||10:00|10:30"});
+  Module->LoadGraph();
+  EXPECT_EQ(Ask("A", "B", "07.00", 'h'), "weekday A 08.00 B 08.30");
+  EXPECT_EQ(Ask("A", "B", "07.00", 's'), "weekend A 09.00 B 09.30");
+  EXPECT_EQ(Ask("A", "B", "07.00"), "weekday A 08.00 B 08.30");
+}
+
+TEST_P(Connection, NightRunsCarryTheDayPastMidnight) {
+  // Friday night's run reaches B and C on Saturday; a Saturday-only run
+  // continues from C.
+  Route("Night", {"A", "B", "C"}, {"night|f|23:30|00:10|00:40"});
+  Route("Early", {"C", "D"}, {"early|s|01:00|01:30", "early other|f|00:50|01:20"});
+  Module->LoadGraph();
+  EXPECT_EQ(Ask("A", "D", "23.00", 'f'), "night A 23.30 C 00.40; early C 01.00 D 01.30");
+  EXPECT_EQ(TRoutesDataModule::FindTownNode("D", Module->GetGraph())->Day, 's');
+}
+
+TEST_P(Connection, AnEdgeWithoutRunsOnTheDayIsImpassable) {
+  Route("Direct", {"A", "C"}, {"direct|m|08:00|09:00"});
+  Route("Slow", {"A", "B", "C"}, {"slow||08:00|12:00|20:00"});
+  Module->LoadGraph();
+  EXPECT_EQ(Ask("A", "C", "07.00", 'w'), "slow A 08.00 C 20.00");
+  EXPECT_EQ(Ask("A", "C", "07.00", 'm'), "direct A 08.00 C 09.00");
+  // Sunday evening: Monday's run is the next day's.
+  EXPECT_EQ(Ask("A", "C", "21.00", 'u'), "direct A 08.00 C 09.00");
+  EXPECT_EQ(TRoutesDataModule::FindTownNode("C", Module->GetGraph())->Day, 'm');
+}
+
+TEST_P(Connection, SeesChangesMadeThroughTheGridsAndByOtherPrograms) {
+  Route("One", {"A", "B"}, {"bus 1||08:00|08:30"});
+  Module->LoadGraph();
+  EXPECT_EQ(Ask("A", "B", "07.00"), "bus 1 A 08.00 B 08.30");
+  QSqlTableModel* Table = Module->RoutesTable();
+  Module->OpenTable(Table, "One");
+  ASSERT_TRUE(Table->setData(Table->index(0, 1), "07:30:00"));
+  ASSERT_TRUE(Table->submitAll());
+  EXPECT_EQ(Ask("A", "B", "07.00"), "bus 1 A 07.30 B 08.30");
+  Module->CloseTable(Table);
+  sqlite3* Other = nullptr;
+  ASSERT_EQ(sqlite3_open(DatabaseFile().toUtf8().constData(), &Other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Other, "UPDATE One SET VEHICLE = 'bus 9'", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(Other);
+  EXPECT_EQ(Ask("A", "B", "07.00"), "bus 9 A 07.30 B 08.30");
+  Module->CreateTable("Two", {"B", "C"});
+  EXPECT_EQ(Ask("A", "B", "07.00"), "bus 9 A 07.30 B 08.30");
+}
+
+TEST_P(Connection, LoadErrorsLeaveAnEmptyGraph) {
+  Route("One", {"A", "B"}, {"bus 1||8:00|08:30"});
+  if (GetParam() == TTimetableMode::Index) {
+    EXPECT_THROW(Module->LoadGraph(), EDatabaseError);
+    EXPECT_EQ(Module->GetGraph().Nodes->GetSize(), 0);
+  } else {
+    Module->LoadGraph();  // the statement per edge reads the time when it needs it
+    EXPECT_THROW(Ask("A", "B", "07.00"), EDatabaseError);
+  }
+}
+
+}  // namespace
+}  // namespace varnak::test
