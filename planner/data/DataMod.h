@@ -160,7 +160,8 @@ public:
   // Time" for a time out of range (and the conversion error for a
   // non-numeric one) or for a day that is no weekday letter, EDatabaseError
   // naming a town that is not in the graph, and the lookups' errors.
-  TEdgeList& GetConnectionList(const QString& Departure, const QString& Arrival, const QString& Time, char Day);
+  TEdgeList& GetConnectionList(const QString& Departure, const QString& Arrival, const QString& Time,
+                               char Day);
   TEdgeList& GetConnections() noexcept { return *FConnections; }
 
   // The lookup that the route edges call (TTimetableLookup).

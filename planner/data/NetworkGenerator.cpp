@@ -76,7 +76,8 @@ private:
   int Uniform(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(FRandom); }
   bool Chance(double P) { return std::uniform_real_distribution<double>(0, 1)(FRandom) < P; }
   QVariant Days() {
-    if (Chance(FShape.EveryDayChance)) return Chance(0.5) ? QVariant(QMetaType::fromType<QString>()) : QVariant("");
+    if (Chance(FShape.EveryDayChance))
+      return Chance(0.5) ? QVariant(QMetaType::fromType<QString>()) : QVariant("");
     QString Text;
     for (const char Letter : std::string_view(Letters))
       if (Chance(0.5)) Text += Chance(0.2) ? QChar(Letter).toUpper() : QChar(Letter);

@@ -18,8 +18,8 @@ QString EdgeStatement(const TRouteTowns& Route, int Stop) {
   QString Columns = "VEHICLE, DAYS";
   for (int Town = 0; Town <= Stop + 1; ++Town) Columns += ", " + QuoteIdentifier(Route.Towns[Town]);
   const QString From = QuoteIdentifier(Route.Towns[Stop]), To = QuoteIdentifier(Route.Towns[Stop + 1]);
-  return "SELECT " + Columns + " FROM " + QuoteIdentifier(Route.Route) + " WHERE " + From + " <> '' AND " + To +
-         " <> '' ORDER BY substr(" + From + ", 1, 5), rowid";
+  return "SELECT " + Columns + " FROM " + QuoteIdentifier(Route.Route) + " WHERE " + From + " <> '' AND " +
+         To + " <> '' ORDER BY substr(" + From + ", 1, 5), rowid";
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ class TSqlTimetable {
 public:
   // Database, Routes and Edges are referenced, not copied: they must outlive
   // the lookup and stay unchanged while it is used.
-  TSqlTimetable(QSqlDatabase& Database, const std::vector<TRouteTowns>& Routes, const std::vector<TEdgeStops>& Edges)
+  TSqlTimetable(QSqlDatabase& Database, const std::vector<TRouteTowns>& Routes,
+                const std::vector<TEdgeStops>& Edges)
       : FDatabase(Database), FRoutes(Routes), FEdges(Edges) {}
 
   // The run for edge Edges[Slot] from clock time Time (minutes since

@@ -77,7 +77,8 @@ TRun ReadRun(const QSqlQuery& Query, const QString& Route, const QStringList& To
     if (Field.isNull() || Text.isEmpty()) continue;
     int Minutes = 0;
     if (!ParseStoredTime(Text, Minutes))
-      RaiseDatabaseError("Route " + Route + ", town " + Towns[Town] + ": '" + Text + "' is not a time (HH:MM:SS)");
+      RaiseDatabaseError("Route " + Route + ", town " + Towns[Town] + ": '" + Text +
+                         "' is not a time (HH:MM:SS)");
     if (Previous != NoTime && Minutes < Previous) ++Offset;
     Previous = Minutes;
     Run.Times[static_cast<std::size_t>(Town)] = Minutes;

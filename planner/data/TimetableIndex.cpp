@@ -24,7 +24,8 @@ void TTimetableIndex::Build(QSqlDatabase& Database, const std::vector<TRouteTown
     std::vector<std::vector<TEntry>> PerEdge(Edges.size());
     FVehicles.resize(Routes.size());
     for (std::size_t Route = 0; Route < Routes.size(); ++Route)
-      if (!SlotsOfRoute[Route].empty()) ReadRoute(Database, Routes[Route], Route, SlotsOfRoute[Route], Edges, PerEdge);
+      if (!SlotsOfRoute[Route].empty())
+        ReadRoute(Database, Routes[Route], Route, SlotsOfRoute[Route], Edges, PerEdge);
     std::size_t Total = 0;
     for (const auto& Runs : PerEdge) Total += Runs.size();
     FEntries.reserve(Total);
@@ -55,15 +56,16 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
   std::vector<std::string>& Vehicles = FVehicles[RouteNumber];
   while (Query.next()) {
     const TRun Run = ReadRun(Query, Route.Route, Route.Towns, static_cast<int>(Route.Towns.size()));
-    FStopTimes += static_cast<std::size_t>(std::count_if(Run.Times.begin(), Run.Times.end(), [](int Time) { return Time != NoTime; }));
+    FStopTimes += static_cast<std::size_t>(
+        std::count_if(Run.Times.begin(), Run.Times.end(), [](int Time) { return Time != NoTime; }));
     const auto Number = static_cast<std::uint32_t>(Vehicles.size());
     Vehicles.push_back(Run.Vehicle.toStdString());
     for (const int Slot : Slots) {
       const auto From = static_cast<std::size_t>(Edges[static_cast<std::size_t>(Slot)].Stop);
       if (Run.Times[From] == NoTime || Run.Times[From + 1] == NoTime) continue;
-      PerEdge[static_cast<std::size_t>(Slot)].push_back(
-          {static_cast<std::uint32_t>(Run.Times[From]), static_cast<std::uint32_t>(Run.Times[From + 1]),
-           ShiftDays(Run.Days, Run.DayOffsets[From]), Number});
+      PerEdge[static_cast<std::size_t>(Slot)].push_back({static_cast<std::uint32_t>(Run.Times[From]),
+                                                         static_cast<std::uint32_t>(Run.Times[From + 1]),
+                                                         ShiftDays(Run.Days, Run.DayOffsets[From]), Number});
     }
   }
   if (Query.lastError().isValid())
@@ -77,15 +79,15 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
   const auto Begin = FEntries.begin() + FBegin[static_cast<std::size_t>(Slot)];
   const auto End = FEntries.begin() + FBegin[static_cast<std::size_t>(Slot) + 1];
   const auto Pick = [&](std::vector<TEntry>::const_iterator From, TDays Bits, bool NextDay) {
-    const auto Run = std::find_if(From, End, [Bits](const TEntry& Entry) { return (Entry.Days & Bits) != 0; });
+    const auto Run =
+        std::find_if(From, End, [Bits](const TEntry& Entry) { return (Entry.Days & Bits) != 0; });
     if (Run == End) return TRunChoice{};
     const auto& Vehicles = FVehicles[FEdgeRoute[static_cast<std::size_t>(Slot)]];
     return TRunChoice{true, NextDay, static_cast<int>(Run->Departure), static_cast<int>(Run->Arrival),
                       Vehicles[Run->Run]};
   };
-  const auto First = std::partition_point(Begin, End, [Time](const TEntry& Entry) {
-    return static_cast<int>(Entry.Departure) < Time;
-  });
+  const auto First = std::partition_point(
+      Begin, End, [Time](const TEntry& Entry) { return static_cast<int>(Entry.Departure) < Time; });
   TRunChoice Choice = Pick(First, DayBits(Day), false);
   if (!Choice.Found) Choice = Pick(Begin, DayBits(NextWeekday(Day)), true);
   return Choice;

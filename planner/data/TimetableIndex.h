@@ -24,7 +24,8 @@ public:
   // Reads every route of Edges from Database (one statement per route) and
   // replaces the index. Raises EDatabaseError naming the route for a missing
   // table or column and for a malformed time; the index is empty then.
-  void Build(QSqlDatabase& Database, const std::vector<TRouteTowns>& Routes, const std::vector<TEdgeStops>& Edges);
+  void Build(QSqlDatabase& Database, const std::vector<TRouteTowns>& Routes,
+             const std::vector<TEdgeStops>& Edges);
   void Clear();
 
   // The run for edge Edges[Slot] of the last Build from clock time Time

@@ -109,7 +109,8 @@ void TTownNode::Improved(TGraphNode* FromNode, Real EdgeCost) {
 
 QUILLET_DEFINE_CLASS(TRouteEdge)
 
-TRouteEdge::TRouteEdge(TGraphNode* AFromNode, TGraphNode* AToNode, std::string ARoute, TTimetableLookup* ATimetable)
+TRouteEdge::TRouteEdge(TGraphNode* AFromNode, TGraphNode* AToNode, std::string ARoute,
+                       TTimetableLookup* ATimetable)
     : TGraphEdge(AFromNode, AToNode), Route(std::move(ARoute)), FTimetable(ATimetable) {}
 
 void TRouteEdge::UpdateCost(TGraphNode* ANode) {

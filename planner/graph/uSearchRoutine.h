@@ -118,7 +118,8 @@ public:
   // Cost 1, no vehicle, no departure. ATimetable is referenced, not owned,
   // and must outlive the edge; it may be null for an edge that is never
   // costed (a leg of a connection).
-  TRouteEdge(TGraphNode* AFromNode, TGraphNode* AToNode, std::string ARoute, TTimetableLookup* ATimetable = nullptr);
+  TRouteEdge(TGraphNode* AFromNode, TGraphNode* AToNode, std::string ARoute,
+             TTimetableLookup* ATimetable = nullptr);
 
   // Asks the timetable for the run from ANode's clock time and weekday and
   // sets Vehicle, Departure and Cost (minutes to the run's arrival). With no

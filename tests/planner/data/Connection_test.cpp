@@ -18,7 +18,8 @@ std::string Journey(TEdgeList& Legs) {
     const auto* From = static_cast<const TTownNode*>(Leg->FromNode);
     const auto* To = static_cast<const TTownNode*>(Leg->ToNode);
     if (!Text.empty()) Text += "; ";
-    Text += Leg->Vehicle + " " + From->Name->Text + " " + Leg->Departure + " " + To->Name->Text + " " + To->Time;
+    Text +=
+        Leg->Vehicle + " " + From->Name->Text + " " + Leg->Departure + " " + To->Name->Text + " " + To->Time;
   }
   return Text;
 }
@@ -38,10 +39,12 @@ protected:
   void AddRun(const QString& Route, const QString& Run) {
     const QStringList Fields = Run.split('|');
     QSqlQuery Insert(Module->Database());
-    Insert.prepare("INSERT INTO " + QuoteIdentifier(Route) + " VALUES (" + QString("?, ").repeated(Fields.size()) + "NULL)");
+    Insert.prepare("INSERT INTO " + QuoteIdentifier(Route) + " VALUES (" +
+                   QString("?, ").repeated(Fields.size()) + "NULL)");
     Insert.addBindValue(Fields[0]);
     for (qsizetype Field = 2; Field < Fields.size(); ++Field)
-      Insert.addBindValue(Fields[Field] == "-" ? QVariant(QMetaType::fromType<QString>()) : QVariant(Fields[Field]));
+      Insert.addBindValue(Fields[Field] == "-" ? QVariant(QMetaType::fromType<QString>())
+                                               : QVariant(Fields[Field]));
     Insert.addBindValue(Fields[1]);
     ASSERT_TRUE(Insert.exec()) << Insert.lastError().text().toStdString();
   }

@@ -15,8 +15,8 @@ using TimetableIndex = DataModFixture;
 
 std::string Describe(const TRunChoice& Choice) {
   if (!Choice.Found) return "none";
-  return std::string(Choice.Vehicle) + " " + std::to_string(Choice.Departure) + " " + std::to_string(Choice.Arrival) +
-         (Choice.NextDay ? " +1" : "");
+  return std::string(Choice.Vehicle) + " " + std::to_string(Choice.Departure) + " " +
+         std::to_string(Choice.Arrival) + (Choice.NextDay ? " +1" : "");
 }
 
 TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {
@@ -24,14 +24,12 @@ TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {
     QTemporaryDir Other;
     Module->SetDatabaseDir(Other.path());
     Module->CreateDatabase();
-    TNetworkShape Shape;
-    Shape.Towns = 30;
-    Shape.RoutePairs = 8;
-    Shape.TownsPerRoute = 6;
-    Shape.RunsPerRoute = 25;
-    Shape.Seed = Seed;
-    Shape.SkipChance = 0.2;
-    GenerateNetwork(Module->Database(), Shape);
+    GenerateNetwork(Module->Database(), {.Towns = 30,
+                                         .RoutePairs = 8,
+                                         .TownsPerRoute = 6,
+                                         .RunsPerRoute = 25,
+                                         .Seed = Seed,
+                                         .SkipChance = 0.2});
     const std::vector<TRouteTowns> Routes = ReadRouteTowns(Module->Database());
     const std::vector<TEdgeStops> Edges = RouteEdges(Routes);
     ASSERT_EQ(Edges.size(), 2u * 8 * 5);
@@ -47,8 +45,8 @@ TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {
       const char Day = " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)];
       const TRunChoice FromIndex = Index.NextDeparture(Slot, Time, Day);
       const std::string Expected = Describe(Sql.NextDeparture(Slot, Time, Day));
-      ASSERT_EQ(Describe(FromIndex), Expected) << "seed " << Seed << " edge " << Slot << " at " << Time << " on '"
-                                               << Day << "'";
+      ASSERT_EQ(Describe(FromIndex), Expected)
+          << "seed " << Seed << " edge " << Slot << " at " << Time << " on '" << Day << "'";
       Found += FromIndex.Found;
       NextDay += FromIndex.NextDay;
     }

@@ -17,9 +17,9 @@ TEST(StoredTime, ParsesBothFormsAndRefusesTheRest) {
   const struct {
     QString Text;
     int Minutes;  // -1: refused
-  } Cases[] = {{"08:30:00", 510}, {"08:30", 510}, {"23:59:59", 1439}, {"00:00", 0},   {"24:00", -1},
-               {"8:30", -1},      {"08.30", -1},  {"08:60", -1},      {"08:30:60", -1}, {"", -1},
-               {"08:30:0", -1},   {"０8:30", -1}};
+  } Cases[] = {{"08:30:00", 510}, {"08:30", 510}, {"23:59:59", 1439}, {"00:00", 0},
+               {"24:00", -1},     {"8:30", -1},   {"08.30", -1},      {"08:60", -1},
+               {"08:30:60", -1},  {"", -1},       {"08:30:0", -1},    {"０8:30", -1}};
   for (const auto& Case : Cases) {
     int Minutes = -1;
     const bool Parsed = ParseStoredTime(Case.Text, Minutes);
@@ -53,7 +53,8 @@ protected:
     Module->CreateDatabase();
     Module->CreateTable("R", {"A", "B", "C"});
   }
-  void Run(const QString& Vehicle, const QVariant& A, const QVariant& B, const QVariant& C, const QVariant& Days) {
+  void Run(const QString& Vehicle, const QVariant& A, const QVariant& B, const QVariant& C,
+           const QVariant& Days) {
     QSqlQuery Insert(Module->Database());
     Insert.prepare("INSERT INTO R (VEHICLE, A, B, C, DAYS) VALUES (?, ?, ?, ?, ?)");
     for (const QVariant& Value : {QVariant(Vehicle), A, B, C, Days}) Insert.addBindValue(Value);
@@ -90,11 +91,8 @@ TEST_F(NextDeparture, TakesRunsInOrderOfDepartureWhateverTheirRows) {
   const struct {
     std::string Time, Expected;
   } Cases[] = {
-      {"09.00", "r10 10.00 10.40"},
-      {"10.00", "r10 10.00 10.40"},  // leaving exactly now: no waiting
-      {"10.01", "r12 12.00 12.30"},
-      {"13.00", "r08 08.00 08.30 +1"},
-      {"00.00", "r08 08.00 08.30"},
+      {"09.00", "r10 10.00 10.40"}, {"10.00", "r10 10.00 10.40"},  // leaving exactly now: no waiting
+      {"10.01", "r12 12.00 12.30"}, {"13.00", "r08 08.00 08.30 +1"}, {"00.00", "r08 08.00 08.30"},
   };
   for (const auto& Case : Cases) EXPECT_EQ(Ask(0, Case.Time, ' '), Case.Expected) << Case.Time;
 }
@@ -152,8 +150,9 @@ TEST_F(NextDeparture, MalformedTimesAndMissingTablesNameTheRoute) {
   Routes = ReadRouteTowns(Module->Database());
   Edges = RouteEdges(Routes);
   TSqlTimetable Sql(Module->Database(), Routes, Edges);
-  for (const auto& Lookup : {std::function<void()>([&] { Sql.NextDeparture(0, 0, ' '); }),
-                             std::function<void()>([&] { Index.Build(Module->Database(), Routes, Edges); })}) {
+  for (const auto& Lookup :
+       {std::function<void()>([&] { Sql.NextDeparture(0, 0, ' '); }),
+        std::function<void()>([&] { Index.Build(Module->Database(), Routes, Edges); })}) {
     try {
       Lookup();
       ADD_FAILURE() << "no error";

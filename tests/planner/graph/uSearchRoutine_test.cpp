@@ -11,7 +11,7 @@ TEST(NormalizeTime, BringsEnteredTimesToClockForm) {
   const struct {
     std::string Entered, Normal;
   } Cases[] = {
-      {"9.30", "09.30"},   {"09.30", "09.30"},     {"09.30PM", "21.30"}, {"9.30PM", "21.30"},
+      {"9.30", "09.30"},    {"09.30", "09.30"},   {"09.30PM", "21.30"}, {"9.30PM", "21.30"},
       {"12.15PM", "12.15"}, {"12.15AM", "12.15"}, {"23.59", "23.59"},   {"  .  ", "  .  "},
       {"9", "09."},         {"", "0."},
   };
@@ -22,7 +22,8 @@ TEST(ValidTime, ChecksTheRanges) {
   const struct {
     std::string Time;
     bool Valid;
-  } Cases[] = {{"24.00", false}, {"12.60", false}, {"00.00", true}, {"23.59", true}, {"9.30", true}, {"11.30PM", true}};
+  } Cases[] = {{"24.00", false}, {"12.60", false}, {"00.00", true},
+               {"23.59", true},  {"9.30", true},   {"11.30PM", true}};
   for (const auto& Case : Cases) EXPECT_EQ(ValidTime(Case.Time), Case.Valid) << Case.Time;
 }
 
@@ -36,7 +37,7 @@ TEST(WeekdayLetter, GivesTheDesignLetters) {
   const struct {
     std::string Name;
     char Letter;
-  } Cases[] = {{"Monday", 'm'},  {"Tuesday", 't'},  {"Wednesday", 'w'}, {"Thursday", 'h'}, {"Friday", 'f'},
+  } Cases[] = {{"Monday", 'm'},   {"Tuesday", 't'}, {"Wednesday", 'w'}, {"Thursday", 'h'}, {"Friday", 'f'},
                {"Saturday", 's'}, {"Sunday", 'u'},  {"SUNDAY", 'u'},    {"", ' '},         {"h", 'h'}};
   for (const auto& Case : Cases) EXPECT_EQ(WeekdayLetter(Case.Name), Case.Letter) << Case.Name;
 }
@@ -57,7 +58,8 @@ TEST(MinutesBetween, CountsForwardWithinADay) {
 }
 
 TEST(ClockTime, RoundTripsEveryMinute) {
-  for (int Minutes = 0; Minutes < MinutesPerDay; ++Minutes) ASSERT_EQ(ClockMinutes(ClockTime(Minutes)), Minutes);
+  for (int Minutes = 0; Minutes < MinutesPerDay; ++Minutes)
+    ASSERT_EQ(ClockMinutes(ClockTime(Minutes)), Minutes);
   EXPECT_EQ(ClockTime(7 * 60 + 5), "07.05");
   EXPECT_THROW(ClockTime(MinutesPerDay), quillet::EConvertError);
 }
@@ -68,12 +70,12 @@ TEST(MinutesToArrival, WaitPlusTravel) {
     TRunChoice Run;
     int Minutes;
   } Cases[] = {
-      {600, {true, false, 600, 630, {}}, 30},                        // leaves now
-      {540, {true, false, 600, 630, {}}, 90},                        // waits an hour
-      {1380, {true, false, 1410, 10, {}}, 70},                       // arrives after midnight
-      {780, {true, true, 480, 510, {}}, 1440 - 780 + 510},           // next day's run
-      {600, {true, true, 720, 750, {}}, 1440 + 150},                 // next day, a day and more
-      {1430, {true, true, 1435, 5, {}}, 1440 + 5 + 10},              // next day, past midnight
+      {600, {true, false, 600, 630, {}}, 30},               // leaves now
+      {540, {true, false, 600, 630, {}}, 90},               // waits an hour
+      {1380, {true, false, 1410, 10, {}}, 70},              // arrives after midnight
+      {780, {true, true, 480, 510, {}}, 1440 - 780 + 510},  // next day's run
+      {600, {true, true, 720, 750, {}}, 1440 + 150},        // next day, a day and more
+      {1430, {true, true, 1435, 5, {}}, 1440 + 5 + 10},     // next day, past midnight
   };
   for (const auto& Case : Cases) EXPECT_EQ(MinutesToArrival(Case.Time, Case.Run), Case.Minutes) << Case.Time;
 }
@@ -86,8 +88,9 @@ TEST(TownNode, AddMinutesAdvancesTimeAndDay) {
     std::string NewTime;
     char NewDay;
   } Cases[] = {
-      {"23.00", 'm', 90, "00.30", 't'}, {"22.00", 'm', 90, "23.30", 'm'}, {"23.00", ' ', 90, "00.30", ' '},
-      {"07.05", 'h', 0, "07.05", 'h'},  {"10.00", 'u', 1590, "12.30", 'm'}, {"10.00", 's', 3 * 1440, "10.00", 't'},
+      {"23.00", 'm', 90, "00.30", 't'},   {"22.00", 'm', 90, "23.30", 'm'},
+      {"23.00", ' ', 90, "00.30", ' '},   {"07.05", 'h', 0, "07.05", 'h'},
+      {"10.00", 'u', 1590, "12.30", 'm'}, {"10.00", 's', 3 * 1440, "10.00", 't'},
   };
   for (const auto& Case : Cases) {
     TTownNode Town(new TStringObj("A"));
