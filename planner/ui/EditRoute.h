@@ -1,13 +1,75 @@
 #pragma once
-// The route table editor: the timetable of one route at a time in a grid.
+// The route table editor: the timetable of one route at a time in a grid,
+// where runs are edited, added and deleted, and the dropping of a route.
+//
+// Showing fills the route chooser from routestowns, with no route chosen.
+// Choosing a route (by the list; a typed name that is not listed is ignored)
+// asks "Do you want to save changes?" when the grid holds a pending change,
+// then shows that route's table and enables Drop. Drop asks "Are you sure
+// you want to drop this table?" and removes the route shown completely
+// (table and routestowns rows), then refills the chooser. OK stores the
+// pending change and closes; Cancel closes, and closing (by any way)
+// discards the pending change, closes the table and the route list, empties
+// the chooser and disables Drop.
+//
+// The editor is made before the data module exists (the program's order of
+// creation); SetDataModule binds it, and must come before it is shown.
+// The grid shows the data module's RoutesTable, which the new-route wizard
+// shares: a table the wizard left open stays visible until a route is
+// chosen here.
+//
+// Handlers raise what the data module raises (EDatabaseError); they are
+// entered through RunHandler, so errors reach the standard error box.
+//
+// Ownership: the widgets belong to the window; the data module must outlive
+// it and is never owned.
 
-#include <QDialog>
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QPushButton;
+class QTabWidget;
 
 namespace varnak {
 
-class TPagesDlg : public QDialog {
+class TRoutesDataModule;
+class TTimetableGrid;
+
+class TPagesDlg : public QWidget {
 public:
   TPagesDlg();
+
+  // REQUIRES: no data module bound yet.
+  void SetDataModule(TRoutesDataModule& DataModule);
+
+  void FormShow();
+  void FormClose();
+  void ComboBoxChange(int Index);
+  void DropTableButtonClick();
+  void OKBtnClick();
+  void CancelBtnClick();
+
+  QTabWidget* PageControl1;
+  QWidget* Nodes;
+  QFrame* TopPanel;
+  QComboBox* ComboBox;
+  QPushButton* DropTableButton;
+  TTimetableGrid* DBGrid;
+  QPushButton* OKBtn;
+  QPushButton* CancelBtn;
+
+protected:
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+
+private:
+  void CreateNodesTab();
+  void CreateButtons();
+  void FillRouteChooser();
+  TRoutesDataModule& DataModule() const;
+
+  TRoutesDataModule* FDataModule = nullptr;
 };
 
 }  // namespace varnak

@@ -1,5 +1,6 @@
 #include "planner/ui/TimetableDelegate.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QSqlQueryModel>
@@ -28,6 +29,14 @@ void ShowErrorLater(QObject* Context, const QString& Message) {
 }
 
 TTimetableDelegate::TTimetableDelegate(QObject* Parent) : QStyledItemDelegate(Parent) {}
+
+bool TTimetableDelegate::eventFilter(QObject* Editor, QEvent* Event) {
+  if (Event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+    Event->accept();
+    return true;
+  }
+  return QStyledItemDelegate::eventFilter(Editor, Event);
+}
 
 void TTimetableDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model,
                                       const QModelIndex& Index) const {

@@ -17,6 +17,11 @@ public:
   explicit TTimetableDelegate(QObject* Parent);
 
   void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
+
+protected:
+  // Escape in a cell cancels the cell's edit; it is no shortcut of the window
+  // (such as a Cancel button) while an editor is open.
+  bool eventFilter(QObject* Editor, QEvent* Event) override;
 };
 
 // Shows Message as an error once control is back in the event loop, unless

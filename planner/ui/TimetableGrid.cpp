@@ -1,26 +1,36 @@
 #include "planner/ui/TimetableGrid.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlTableModel>
 
+#include "planner/data/DataErrors.h"
 #include "planner/ui/MessageService.h"
 #include "planner/ui/TimetableDelegate.h"
-#include "platform/Exception.h"
 
 namespace varnak {
 
 namespace {
 
-// A row added but not stored yet ("*" marks it) in which no cell holds a
-// value.
+// A row added but not stored yet: the table model marks it "*".
+bool IsNewRow(const QSqlTableModel& Table, int Row) {
+  return Row >= 0 && Row < Table.rowCount() &&
+         Table.headerData(Row, Qt::Vertical).toString() == QLatin1String("*");
+}
+
+// A new row in which no cell holds a value.
 bool IsUntouchedNewRow(const QSqlTableModel& Table, int Row) {
-  if (Row < 0 || Row >= Table.rowCount() ||
-      Table.headerData(Row, Qt::Vertical).toString() != QLatin1String("*"))
-    return false;
+  if (!IsNewRow(Table, Row)) return false;
   for (int Column = 0; Column < Table.columnCount(); ++Column)
     if (!Table.data(Table.index(Row, Column), Qt::EditRole).isNull()) return false;
   return true;
+}
+
+bool IsRowDirty(const QSqlTableModel& Table, int Row) {
+  for (int Column = 0; Column < Table.columnCount(); ++Column)
+    if (Table.isDirty(Table.index(Row, Column))) return true;
+  return false;
 }
 
 QString DatabaseMessage(const QSqlTableModel& Table) {
@@ -29,10 +39,20 @@ QString DatabaseMessage(const QSqlTableModel& Table) {
                         : Text;
 }
 
+bool IsFocusKey(int Key) { return Key == Qt::Key_Tab || Key == Qt::Key_Backtab || Key == Qt::Key_Escape; }
+
 }  // namespace
 
+bool HasPendingChange(const QSqlTableModel& Table) {
+  for (int Row = 0; Row < Table.rowCount(); ++Row)
+    if (IsRowDirty(Table, Row) && !IsUntouchedNewRow(Table, Row)) return true;
+  return false;
+}
+
 void StorePendingChange(QSqlTableModel& Table) {
-  if (Table.isDirty() && !Table.submitAll()) throw quillet::Exception(DatabaseMessage(Table).toStdString());
+  for (int Row = Table.rowCount() - 1; Row >= 0; --Row)
+    if (IsUntouchedNewRow(Table, Row)) Table.revertRow(Row);
+  if (Table.isDirty() && !Table.submitAll()) throw EDatabaseError(DatabaseMessage(Table).toStdString());
 }
 
 TTimetableGrid::TTimetableGrid(QWidget* Parent) : QTableView(Parent) {
@@ -43,26 +63,48 @@ TTimetableGrid::TTimetableGrid(QWidget* Parent) : QTableView(Parent) {
 }
 
 void TTimetableGrid::SetTable(QSqlTableModel* Table) {
+  for (const QMetaObject::Connection& Connection : FTableConnections) disconnect(Connection);
+  FTableConnections.clear();
   FTable = Table;
-  if (Table) Table->setEditStrategy(QSqlTableModel::OnRowChange);
+  if (Table) {
+    Table->setEditStrategy(QSqlTableModel::OnRowChange);
+    // Made before the view's selection model exists, so that they run
+    // before it moves the current cell off rows that go away.
+    auto Hold = [this] { FMovingOnly = true; };
+    auto Release = [this] { FMovingOnly = false; };
+    FTableConnections = {connect(Table, &QAbstractItemModel::rowsAboutToBeRemoved, this, Hold),
+                         connect(Table, &QAbstractItemModel::rowsRemoved, this, Release),
+                         connect(Table, &QAbstractItemModel::modelAboutToBeReset, this, Hold),
+                         connect(Table, &QAbstractItemModel::modelReset, this, Release)};
+  }
   setModel(Table);
 }
 
 void TTimetableGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
   QTableView::currentChanged(Current, Previous);
-  if (FTable && Previous.isValid() && (!Current.isValid() || Current.row() != Previous.row()))
+  if (FTable && !FMovingOnly && Previous.isValid() && (!Current.isValid() || Current.row() != Previous.row()))
     LeaveRow(Previous.row());
 }
 
-// The view would submit the table whenever an edit ends with Enter; the
-// grid stores a row only when the user leaves it.
+// The view would submit the whole table whenever an edit ends with Enter,
+// and revert it all on Escape; the grid stores a row only when the user
+// leaves it, and Escape gives up the current row's change alone. The editor
+// goes first, so that reverting a new row (which removes it) finds no editor
+// to commit.
 void TTimetableGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) {
-  QTableView::closeEditor(
-      Editor, Hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : Hint);
+  const bool Revert = Hint == QAbstractItemDelegate::RevertModelCache;
+  const bool Submit = Hint == QAbstractItemDelegate::SubmitModelCache;
+  QTableView::closeEditor(Editor, Revert || Submit ? QAbstractItemDelegate::NoHint : Hint);
+  if (Revert && FTable && currentIndex().isValid()) FTable->revertRow(currentIndex().row());
 }
 
 void TTimetableGrid::keyPressEvent(QKeyEvent* Event) {
   if (!FTable || state() == QAbstractItemView::EditingState) return QTableView::keyPressEvent(Event);
+  // An empty timetable offers its first run to whatever the user types.
+  if (FTable->rowCount() == 0 && !FTable->tableName().isEmpty() && !IsFocusKey(Event->key())) {
+    AppendRow();
+    if (Event->key() == Qt::Key_Down || Event->key() == Qt::Key_Insert) return;
+  }
   const bool OnLastRow = currentIndex().row() == FTable->rowCount() - 1;
   if (Event->key() == Qt::Key_Insert ||
       (Event->key() == Qt::Key_Down && (OnLastRow || FTable->rowCount() == 0)))
@@ -76,7 +118,7 @@ void TTimetableGrid::LeaveRow(int Row) {
     FTable->revertRow(Row);
     return;
   }
-  if (FTable->isDirty() && !FTable->submitAll()) ShowErrorLater(this, DatabaseMessage(*FTable));
+  if (IsRowDirty(*FTable, Row) && !FTable->submitAll()) ShowErrorLater(this, DatabaseMessage(*FTable));
 }
 
 void TTimetableGrid::AppendRow() {
@@ -85,6 +127,8 @@ void TTimetableGrid::AppendRow() {
   if (FTable->isDirty()) return;
   const int Row = FTable->rowCount();
   if (!FTable->insertRow(Row)) return ShowErrorLater(this, DatabaseMessage(*FTable));
+  // The row left is stored already.
+  const QScopedValueRollback Moving(FMovingOnly, true);
   setCurrentIndex(FTable->index(Row, Column));
 }
 
@@ -93,11 +137,11 @@ void TTimetableGrid::DeleteCurrentRow() {
   if (Row < 0 || MessageDlg(QStringLiteral("Delete record?"), TMsgDlgType::mtConfirmation,
                             TMsgDlgButtons::mbYesNo) != TModalResult::mrYes)
     return;
-  if (IsUntouchedNewRow(*FTable, Row)) {
-    FTable->revertRow(Row);
-    return;
-  }
-  if (FTable->isDirty() && !FTable->submitAll()) return ShowErrorLater(this, DatabaseMessage(*FTable));
+  // A row not stored yet goes with its change; a stored one loses its change
+  // first, then the row.
+  const bool NotStored = IsNewRow(*FTable, Row);
+  FTable->revertRow(Row);
+  if (NotStored) return;
   if (!FTable->removeRow(Row)) return ShowErrorLater(this, DatabaseMessage(*FTable));
   FTable->select();
   setCurrentIndex(FTable->index(std::min(Row, FTable->rowCount() - 1), 0));

@@ -2,9 +2,9 @@
 // The grid that shows and edits one route timetable table.
 //
 // It behaves as a data grid over a table: the user edits cells, adds runs
-// (Insert, or Down on the last row) and deletes the current run
-// (Ctrl+Delete, after "Delete record?"); the edits of a row are stored when
-// the user moves to another row. Until then they are the table's pending
+// (Insert, or Down on the last row; in an empty table any key) and deletes
+// the current run (Ctrl+Delete, after "Delete record?"); the edits of a row
+// are stored when the user moves to another row. Until then they are the table's pending
 // change (QSqlTableModel::isDirty): Escape in a cell or closing the table
 // discards it, and StorePendingChange stores it. A row added and left
 // without any value typed is dropped again instead of being stored as an
@@ -13,12 +13,11 @@
 // from the event loop, never inside the editing.
 //
 // Ownership: the grid owns its cell delegate; it never owns the table it
-// shows. A table given to SetTable must outlive the grid or be replaced
-// (SetTable(nullptr)) first.
+// shows. A table may go before the grid; the grid then shows nothing.
 
+#include <QPointer>
+#include <QSqlTableModel>
 #include <QTableView>
-
-class QSqlTableModel;
 
 namespace varnak {
 
@@ -40,11 +39,22 @@ private:
   void LeaveRow(int Row);
   void AppendRow();
   void DeleteCurrentRow();
-  QSqlTableModel* FTable = nullptr;
+  // Empties itself when the table goes first (the editor outlives the data
+  // module at program end).
+  QPointer<QSqlTableModel> FTable;
+  // Set while the current cell moves without the user leaving a row: the
+  // grid adds a row, or rows of the table go away (their change with them).
+  bool FMovingOnly = false;
+  QList<QMetaObject::Connection> FTableConnections;
 };
 
-// Stores the pending change of Table, if there is one.
-// Raises quillet::Exception with the database's message when it cannot.
+// True when Table holds a change not stored yet; a row added and left empty
+// is none.
+bool HasPendingChange(const QSqlTableModel& Table);
+
+// Stores the pending change of Table, if there is one; a row added and left
+// empty is dropped, not stored. Raises EDatabaseError with the database's
+// message when it cannot.
 void StorePendingChange(QSqlTableModel& Table);
 
 }  // namespace varnak

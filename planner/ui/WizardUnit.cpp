@@ -1,10 +1,244 @@
 #include "planner/ui/WizardUnit.h"
 
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "planner/data/DataErrors.h"
+#include "planner/data/DataMod.h"
+#include "planner/ui/Application.h"
+#include "planner/ui/KeyFilter.h"
+#include "planner/ui/TableName.h"
+#include "planner/ui/TimetableGrid.h"
+
 namespace varnak {
 
-TNewRouteWizard::TNewRouteWizard() {
+namespace {
+
+enum TPage { RoutesPage, NodesPage, OtherWayPage };
+
+// The table name the wizard gives a route: its name with the desktop table
+// extension, which the database takes as the route name itself.
+QString RouteTableName(const QString& Route) { return DesktopTableName(Route + QStringLiteral(".db")); }
+
+}  // namespace
+
+TNewRouteWizard::TNewRouteWizard(TRoutesDataModule& DataModule)
+    : Notebook(new QStackedWidget(this)),
+      BackButton(new QPushButton(QStringLiteral("<< Back"), this)),
+      NextButton(new QPushButton(QStringLiteral("Next  >>"), this)),
+      PageManager(Notebook, NextButton, BackButton),
+      FDataModule(DataModule) {
+  setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Insert New Route"));
   resize(800, 527);
+  Notebook->addWidget(CreateRoutesPage());
+  Notebook->addWidget(CreateGridPage(RoutesDBGrid));
+  Notebook->addWidget(CreateGridPage(DBGrid));
+  RoutesDBGrid->SetTable(FDataModule.RoutesTable());
+  DBGrid->SetTable(FDataModule.OtherWayTable());
+  CreateButtons();
+  ConnectHandlers();
+  PageManager.Load();
+  NextButton->setEnabled(false);
+  OKBtn->setEnabled(false);
 }
+
+QWidget* TNewRouteWizard::CreateRoutesPage() {
+  auto* Page = new QWidget;
+  Page->setObjectName(QStringLiteral("Routes"));
+  EnterTownPanel = new QFrame(Page);
+  EnterTownPanel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  auto* Strip = new QHBoxLayout(EnterTownPanel);
+  Strip->setContentsMargins(4, 4, 4, 4);
+  AddTownSpeedButton = new QPushButton(QStringLiteral("+"), EnterTownPanel);
+  RemoveTownSpeedButton = new QPushButton(QStringLiteral("-"), EnterTownPanel);
+  ChangeTownSpeedButton = new QPushButton(QStringLiteral("C"), EnterTownPanel);
+  for (QPushButton* Button : {AddTownSpeedButton, RemoveTownSpeedButton, ChangeTownSpeedButton}) {
+    Button->setFixedSize(25, 25);
+    Button->setFocusPolicy(Qt::NoFocus);
+    Strip->addWidget(Button);
+  }
+  Strip->addStretch();
+
+  TownNameLabel = new QLabel(QStringLiteral("Node Name"), Page);
+  TownsEdit = new QLineEdit(Page);
+  RouteNameLabel = new QLabel(QStringLiteral("Route Name"), Page);
+  RouteNameEdit = new QLineEdit(Page);
+  OtherWayLabel = new QLabel(QStringLiteral("Other way"), Page);
+  OtherWayEdit = new QLineEdit(Page);
+  TownsListBox = new QListWidget(Page);
+  TownsListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  auto* Fields = new QVBoxLayout;
+  for (auto [Label, Edit] : {std::pair{TownNameLabel, TownsEdit},
+                             {RouteNameLabel, RouteNameEdit},
+                             {OtherWayLabel, OtherWayEdit}}) {
+    Label->setBuddy(Edit);
+    Fields->addWidget(Label);
+    Fields->addWidget(Edit);
+    Fields->addSpacing(12);
+  }
+  Fields->addStretch();
+  auto* Body = new QHBoxLayout;
+  Body->addLayout(Fields, 1);
+  Body->addSpacing(24);
+  Body->addWidget(TownsListBox, 2);
+  auto* Layout = new QVBoxLayout(Page);
+  Layout->addWidget(EnterTownPanel);
+  Layout->addLayout(Body, 1);
+  return Page;
+}
+
+QWidget* TNewRouteWizard::CreateGridPage(TTimetableGrid*& Grid) {
+  auto* Page = new QWidget;
+  Page->setObjectName(Notebook->count() == NodesPage ? QStringLiteral("Nodes") : QStringLiteral("OtherWay"));
+  Grid = new TTimetableGrid(Page);
+  auto* Layout = new QVBoxLayout(Page);
+  Layout->addWidget(Grid);
+  return Page;
+}
+
+void TNewRouteWizard::CreateButtons() {
+  OKBtn = new QPushButton(QStringLiteral("Finish"), this);
+  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* Buttons = new QHBoxLayout;
+  Buttons->addStretch();
+  for (QPushButton* Button : {BackButton, NextButton, OKBtn, CancelBtn}) {
+    Button->setMinimumWidth(90);
+    Buttons->addWidget(Button);
+  }
+  auto* Layout = new QVBoxLayout(this);
+  Layout->addWidget(Notebook, 1);
+  Layout->addLayout(Buttons);
+}
+
+void TNewRouteWizard::ConnectHandlers() {
+  PageManager.Proxy(RoutesPage).OnEnter = [this](bool Next) { NewRoutePageProxyEnter(Next); };
+  PageManager.Proxy(RoutesPage).OnLeave = [this](bool Next) { NewRoutePageProxyLeave(Next); };
+  PageManager.Proxy(NodesPage).OnLeave = [this](bool Next) { RouteToPageProxyLeave(Next); };
+  PageManager.Proxy(OtherWayPage).OnLeave = [this](bool Next) { RouteBackPageProxyLeave(Next); };
+  QObject::connect(NextButton, &QPushButton::clicked, this,
+                   [this] { RunHandler([this] { PageManager.Next(); }); });
+  QObject::connect(BackButton, &QPushButton::clicked, this,
+                   [this] { RunHandler([this] { PageManager.Back(); }); });
+  ConnectHandler(AddTownSpeedButton, &QPushButton::clicked, this, &TNewRouteWizard::AddTownSpeedButtonClick);
+  ConnectHandler(RemoveTownSpeedButton, &QPushButton::clicked, this,
+                 &TNewRouteWizard::RemoveTownSpeedButtonClick);
+  ConnectHandler(ChangeTownSpeedButton, &QPushButton::clicked, this,
+                 &TNewRouteWizard::ChangeTownSpeedButtonClick);
+  ConnectHandler(OKBtn, &QPushButton::clicked, this, &TNewRouteWizard::OKBtnClick);
+  ConnectHandler(CancelBtn, &QPushButton::clicked, this, &TNewRouteWizard::CancelBtnClick);
+  auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  QObject::connect(Escape, &QShortcut::activated, CancelBtn, &QPushButton::click);
+  new TKeyFilter(TownsEdit, {}, [this](int Key) { RunHandler([this, Key] { TownsEditKeyUp(Key); }); });
+  for (QLineEdit* Name : {RouteNameEdit, OtherWayEdit})
+    new TKeyFilter(Name, NameKeyAccepted, [this](int) { RunHandler([this] { RouteNameEditKeyUp(); }); });
+}
+
+void TNewRouteWizard::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  if (!Event->spontaneous()) RunHandler([this] { FormShow(); });
+}
+
+void TNewRouteWizard::closeEvent(QCloseEvent* Event) {
+  RunHandler([this] { FormClose(); });
+  Event->accept();
+}
+
+void TNewRouteWizard::FormShow() { NextButton->setEnabled(false); }
+
+void TNewRouteWizard::FormClose() {
+  Notebook->setCurrentIndex(RoutesPage);
+  RouteNameEdit->clear();
+  OtherWayEdit->clear();
+}
+
+void TNewRouteWizard::NewRoutePageProxyEnter(bool) { NextButton->setEnabled(false); }
+
+void TNewRouteWizard::NewRoutePageProxyLeave(bool Next) {
+  if (Next) {
+    FDataModule.CreateTable(RouteNameEdit->text(), Towns());
+    FDataModule.OpenTable(FDataModule.RoutesTable(), RouteTableName(RouteNameEdit->text()));
+  }
+  OKBtn->setEnabled(true);
+}
+
+void TNewRouteWizard::RouteToPageProxyLeave(bool Next) {
+  if (!Next) return TRoutesDataModule::CloseTable(FDataModule.RoutesTable());
+  QStringList Reversed = Towns();
+  std::reverse(Reversed.begin(), Reversed.end());
+  FDataModule.CreateTable(OtherWayEdit->text(), Reversed);
+  FDataModule.OpenTable(FDataModule.OtherWayTable(), RouteTableName(OtherWayEdit->text()));
+}
+
+void TNewRouteWizard::RouteBackPageProxyLeave(bool) {
+  TRoutesDataModule::CloseTable(FDataModule.OtherWayTable());
+}
+
+int TNewRouteWizard::SelectedTown() const {
+  const QList<QListWidgetItem*> Selected = TownsListBox->selectedItems();
+  return Selected.isEmpty() ? -1 : TownsListBox->row(Selected.first());
+}
+
+QStringList TNewRouteWizard::Towns() const {
+  QStringList Result;
+  for (int Row = 0; Row < TownsListBox->count(); ++Row) Result << TownsListBox->item(Row)->text();
+  return Result;
+}
+
+void TNewRouteWizard::AddTownSpeedButtonClick() {
+  const int Selected = SelectedTown();
+  TownsListBox->insertItem(Selected < 0 ? TownsListBox->count() : Selected + 1, TownsEdit->text());
+}
+
+void TNewRouteWizard::RemoveTownSpeedButtonClick() {
+  const int Selected = SelectedTown();
+  if (Selected < 0) return;
+  delete TownsListBox->takeItem(Selected);
+  TownsListBox->clearSelection();
+}
+
+void TNewRouteWizard::ChangeTownSpeedButtonClick() {
+  const int Selected = SelectedTown();
+  if (Selected >= 0) TownsListBox->item(Selected)->setText(TownsEdit->text());
+}
+
+void TNewRouteWizard::TownsEditKeyUp(int Key) {
+  if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+    AddTownSpeedButtonClick();
+    TownsEdit->clear();
+  }
+  RouteNameEditKeyUp();
+}
+
+void TNewRouteWizard::RouteNameEditKeyUp() {
+  NextButton->setEnabled(!RouteNameEdit->text().isEmpty() && !OtherWayEdit->text().isEmpty() &&
+                         TownsListBox->count() > 0);
+}
+
+void TNewRouteWizard::OKBtnClick() {
+  QSqlTableModel* Routes = FDataModule.RoutesTable();
+  if (TRoutesDataModule::TableRoute(Routes).isEmpty())
+    throw EDatabaseError("Cannot store the route's timetable: its table is not open");
+  StorePendingChange(*Routes);
+  QSqlTableModel* OtherWay = FDataModule.OtherWayTable();
+  if (!TRoutesDataModule::TableRoute(OtherWay).isEmpty()) StorePendingChange(*OtherWay);
+  TownsEdit->clear();
+  RouteNameEdit->clear();
+  TownsListBox->clear();
+  close();
+}
+
+void TNewRouteWizard::CancelBtnClick() { close(); }
 
 }  // namespace varnak

@@ -7,6 +7,7 @@
 #include <QSqlTableModel>
 #include <QTest>
 
+#include "RouteDatabase.h"
 #include "UiTestSupport.h"
 #include "planner/ui/TableName.h"
 #include "planner/ui/TimetableCells.h"
@@ -38,20 +39,6 @@ class TimetableGridTest : public QObject {
     }
     return Rows;
   }
-  // Types Text into the cell (Row, Column) as a user would and ends the
-  // edit with Enter, staying on the row.
-  void TypeIntoCell(int Row, int Column, const QString& Text) {
-    Grid->setCurrentIndex(Table->index(Row, Column));
-    Grid->setFocus();
-    QTest::keyClick(Grid, Qt::Key_F2);
-    auto* Editor = QApplication::focusWidget();
-    QVERIFY(Editor && Editor != Grid);
-    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(Editor, Text);
-    QTest::keyClick(Editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-  }
-
 private slots:
   void init() {
     Db = QSqlDatabase::addDatabase("QSQLITE", "grid");
@@ -165,7 +152,7 @@ private slots:
   }
 
   void AnEditIsStoredWhenTheRowIsLeft() {
-    TypeIntoCell(0, 1, "8.30");
+    TypeIntoCell(*Grid, 0, 1, "8.30");
     QVERIFY(Table->isDirty());
     QCOMPARE(Stored().at(0), QString("bus1 07:00:00 07:30:00 mtwhf"));
     QTest::keyClick(Grid, Qt::Key_Down);
@@ -176,8 +163,8 @@ private slots:
   }
 
   void MovingWithinTheRowKeepsTheChangePending() {
-    TypeIntoCell(1, 1, "10.00");
-    TypeIntoCell(1, 2, "10:40");
+    TypeIntoCell(*Grid, 1, 1, "10.00");
+    TypeIntoCell(*Grid, 1, 2, "10:40");
     QCOMPARE(Stored().at(1), QString("bus2 09:00:00 09:30:00 "));
     StorePendingChange(*Table);
     QCOMPARE(Stored().at(1), QString("bus2 10:00:00 10:40:00 "));
@@ -193,7 +180,7 @@ private slots:
     QFETCH(int, Column);
     QFETCH(QString, Typed);
     const QStringList Before = Stored();
-    TypeIntoCell(0, Column, Typed);
+    TypeIntoCell(*Grid, 0, Column, Typed);
     QVERIFY(!Table->isDirty());
     QTest::keyClick(Grid, Qt::Key_Down);
     QCOMPARE(Stored(), Before);
@@ -203,7 +190,7 @@ private slots:
   }
 
   void EscapeDiscardsThePendingChange() {
-    TypeIntoCell(0, 0, "tram");
+    TypeIntoCell(*Grid, 0, 0, "tram");
     QTest::keyClick(Grid, Qt::Key_F2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!Table->isDirty());
@@ -220,8 +207,8 @@ private slots:
     QCOMPARE(Table->rowCount(), 2);
     QCOMPARE(Stored().size(), 2);
     QTest::keyClick(Grid, Qt::Key_Insert);
-    TypeIntoCell(2, 0, "bus3");
-    TypeIntoCell(2, 1, "11.00");
+    TypeIntoCell(*Grid, 2, 0, "bus3");
+    TypeIntoCell(*Grid, 2, 1, "11.00");
     QTest::keyClick(Grid, Qt::Key_Up);
     QCOMPARE(Stored().at(2), QString("bus3 11:00:00 null null"));
   }
@@ -233,7 +220,7 @@ private slots:
     QCOMPARE(Stored(), QStringList());
     QTest::keyClick(Grid, Qt::Key_Down);
     QCOMPARE(Table->rowCount(), 1);
-    TypeIntoCell(0, 2, "6.15");
+    TypeIntoCell(*Grid, 0, 2, "6.15");
     StorePendingChange(*Table);
     QCOMPARE(Stored(), QStringList({"null null 06:15:00 null"}));
   }
@@ -256,7 +243,7 @@ private slots:
   }
 
   void AFailedStoreRaisesAndKeepsTheChange() {
-    TypeIntoCell(0, 0, "tram");
+    TypeIntoCell(*Grid, 0, 0, "tram");
     Exec("DROP TABLE North");
     QVERIFY_THROWS_EXCEPTION(quillet::Exception, StorePendingChange(*Table));
     QVERIFY(Table->isDirty());

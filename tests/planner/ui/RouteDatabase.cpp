@@ -1,0 +1,60 @@
+#include "RouteDatabase.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include "planner/ui/MessageService.h"
+#include "planner/ui/TimetableGrid.h"
+
+namespace varnak {
+
+bool TMessageBoxQuestions::Confirm(const QString& Text) {
+  return MessageDlg(Text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == TModalResult::mrYes;
+}
+
+TRouteDatabase::TRouteDatabase() {
+  if (!Folder.isValid()) QTest::qFail("no temporary folder", __FILE__, __LINE__);
+  Module =
+      std::make_unique<TRoutesDataModule>(Folder.filePath("Varnak.ini"), Questions, TSettingsWrite::Never);
+  Module->SetDatabaseDir(Folder.path());
+  Module->CreateDatabase();
+}
+
+QStringList TRouteDatabase::Rows(const QString& Statement) {
+  QSqlQuery Query(Module->Database());
+  if (!Query.exec(Statement)) QTest::qFail(qPrintable("cannot run: " + Statement), __FILE__, __LINE__);
+  QStringList Result;
+  while (Query.next()) {
+    QStringList Columns;
+    for (int Column = 0; Column < Query.record().count(); ++Column)
+      Columns << (Query.isNull(Column) ? QStringLiteral("~") : Query.value(Column).toString());
+    Result << Columns.join('|');
+  }
+  return Result;
+}
+
+QStringList TRouteDatabase::Tables() {
+  return Rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+}
+
+void TypeIntoCell(TTimetableGrid& Grid, int Row, int Column, const QString& Text) {
+  Grid.setFocus();
+  if (Row == Grid.model()->rowCount()) QTest::keyClick(&Grid, Qt::Key_Insert);
+  Grid.setCurrentIndex(Grid.model()->index(Row, Column));
+  QTest::keyClick(&Grid, Qt::Key_F2);
+  QWidget* Editor = QApplication::focusWidget();
+  if (!Editor || Editor == &Grid) return QTest::qFail("the cell opened no editor", __FILE__, __LINE__);
+  QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Editor, Text);
+  QTest::keyClick(Editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+}
+
+void LeaveRow(TTimetableGrid& Grid, Qt::Key Key) {
+  Grid.setFocus();
+  QTest::keyClick(&Grid, Key);
+}
+
+}  // namespace varnak

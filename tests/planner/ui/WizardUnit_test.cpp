@@ -1,0 +1,335 @@
+#include "planner/ui/WizardUnit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "RouteDatabase.h"
+#include "UiTestSupport.h"
+#include "planner/ui/KeyFilter.h"
+#include "planner/ui/TimetableGrid.h"
+
+namespace varnak {
+
+namespace {
+int Beeps = 0;
+void CountBeep() { ++Beeps; }
+
+QStringList Columns(const QSqlTableModel& Table) {
+  QStringList Names;
+  for (int Column = 0; Column < Table.record().count(); ++Column) Names << Table.record().fieldName(Column);
+  return Names;
+}
+}  // namespace
+
+// The wizard on a fresh database, shown; messages are answered by script.
+class WizardUnitTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TRouteDatabase> Database;
+  std::unique_ptr<TScriptedMessages> Messages;
+  std::unique_ptr<TNewRouteWizard> Wizard;
+  TBeep PreviousBeep = nullptr;
+
+  void Show() {
+    ShowModeless(Wizard.get());
+    QVERIFY(QTest::qWaitForWindowActive(Wizard.get()));
+  }
+  // Types a town into the town field and presses Enter.
+  void EnterTown(const QString& Town) {
+    QTest::keyClicks(Wizard->TownsEdit, Town);
+    QTest::keyClick(Wizard->TownsEdit, Qt::Key_Return);
+  }
+  void TypeNames(const QString& Route, const QString& OtherWay) {
+    QTest::keyClicks(Wizard->RouteNameEdit, Route);
+    QTest::keyClicks(Wizard->OtherWayEdit, OtherWay);
+  }
+  // Towns A, B, C and the names North and South, ready for Next.
+  void FillNorthSouth() {
+    for (const char* Town : {"A", "B", "C"}) EnterTown(Town);
+    TypeNames("North", "South");
+  }
+  QString Page() const { return Wizard->Notebook->currentWidget()->objectName(); }
+  // Back, Next and Finish as "+" (enabled) or "-".
+  QString Buttons() const {
+    QString State;
+    for (QPushButton* Button : {Wizard->BackButton, Wizard->NextButton, Wizard->OKBtn})
+      State += Button->isEnabled() ? '+' : '-';
+    return State;
+  }
+  void Click(QPushButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+
+private slots:
+  void initTestCase() { PreviousBeep = SetBeep(CountBeep); }
+  void cleanupTestCase() { SetBeep(PreviousBeep); }
+  void init() {
+    Messages = std::make_unique<TScriptedMessages>();
+    Database = std::make_unique<TRouteDatabase>();
+    Wizard = std::make_unique<TNewRouteWizard>(*Database->Module);
+    Beeps = 0;
+    Show();
+  }
+  void cleanup() {
+    Wizard.reset();
+    Database.reset();
+    Messages.reset();
+  }
+
+  void CaptionsAndPages() {
+    QCOMPARE(Wizard->windowTitle(), QString("Insert New Route"));
+    QCOMPARE(Wizard->BackButton->text(), QString("<< Back"));
+    QCOMPARE(Wizard->NextButton->text(), QString("Next  >>"));
+    QCOMPARE(Wizard->OKBtn->text(), QString("Finish"));
+    QCOMPARE(Wizard->CancelBtn->text(), QString("Cancel"));
+    QCOMPARE(Wizard->AddTownSpeedButton->text(), QString("+"));
+    QCOMPARE(Wizard->RemoveTownSpeedButton->text(), QString("-"));
+    QCOMPARE(Wizard->ChangeTownSpeedButton->text(), QString("C"));
+    QCOMPARE(Wizard->TownNameLabel->text(), QString("Node Name"));
+    QCOMPARE(Wizard->RouteNameLabel->text(), QString("Route Name"));
+    QCOMPARE(Wizard->OtherWayLabel->text(), QString("Other way"));
+    QStringList Pages;
+    for (int Page = 0; Page < Wizard->Notebook->count(); ++Page)
+      Pages << Wizard->Notebook->widget(Page)->objectName();
+    QCOMPARE(Pages, QStringList({"Routes", "Nodes", "OtherWay"}));
+    QCOMPARE(Page(), QString("Routes"));
+    QCOMPARE(Buttons(), QString("---"));
+  }
+
+  void RouteNamesTakeLettersOnly() {
+    QTest::keyClicks(Wizard->RouteNameEdit, "bus 7");
+    QCOMPARE(Wizard->RouteNameEdit->text(), QString("bus"));
+    QCOMPARE(Beeps, 2);
+    QTest::keyClicks(Wizard->OtherWayEdit, "sub-7");
+    QCOMPARE(Wizard->OtherWayEdit->text(), QString("sub"));
+    QCOMPARE(Beeps, 4);
+    QTest::keyClicks(Wizard->TownsEdit, "New Town 7");
+    QCOMPARE(Wizard->TownsEdit->text(), QString("New Town 7"));
+    QCOMPARE(Beeps, 4);
+  }
+
+  void TownListButtons_data() {
+    QTest::addColumn<int>("Selected");  // -1: none
+    QTest::addColumn<QString>("Button");
+    QTest::addColumn<QStringList>("Towns");
+    QTest::newRow("+ after the selected") << 1 << "+" << QStringList({"A", "B", "X", "C"});
+    QTest::newRow("+ after the last") << 2 << "+" << QStringList({"A", "B", "C", "X"});
+    QTest::newRow("+ without selection appends") << -1 << "+" << QStringList({"A", "B", "C", "X"});
+    QTest::newRow("- the selected") << 1 << "-" << QStringList({"A", "C"});
+    QTest::newRow("- without selection") << -1 << "-" << QStringList({"A", "B", "C"});
+    QTest::newRow("C the selected") << 0 << "C" << QStringList({"X", "B", "C"});
+    QTest::newRow("C without selection") << -1 << "C" << QStringList({"A", "B", "C"});
+  }
+  void TownListButtons() {
+    QFETCH(int, Selected);
+    QFETCH(QString, Button);
+    for (const char* Town : {"A", "B", "C"}) EnterTown(Town);
+    if (Selected >= 0) Wizard->TownsListBox->item(Selected)->setSelected(true);
+    QTest::keyClicks(Wizard->TownsEdit, "X");
+    Click(Button == "+"   ? Wizard->AddTownSpeedButton
+          : Button == "-" ? Wizard->RemoveTownSpeedButton
+                          : Wizard->ChangeTownSpeedButton);
+    QTEST(Wizard->Towns(), "Towns");
+    QCOMPARE(Wizard->TownsEdit->text(), QString("X"));
+  }
+
+  void PlusTakesTheTextUnchanged() {
+    Click(Wizard->AddTownSpeedButton);
+    QTest::keyClicks(Wizard->TownsEdit, "A");
+    Click(Wizard->AddTownSpeedButton);
+    Click(Wizard->AddTownSpeedButton);
+    QCOMPARE(Wizard->Towns(), QStringList({"", "A", "A"}));
+  }
+
+  void EnterAddsTheTownAndEmptiesTheField() {
+    EnterTown("New Town");
+    QCOMPARE(Wizard->Towns(), QStringList({"New Town"}));
+    QCOMPARE(Wizard->TownsEdit->text(), QString());
+  }
+
+  void NextFollowsKeyReleases() {
+    TypeNames("North", "South");
+    QVERIFY(!Wizard->NextButton->isEnabled());
+    QTest::keyClicks(Wizard->TownsEdit, "A");
+    Click(Wizard->AddTownSpeedButton);
+    QVERIFY(!Wizard->NextButton->isEnabled());
+    QTest::keyClick(Wizard->RouteNameEdit, Qt::Key_End);
+    QVERIFY(Wizard->NextButton->isEnabled());
+    QTest::keyClick(Wizard->OtherWayEdit, Qt::Key_Backspace);
+    QTest::keyClick(Wizard->OtherWayEdit, Qt::Key_Backspace);
+    QTest::keyClick(Wizard->OtherWayEdit, Qt::Key_Backspace);
+    QTest::keyClick(Wizard->OtherWayEdit, Qt::Key_Backspace);
+    QVERIFY(Wizard->NextButton->isEnabled());
+    QTest::keyClick(Wizard->OtherWayEdit, Qt::Key_Backspace);
+    QVERIFY(!Wizard->NextButton->isEnabled());
+  }
+
+  void EnterInTheTownFieldEnablesNext() {
+    TypeNames("North", "South");
+    EnterTown("A");
+    QVERIFY(Wizard->NextButton->isEnabled());
+  }
+
+  void NorthAndSouthAreCreatedWithReversedTowns() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    QCOMPARE(Page(), QString("Nodes"));
+    QCOMPARE(Database->Rows("SELECT route, town, inorder FROM routestowns ORDER BY route, inorder"),
+             QStringList({"North|A|0", "North|B|1", "North|C|2"}));
+    QCOMPARE(TRoutesDataModule::TableRoute(Database->Module->RoutesTable()), QString("North"));
+    QCOMPARE(Columns(*Database->Module->RoutesTable()),
+             QStringList({"VEHICLE", "A", "B", "C", "DAYS", "NOTES"}));
+    QCOMPARE(Wizard->RoutesDBGrid->model(), Database->Module->RoutesTable());
+    Click(Wizard->NextButton);
+    QCOMPARE(Page(), QString("OtherWay"));
+    QCOMPARE(Database->Rows("SELECT town, inorder FROM routestowns WHERE route = 'South' ORDER BY inorder"),
+             QStringList({"C|0", "B|1", "A|2"}));
+    QCOMPARE(TRoutesDataModule::TableRoute(Database->Module->OtherWayTable()), QString("South"));
+    QCOMPARE(Columns(*Database->Module->OtherWayTable()),
+             QStringList({"VEHICLE", "C", "B", "A", "DAYS", "NOTES"}));
+    QCOMPARE(Database->Tables(), QStringList({"North", "South", "routestowns"}));
+    QVERIFY(Messages->Shown.isEmpty());
+  }
+
+  void ButtonsFollowTheStateTable() {
+    FillNorthSouth();
+    QCOMPARE(Buttons(), QString("-+-"));
+    Click(Wizard->NextButton);
+    QCOMPARE(Page() + " " + Buttons(), QString("Nodes +++"));
+    Click(Wizard->NextButton);
+    QCOMPARE(Page() + " " + Buttons(), QString("OtherWay +-+"));
+    Click(Wizard->BackButton);
+    QCOMPARE(Page() + " " + Buttons(), QString("Nodes +++"));
+    QCOMPARE(TRoutesDataModule::TableRoute(Database->Module->OtherWayTable()), QString());
+    Click(Wizard->BackButton);
+    QCOMPARE(Page() + " " + Buttons(), QString("Routes -++"));
+    QCOMPARE(TRoutesDataModule::TableRoute(Database->Module->RoutesTable()), QString());
+    QTest::keyClick(Wizard->RouteNameEdit, Qt::Key_Home);
+    QCOMPARE(Buttons(), QString("-++"));
+    QTest::keyClick(Wizard->TownsEdit, Qt::Key_Home);
+    QCOMPARE(Buttons(), QString("-++"));
+  }
+
+  void ShowingAgainAfterClosing() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    Wizard->close();
+    QVERIFY(!Wizard->isVisible());
+    Show();
+    QCOMPARE(Page(), QString("Routes"));
+    QCOMPARE(Buttons(), QString("+-+"));
+    Click(Wizard->BackButton);
+    QCOMPARE(Page(), QString("Routes"));
+  }
+
+  void NextAgainAfterBackAsksToDropTheTable_data() {
+    QTest::addColumn<bool>("Drop");
+    QTest::newRow("no keeps the runs") << false;
+    QTest::newRow("yes empties the table") << true;
+  }
+  void NextAgainAfterBackAsksToDropTheTable() {
+    QFETCH(bool, Drop);
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 0, "bus");
+    LeaveRow(*Wizard->RoutesDBGrid, Qt::Key_Down);
+    TypeIntoCell(*Wizard->RoutesDBGrid, 1, 0, "tram");
+    // Back closes the table: the row being edited is not stored.
+    Click(Wizard->BackButton);
+    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), QStringList({"bus"}));
+    Messages->Answer(Drop ? TModalResult::mrYes : TModalResult::mrNo);
+    Click(Wizard->NextButton);
+    QCOMPARE(Messages->Texts(), QStringList({"Table Exists. Do you want to drop it?"}));
+    QCOMPARE(Page(), QString("Nodes"));
+    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), Drop ? QStringList() : QStringList({"bus"}));
+    QCOMPARE(Database->Rows("SELECT town FROM routestowns WHERE route = 'North'"),
+             QStringList({"A", "B", "C"}));
+  }
+
+  void CancelOnNodesKeepsTablesAndTowns() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    Click(Wizard->CancelBtn);
+    QVERIFY(!Wizard->isVisible());
+    QCOMPARE(Database->Tables(), QStringList({"North", "routestowns"}));
+    QCOMPARE(Database->Rows("SELECT town FROM routestowns WHERE route = 'North'"),
+             QStringList({"A", "B", "C"}));
+    Show();
+    QCOMPARE(Page(), QString("Routes"));
+    QCOMPARE(Wizard->RouteNameEdit->text(), QString());
+    QCOMPARE(Wizard->OtherWayEdit->text(), QString());
+    QCOMPARE(Wizard->Towns(), QStringList({"A", "B", "C"}));
+  }
+
+  void EscapeCancels() {
+    FillNorthSouth();
+    QTest::keyClick(Wizard->TownsEdit, Qt::Key_Escape);
+    QVERIFY(!Wizard->isVisible());
+  }
+
+  void EscapeInAGridCellCancelsOnlyTheEdit() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    Wizard->RoutesDBGrid->setFocus();
+    QTest::keyClick(Wizard->RoutesDBGrid, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(Wizard->isVisible());
+  }
+
+  void FinishStoresBothGridsAndEmptiesTheFields() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 0, "bus");
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 1, "8.00");
+    Click(Wizard->NextButton);
+    TypeIntoCell(*Wizard->DBGrid, 0, 0, "back");
+    TypeIntoCell(*Wizard->DBGrid, 0, 3, "9:15");
+    Click(Wizard->OKBtn);
+    QVERIFY(!Wizard->isVisible());
+    QCOMPARE(Database->Rows("SELECT * FROM North"), QStringList({"bus|08:00:00|~|~|~|~"}));
+    QCOMPARE(Database->Rows("SELECT * FROM South"), QStringList({"back|~|~|09:15:00|~|~"}));
+    QCOMPARE(Wizard->Towns(), QStringList());
+    QCOMPARE(Wizard->TownsEdit->text() + Wizard->RouteNameEdit->text() + Wizard->OtherWayEdit->text(),
+             QString());
+  }
+
+  void FinishOnAnEmptyGridStoresNoRun() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    Click(Wizard->OKBtn);
+    QCOMPARE(Database->Rows("SELECT * FROM North"), QStringList());
+    QVERIFY(Messages->Shown.isEmpty());
+  }
+
+  void FinishWithTheRouteTableClosedFails() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    Click(Wizard->BackButton);
+    Click(Wizard->OKBtn);
+    QCOMPARE(Messages->Shown.size(), 1);
+    QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtError);
+    QVERIFY(Wizard->isVisible());
+    QCOMPARE(Wizard->Towns(), QStringList({"A", "B", "C"}));
+    QCOMPARE(Wizard->RouteNameEdit->text(), QString("North"));
+  }
+
+  void AFailedCreateLeavesThePage() {
+    EnterTown("A");
+    EnterTown("A");
+    TypeNames("North", "South");
+    Click(Wizard->NextButton);
+    QCOMPARE(Messages->Shown.size(), 1);
+    QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtError);
+    QCOMPARE(Page() + " " + Buttons(), QString("Routes -+-"));
+    QCOMPARE(Database->Tables(), QStringList({"routestowns"}));
+  }
+};
+
+}  // namespace varnak
+
+VARNAK_UI_TEST_MAIN(varnak::WizardUnitTest)
+#include "WizardUnit_test.moc"
