@@ -1,6 +1,5 @@
 #include "planner/ui/EditRoute.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,7 +27,6 @@ bool Confirmed(const QString& Question) {
 }  // namespace
 
 TPagesDlg::TPagesDlg() {
-  setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Tabbed Notebook Dialog"));
   resize(583, 438);
   CreateNodesTab();
@@ -88,16 +86,6 @@ void TPagesDlg::SetDataModule(TRoutesDataModule& Module) {
 TRoutesDataModule& TPagesDlg::DataModule() const {
   if (!FDataModule) throw quillet::Exception("The route table editor has no data module");
   return *FDataModule;
-}
-
-void TPagesDlg::showEvent(QShowEvent* Event) {
-  QWidget::showEvent(Event);
-  if (!Event->spontaneous()) RunHandler([this] { FormShow(); });
-}
-
-void TPagesDlg::closeEvent(QCloseEvent* Event) {
-  RunHandler([this] { FormClose(); });
-  Event->accept();
 }
 
 void TPagesDlg::FormShow() { FillRouteChooser(); }

@@ -24,7 +24,7 @@
 // Ownership: the widgets belong to the window; the data module must outlive
 // it and is never owned.
 
-#include <QWidget>
+#include "planner/ui/Form.h"
 
 class QComboBox;
 class QFrame;
@@ -36,15 +36,15 @@ namespace varnak {
 class TRoutesDataModule;
 class TTimetableGrid;
 
-class TPagesDlg : public QWidget {
+class TPagesDlg : public TForm {
 public:
   TPagesDlg();
 
   // REQUIRES: no data module bound yet.
   void SetDataModule(TRoutesDataModule& DataModule);
 
-  void FormShow();
-  void FormClose();
+  void FormShow() override;
+  void FormClose() override;
   void ComboBoxChange(int Index);
   void DropTableButtonClick();
   void OKBtnClick();
@@ -58,10 +58,6 @@ public:
   TTimetableGrid* DBGrid;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
-
-protected:
-  void showEvent(QShowEvent* Event) override;
-  void closeEvent(QCloseEvent* Event) override;
 
 private:
   void CreateNodesTab();

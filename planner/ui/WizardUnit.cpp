@@ -1,6 +1,5 @@
 #include "planner/ui/WizardUnit.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,7 +37,6 @@ TNewRouteWizard::TNewRouteWizard(TRoutesDataModule& DataModule)
       NextButton(new QPushButton(QStringLiteral("Next  >>"), this)),
       PageManager(Notebook, NextButton, BackButton),
       FDataModule(DataModule) {
-  setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Insert New Route"));
   resize(800, 527);
   Notebook->addWidget(CreateRoutesPage());
@@ -143,16 +141,6 @@ void TNewRouteWizard::ConnectHandlers() {
   new TKeyFilter(TownsEdit, {}, [this](int Key) { RunHandler([this, Key] { TownsEditKeyUp(Key); }); });
   for (QLineEdit* Name : {RouteNameEdit, OtherWayEdit})
     new TKeyFilter(Name, NameKeyAccepted, [this](int) { RunHandler([this] { RouteNameEditKeyUp(); }); });
-}
-
-void TNewRouteWizard::showEvent(QShowEvent* Event) {
-  QWidget::showEvent(Event);
-  if (!Event->spontaneous()) RunHandler([this] { FormShow(); });
-}
-
-void TNewRouteWizard::closeEvent(QCloseEvent* Event) {
-  RunHandler([this] { FormClose(); });
-  Event->accept();
 }
 
 void TNewRouteWizard::FormShow() { NextButton->setEnabled(false); }

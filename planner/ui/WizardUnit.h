@@ -29,8 +29,8 @@
 // them.
 
 #include <QStringList>
-#include <QWidget>
 
+#include "planner/ui/Form.h"
 #include "planner/ui/PageManager.h"
 
 class QLabel;
@@ -45,12 +45,12 @@ namespace varnak {
 class TRoutesDataModule;
 class TTimetableGrid;
 
-class TNewRouteWizard : public QWidget {
+class TNewRouteWizard : public TForm {
 public:
   explicit TNewRouteWizard(TRoutesDataModule& DataModule);
 
-  void FormShow();
-  void FormClose();
+  void FormShow() override;
+  void FormClose() override;
 
   void NewRoutePageProxyEnter(bool Next);
   void NewRoutePageProxyLeave(bool Next);
@@ -93,10 +93,6 @@ public:
 
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
-
-protected:
-  void showEvent(QShowEvent* Event) override;
-  void closeEvent(QCloseEvent* Event) override;
 
 private:
   QWidget* CreateRoutesPage();
