@@ -17,6 +17,8 @@
 
 namespace quillet {
 
+class TObjectReader;
+
 // Stored and compared by ordinal. cmpLess means that the first operand
 // comes first.
 enum TComparison : std::uint8_t { cmpEqual = 0, cmpLess = 1, cmpGreater = 2 };
@@ -75,6 +77,8 @@ public:
 
 protected:
   explicit TContainer(TClassRef AClass) noexcept : FElementClass(AClass) {}
+  // The stream reader completes blank instances (quillet/ObjBaseStream.h).
+  friend void ReadContainer(TObject* Obj, TObjectReader& Reader);
 
   TClassRef FElementClass;
   TCompareFunc FCompareFunc = nullptr;

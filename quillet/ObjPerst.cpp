@@ -343,6 +343,12 @@ std::int32_t TObjectReader::ReadCount() {
   return Count;
 }
 
+std::int32_t TObjectReader::ReadStoredCapacity() {
+  const std::int32_t Capacity = ReadInteger();
+  if (Capacity < 1 || Capacity > FObjectStream.FMaxStoredCapacity) RaiseInvalidArrayCapacity();
+  return Capacity;
+}
+
 // --- Unit functions ----------------------------------------------------------
 
 std::unique_ptr<TObject> CloneObj(TObject* Obj) {

@@ -142,6 +142,10 @@ public:
   // True after creation: destroying the object stream destroys the byte
   // stream. The creator may clear it to keep the byte stream.
   bool FOwnsStream = true;
+  // The largest array capacity or hash table size that a record may ask to
+  // allocate. A program that reads records from untrusted places may lower
+  // it to what its own records use.
+  std::int32_t FMaxStoredCapacity = TArrayIndexMax;
 
 private:
   void WriteRecord(TObject* Obj, const TStreamableInterface& Entry);
@@ -188,6 +192,10 @@ public:
   // EReadError "Stream read error" when fewer bytes are left, "Invalid
   // property value" when negative.
   std::int32_t ReadCount();
+  // A stored array capacity or hash table size: raises
+  // EInvalidArrayCapacity below 1 or above FMaxStoredCapacity, before
+  // anything is allocated.
+  std::int32_t ReadStoredCapacity();
 
   TObjectStream& FObjectStream;
 };

@@ -11,8 +11,9 @@
 #include "platform/TFileStream.h"
 #include "platform/TGraphic.h"
 #include "quillet/Library.h"
+#include "quillet/ObjCmp.h"
 #include "tests/ByteText.h"
-#include "tests/quillet/StreamDamage.h"
+#include "tests/quillet/StreamTesting.h"
 
 namespace quillet {
 
@@ -74,11 +75,7 @@ QUILLET_DEFINE_CLASS(TFailing)
 
 namespace {
 
-using testing::BytesOf;
-using testing::ExpectEveryDamageIsClean;
-using testing::Fill;
-using testing::HexBytes;
-using testing::HexText;
+using namespace quillet::testing;  // NOLINT: the stream test helpers
 
 void WriteProbe(TObject* Obj, TObjectWriter& Writer) {
   TProbe& Probe = ObjectAs<TProbe>(Obj);
@@ -120,18 +117,6 @@ protected:
   }
   void TearDown() override { EXPECT_EQ(TProbe::Live, 0) << "probes leaked or freed twice"; }
 
-  static std::vector<std::uint8_t> RecordOf(TObject* Obj) {
-    TMemoryStream Memory;
-    TObjectStream Stream(&Memory);
-    Stream.FOwnsStream = false;
-    Stream.WriteObject(Obj);
-    return BytesOf(Memory);
-  }
-  static std::unique_ptr<TObject> ReadRecord(const std::vector<std::uint8_t>& Bytes) {
-    TObjectStream Stream(new TMemoryStream);
-    Fill(static_cast<TMemoryStream&>(Stream.GetStream()), Bytes);
-    return Stream.ReadObject();
-  }
   // A chain of Depth probes, each the child of the one before.
   static std::unique_ptr<TProbe> Chain(int Depth) {
     TProbe* Inner = nullptr;
@@ -149,6 +134,13 @@ TEST_F(ObjPerstTest, RegistersTheClassesOfThePlatform) {
   EXPECT_EQ(GetRegisteredClass("TIcon"), ClassOf<TIcon>());
   EXPECT_EQ(GetRegisteredClass("TMetafile"), ClassOf<TMetafile>());
   EXPECT_EQ(GetRegisteredClass("TMemoryStream"), ClassOf<TMemoryStream>());
+}
+
+TEST_F(ObjPerstTest, LibraryLoadRegistersTheConstantCompareFunctions) {
+  EXPECT_EQ(GetCompareFunc("CompareEqual"), &CompareEqual);
+  EXPECT_EQ(GetCompareFunc("CompareLess"), &CompareLess);
+  EXPECT_EQ(GetCompareFuncName(CompareGreater), "CompareGreater");
+  EXPECT_THROW(GetCompareFunc("compareequal"), ECompareFuncNotRegistered);
 }
 
 TEST_F(ObjPerstTest, LookupsThatFindNothingRaiseTheirKind) {

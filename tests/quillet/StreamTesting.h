@@ -1,5 +1,6 @@
 #pragma once
-// Damages a stored record on purpose: every prefix cut short and every
+// Helpers for tests of stored records: the record of an object, the object
+// of a record, and damage on purpose: every prefix cut short and every
 // single byte changed. Each damaged copy must read as a clean error of the
 // system's kinds or as a valid object (which is written again, to exercise
 // it); a crash, a leak or a foreign exception fails the test (the sanitizer
@@ -15,6 +16,30 @@
 #include "tests/ByteText.h"
 
 namespace quillet::testing {
+
+// The record WriteObject gives for Obj.
+inline std::vector<std::uint8_t> RecordOf(TObject* Obj) {
+  TMemoryStream Memory;
+  TObjectStream Stream(&Memory);
+  Stream.FOwnsStream = false;
+  Stream.WriteObject(Obj);
+  return BytesOf(Memory);
+}
+
+// The object of the record in Bytes.
+inline std::unique_ptr<TObject> ReadRecord(const std::vector<std::uint8_t>& Bytes) {
+  TObjectStream Stream(new TMemoryStream);
+  Fill(static_cast<TMemoryStream&>(Stream.GetStream()), Bytes);
+  return Stream.ReadObject();
+}
+
+// The record of Obj read back, as an object of class T.
+template <class T>
+std::unique_ptr<T> RoundTrip(TObject* Obj) {
+  std::unique_ptr<TObject> Read = ReadRecord(RecordOf(Obj));
+  ObjectAs<T>(Read.get());
+  return std::unique_ptr<T>(static_cast<T*>(Read.release()));
+}
 
 // Reads Bytes as one record; true when it gave an object.
 inline bool ReadsCleanly(const std::vector<std::uint8_t>& Bytes) {

@@ -1,0 +1,48 @@
+#include "quillet/ObjBucktStream.h"
+
+#include <vector>
+
+#include "quillet/ObjBuckt.h"
+
+namespace quillet {
+
+void WriteBucket(TObject* Obj, TObjectWriter& Writer) {
+  const TBucket& Bucket = ObjectAs<TBucket>(Obj);
+  Writer.WriteInteger(Bucket.GetDataSize());
+  Writer.Write(Bucket.GetDataBytes(), Bucket.GetDataSize());
+}
+
+void ReadBucket(TObject* Obj, TObjectReader& Reader) {
+  TBucket& Bucket = ObjectAs<TBucket>(Obj);
+  const auto Size = static_cast<std::uint16_t>(Reader.ReadInteger());
+  if (Size > Reader.BytesLeft()) RaiseStreamReadError();
+  std::vector<std::uint8_t> Data(Size);
+  Reader.Read(Data.data(), Size);
+  Bucket.ReplaceData(Size, Data.data());
+}
+
+void InitObjBucktStream() {
+  for (TClassRef Bucket :
+       {ClassOf<TBucket>(), ClassOf<TShortIntBucket>(), ClassOf<TIntegerBucket>(), ClassOf<TLongIntBucket>(),
+        ClassOf<TByteBucket>(), ClassOf<TWordBucket>(), ClassOf<TCharBucket>(), ClassOf<TBooleanBucket>(),
+        ClassOf<TWordBoolBucket>(), ClassOf<TLongBoolBucket>(), ClassOf<TRealBucket>(),
+        ClassOf<TDateTimeBucket>(), ClassOf<TSingleBucket>(), ClassOf<TDoubleBucket>(),
+        ClassOf<TExtendedBucket>(), ClassOf<TCompBucket>()})
+    RegisterStreamable(Bucket, {ReadBucket}, {WriteBucket});
+  const struct {
+    const char* Name;
+    TCompareFunc Func;
+  } Compares[] = {
+      {"CompareShortIntBucket", CompareShortIntBucket}, {"CompareIntegerBucket", CompareIntegerBucket},
+      {"CompareLongIntBucket", CompareLongIntBucket},   {"CompareByteBucket", CompareByteBucket},
+      {"CompareWordBucket", CompareWordBucket},         {"CompareCharBucket", CompareCharBucket},
+      {"CompareBooleanBucket", CompareBooleanBucket},   {"CompareWordBoolBucket", CompareWordBoolBucket},
+      {"CompareLongBoolBucket", CompareLongBoolBucket}, {"CompareRealBucket", CompareRealBucket},
+      {"CompareDateTimeBucket", CompareDateTimeBucket}, {"CompareSingleBucket", CompareSingleBucket},
+      {"CompareDoubleBucket", CompareDoubleBucket},     {"CompareExtendedBucket", CompareExtendedBucket},
+      {"CompareCompBucket", CompareCompBucket},
+  };
+  for (const auto& Compare : Compares) RegisterCompareFunction(Compare.Name, Compare.Func);
+}
+
+}  // namespace quillet
