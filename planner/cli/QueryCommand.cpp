@@ -1,0 +1,128 @@
+#include "planner/cli/QueryCommand.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "planner/data/DataErrors.h"
+#include "planner/data/DataMod.h"
+#include "planner/data/Schema.h"
+#include "planner/graph/uSearchRoutine.h"
+
+namespace varnak {
+
+namespace {
+
+const QString Description =
+    "Finds the fastest connection between two towns of a timetable database.\n\n"
+    "  varnak-cli query --database DIR --from TOWN --to TOWN --time HH.MM [--day NAME] [--json]\n\n"
+    "Blanks in town names may be typed as blanks or underscores. The time is a clock time such as 08.30, "
+    "8.30\n"
+    "or 08.30PM; the day a weekday name (Monday ... Sunday) or its letter (m t w h f s u); without a day,\n"
+    "runs of every day count.\n\n"
+    "Output: one line per leg, VEHICLE<TAB>FROM<TAB>DEPARTURE<TAB>TO<TAB>ARRIVAL, or with --json\n"
+    "{\"legs\":[{\"vehicle\":...,\"from\":...,\"departure\":\"HH.MM\",\"to\":...,\"arrival\":\"HH.MM\"}]}."
+    "\n\n"
+    "Exit status: 0 when a connection was found, 1 when there is none (\"No connection found\"),\n"
+    "2 on bad input (an invalid time or day, an unknown town, a missing or unusable database).";
+
+// Answers no: a query never changes the database.
+class TNoQuestions : public TQuestions {
+public:
+  bool Confirm(const QString&) override { return false; }
+};
+
+struct TBadInput {
+  QString Message;
+};
+
+char DayLetter(const QString& Day) {
+  static const QStringList Names = {"monday", "tuesday",  "wednesday", "thursday",
+                                    "friday", "saturday", "sunday"};
+  const QString Lower = Day.toLower();
+  const bool IsLetter = Lower.size() == 1 && QString("mtwhfsu").contains(Lower);
+  if (!IsLetter && !Names.contains(Lower)) throw TBadInput{"Invalid day '" + Day + "'"};
+  return WeekdayLetter(Lower.toStdString());
+}
+
+// Text as a JSON string, quotes and escapes included.
+QString JsonString(const QString& Text) {
+  const QByteArray Array = QJsonDocument(QJsonArray{Text}).toJson(QJsonDocument::Compact);
+  return QString::fromUtf8(Array.mid(1, Array.size() - 2));
+}
+
+// The legs in the documented key order (vehicle, from, departure, to,
+// arrival), which a JSON object of Qt would sort.
+void PrintLegs(TEdgeList& Legs, bool Json, QTextStream& Out) {
+  QStringList Objects;
+  for (int Index = 0; Index < Legs.Count(); ++Index) {
+    const auto* Leg = static_cast<const TRouteEdge*>(Legs.GetEdge(Index));
+    const QString Vehicle = QString::fromStdString(Leg->Vehicle);
+    const QString From = QString::fromStdString(static_cast<const TTownNode*>(Leg->FromNode)->Name->Text);
+    const QString Departure = QString::fromStdString(Leg->Departure);
+    const QString To = QString::fromStdString(static_cast<const TTownNode*>(Leg->ToNode)->Name->Text);
+    const QString Arrival = QString::fromStdString(static_cast<const TTownNode*>(Leg->ToNode)->Time);
+    if (Json)
+      Objects << "{\"vehicle\":" + JsonString(Vehicle) + ",\"from\":" + JsonString(From) +
+                     ",\"departure\":" + JsonString(Departure) + ",\"to\":" + JsonString(To) +
+                     ",\"arrival\":" + JsonString(Arrival) + "}";
+    else
+      Out << Vehicle << '\t' << From << '\t' << Departure << '\t' << To << '\t' << Arrival << '\n';
+  }
+  if (Json) Out << "{\"legs\":[" << Objects.join(',') << "]}\n";
+}
+
+int Query(const QCommandLineParser& Parser, const QString& SettingsPath, QTextStream& Out, QTextStream& Err) {
+  for (const char* Required : {"from", "to", "time"})
+    if (!Parser.isSet(Required)) throw TBadInput{QString("Missing --") + Required};
+  const QString Time = Parser.value("time");
+  if (!ValidTime(Time.toStdString())) throw TBadInput{"Invalid Time"};
+  const char Day = Parser.isSet("day") ? DayLetter(Parser.value("day")) : AnyDay;
+  TNoQuestions Questions;
+  TRoutesDataModule Module(SettingsPath, Questions, TSettingsWrite::Never);
+  Module.SetDatabaseDir(Parser.isSet("database") ? Parser.value("database") : Module.GetDatabaseDir());
+  Module.LoadGraph();
+  TEdgeList& Legs =
+      Module.GetConnectionList(ColumnName(Parser.value("from")), ColumnName(Parser.value("to")), Time, Day);
+  PrintLegs(Legs, Parser.isSet("json"), Out);
+  if (Legs.Count() > 0) return ExitConnection;
+  Err << "No connection found\n";
+  return ExitNoConnection;
+}
+
+}  // namespace
+
+int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QTextStream& Out,
+                   QTextStream& Err) {
+  QCommandLineParser Parser;
+  Parser.setApplicationDescription(Description);
+  Parser.addPositionalArgument("command", "query: find the fastest connection.");
+  Parser.addOptions({
+      {"database", "The database folder (default: the Database setting of Varnak.ini).", "DIR"},
+      {"from", "The departure town.", "TOWN"},
+      {"to", "The arrival town.", "TOWN"},
+      {"time", "The departure time, HH.MM.", "HH.MM"},
+      {"day", "The weekday: a name or its letter.", "NAME"},
+      {"json", "Print the legs as JSON."},
+  });
+  const QCommandLineOption Help = Parser.addHelpOption();
+  try {
+    if (!Parser.parse(Arguments)) throw TBadInput{Parser.errorText()};
+    if (Parser.isSet(Help)) {
+      Out << Parser.helpText();
+      return ExitConnection;
+    }
+    if (Parser.positionalArguments() != QStringList{"query"})
+      throw TBadInput{"Unknown command '" + Parser.positionalArguments().join(' ') + "' (try --help)"};
+    return Query(Parser, SettingsPath, Out, Err);
+  } catch (const TBadInput& Bad) {
+    Err << Bad.Message << '\n';
+  } catch (const quillet::EConvertError&) {
+    Err << "Invalid Time\n";
+  } catch (const quillet::Exception& Error) {
+    Err << Error.what() << '\n';
+  }
+  return ExitBadInput;
+}
+
+}  // namespace varnak

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of varnak-cli:
+//
+//   varnak-cli query --database DIR --from TOWN --to TOWN --time HH.MM
+//                    [--day NAME] [--json]
+//
+// Prints the legs of the fastest connection, one line per leg
+// (VEHICLE<TAB>FROM<TAB>DEPARTURE<TAB>TO<TAB>ARRIVAL), or as JSON
+// {"legs":[{"vehicle":..,"from":..,"departure":"HH.MM","to":..,"arrival":"HH.MM"}]}.
+// Exit status: 0 with legs, 1 with "No connection found" on the error
+// stream, 2 on bad input with a message that names it.
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace varnak {
+
+inline constexpr int ExitConnection = 0;
+inline constexpr int ExitNoConnection = 1;
+inline constexpr int ExitBadInput = 2;
+
+// Runs the command line Arguments (the program name first). --database
+// defaults to the Database setting of the settings file SettingsPath, which
+// is only read. Writes results to Out and messages to Err; returns the exit
+// status. REQUIRES: a Qt application object exists (for the SQL driver).
+int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QTextStream& Out,
+                   QTextStream& Err);
+
+}  // namespace varnak

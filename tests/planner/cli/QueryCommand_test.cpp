@@ -1,0 +1,107 @@
+#include "planner/cli/QueryCommand.h"
+
+#include <QFile>
+
+#include "tests/planner/data/DataModFixture.h"
+
+namespace varnak::test {
+namespace {
+
+class QueryCommand : public DataModFixture {
+protected:
+  void SetUp() override {
+    DataModFixture::SetUp();
+    Module->CreateDatabase();
+    Module->CreateTable("North", {"Old Town", "Bridge", "Hill"});
+    Module->CreateTable("East", {"Bridge", "Port"});
+    Exec("INSERT INTO North VALUES ('bus 1', '08:00:00', '08:30:00', '09:00:00', 'mtwhf', NULL)");
+    Exec("INSERT INTO East VALUES ('ferry', '08:45:00', '09:30', 'h', NULL)");
+  }
+  // Runs the command line and returns the exit status; output in Out, Err.
+  int Run(QStringList Arguments) {
+    Out.clear();
+    Err.clear();
+    QTextStream OutStream(&Out), ErrStream(&Err);
+    Arguments.prepend("varnak-cli");
+    return RunCommandLine(Arguments, SettingsPath(), OutStream, ErrStream);
+  }
+  QStringList Query(const QStringList& More) {
+    return QStringList{"query", "--database", DatabaseDir()} + More;
+  }
+  QString Out, Err;
+};
+
+TEST_F(QueryCommand, PrintsOneLinePerLeg) {
+  EXPECT_EQ(Run(Query({"--from", "Old Town", "--to", "Port", "--time", "7.30", "--day", "Thursday"})),
+            ExitConnection);
+  EXPECT_EQ(Out, "bus 1\tOld_Town\t08.00\tBridge\t08.30\nferry\tBridge\t08.45\tPort\t09.30\n");
+  EXPECT_EQ(Err, "");
+}
+
+TEST_F(QueryCommand, PrintsJson) {
+  EXPECT_EQ(Run(Query({"--from", "Old_Town", "--to", "Hill", "--time", "07.30", "--json"})), ExitConnection);
+  EXPECT_EQ(Out,
+            "{\"legs\":[{\"vehicle\":\"bus 1\",\"from\":\"Old_Town\",\"departure\":\"08.00\",\"to\":\"Hill\","
+            "\"arrival\":\"09.00\"}]}\n");
+  Exec("UPDATE North SET VEHICLE = 'bus \"1\"\\'");
+  EXPECT_EQ(Run(Query({"--from", "Old_Town", "--to", "Hill", "--time", "07.30", "--json"})), ExitConnection);
+  EXPECT_TRUE(Out.contains("\"vehicle\":\"bus \\\"1\\\"\\\\\"")) << Out.toStdString();
+}
+
+TEST_F(QueryCommand, NoConnectionIsStatusOne) {
+  EXPECT_EQ(Run(Query({"--from", "Hill", "--to", "Port", "--time", "07.30"})), ExitNoConnection);
+  EXPECT_EQ(Out, "");
+  EXPECT_EQ(Err, "No connection found\n");
+  // On Friday the ferry does not run, nor on Saturday after it.
+  EXPECT_EQ(Run(Query({"--from", "Bridge", "--to", "Port", "--time", "07.30", "--day", "f"})),
+            ExitNoConnection);
+}
+
+TEST_F(QueryCommand, BadInputIsStatusTwoAndNamed) {
+  const struct {
+    QStringList Arguments;
+    QString Message;
+  } Cases[] = {
+      {Query({"--from", "Hill", "--to", "Port", "--time", "25.00"}), "Invalid Time"},
+      {Query({"--from", "Hill", "--to", "Port", "--time", "ab.cd"}), "Invalid Time"},
+      {Query({"--from", "Hill", "--to", "Port", "--time", "08.00", "--day", "Someday"}),
+       "Invalid day 'Someday'"},
+      {Query({"--from", "Hill", "--to", "Atlantis", "--time", "08.00"}), "'Atlantis'"},
+      {Query({"--from", "Hill", "--time", "08.00"}), "Missing --to"},
+      {{"query", "--database", Folder.filePath("none"), "--from", "A", "--to", "B", "--time", "08.00"},
+       Folder.filePath("none")},
+      {{"search"}, "Unknown command 'search'"},
+      {{"query", "--nonsense"}, "nonsense"},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Run(Case.Arguments), ExitBadInput) << Case.Arguments.join(' ').toStdString();
+    EXPECT_TRUE(Err.contains(Case.Message)) << Err.toStdString();
+  }
+}
+
+TEST_F(QueryCommand, DatabaseDefaultsToTheSettingAndTheSettingsStayUntouched) {
+  Module->SetDatabaseDir(Folder.filePath("elsewhere"));  // closes the file
+  QFile::remove(SettingsPath());
+  {
+    TSettingsFile Settings(SettingsPath());
+    Settings.WriteString("Main", "Database", DatabaseDir());
+    Settings.UpdateFile();
+  }
+  QFile File(SettingsPath());
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QByteArray Before = File.readAll();
+  File.close();
+  EXPECT_EQ(Run({"query", "--from", "Old Town", "--to", "Hill", "--time", "07.30"}), ExitConnection);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  EXPECT_EQ(File.readAll(), Before);
+}
+
+TEST_F(QueryCommand, HelpDocumentsTheCommand) {
+  EXPECT_EQ(Run({"--help"}), ExitConnection);
+  for (const char* Text :
+       {"--database", "--from", "--to", "--time", "--day", "--json", "Exit status", "VEHICLE"})
+    EXPECT_TRUE(Out.contains(Text)) << Text;
+}
+
+}  // namespace
+}  // namespace varnak::test
