@@ -1,7 +1,8 @@
 // THashTable insert and search of 10^6 integer buckets in 2^16 slots,
 // against std::unordered_multimap on the same values in the same run: once
 // as it grows by itself (about one object per bucket) and once held at
-// 2^16 buckets, the same chain length as the table's.
+// 2^16 buckets, the same chain length as the table's. The search also runs
+// with 2^20 slots, to show how its cost follows the chain length.
 #include <benchmark/benchmark.h>
 
 #include <unordered_map>
@@ -19,9 +20,9 @@ std::int32_t HashIntegerBucket(TObject* Obj, std::int32_t TableSize) {
   return IntegerHash(ObjectAs<TIntegerBucket>(Obj).GetInteger(), TableSize);
 }
 
-std::unique_ptr<THashTable> NewTable() {
-  auto Table =
-      std::make_unique<THashTable>(ClassOf<TIntegerBucket>(), CompareIntegerBucket, HashIntegerBucket, Slots);
+std::unique_ptr<THashTable> NewTable(std::int32_t TableSize = Slots) {
+  auto Table = std::make_unique<THashTable>(ClassOf<TIntegerBucket>(), CompareIntegerBucket,
+                                            HashIntegerBucket, TableSize);
   Table->SetOwnership(false);
   return Table;
 }
@@ -69,7 +70,7 @@ void HashTableSearch(benchmark::State& State) {
   const std::vector<std::int32_t> Values = BenchValues(Count);
   const auto Buckets = MakeBuckets(Values);
   const auto Keys = MakeBuckets(Values);
-  auto Table = NewTable();
+  auto Table = NewTable(static_cast<std::int32_t>(State.range(0)));
   for (const auto& Bucket : Buckets) Table->Insert(Bucket.get());
   for (auto _ : State)
     for (const auto& Key : Keys) benchmark::DoNotOptimize(Table->Search(Key.get(), 1));
@@ -89,7 +90,7 @@ void MultimapSearch(benchmark::State& State) {
 BENCHMARK(MultimapInsert)->ArgName("fixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HashTableInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(MultimapSearch)->ArgName("fixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(HashTableSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashTableSearch)->ArgName("slots")->Arg(Slots)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillet::bench
