@@ -34,9 +34,10 @@ void Report(benchmark::State& State) {
   SortCompares = 0;
 }
 
-template <void (TArray::*Sort)()>
-void ArraySort(benchmark::State& State) {
-  const auto Buckets = MakeBuckets(BenchValues(State.range(0)));
+// Sorts of the values Make(count) gives.
+template <void (TArray::*Sort)(), std::vector<std::int32_t> (*Make)(std::int64_t)>
+void ArraySortOf(benchmark::State& State) {
+  const auto Buckets = MakeBuckets(Make(State.range(0)));
   TArray Array(ClassOf<TIntegerBucket>(), CountingCompare, static_cast<std::int32_t>(Buckets.size()), 0);
   Array.SetOwnership(false);
   for (auto _ : State) {
@@ -51,8 +52,20 @@ void ArraySort(benchmark::State& State) {
   Report(State);
 }
 
-void StdSortBuckets(benchmark::State& State) {
-  const auto Buckets = MakeBuckets(BenchValues(State.range(0)));
+template <void (TArray::*Sort)()>
+void ArraySort(benchmark::State& State) {
+  ArraySortOf<Sort, BenchValues>(State);
+}
+
+// Every value the same: the partition stops its upward scan at every equal
+// object, so each pass sets aside one object only.
+std::vector<std::int32_t> EqualValues(std::int64_t Count) {
+  return std::vector<std::int32_t>(static_cast<std::size_t>(Count), 7);
+}
+
+template <std::vector<std::int32_t> (*Make)(std::int64_t)>
+void StdSortBucketsOf(benchmark::State& State) {
+  const auto Buckets = MakeBuckets(Make(State.range(0)));
   std::vector<TObject*> Pointers;
   for (auto _ : State) {
     State.PauseTiming();
@@ -65,6 +78,10 @@ void StdSortBuckets(benchmark::State& State) {
   }
   Report(State);
 }
+
+void StdSortBuckets(benchmark::State& State) { StdSortBucketsOf<BenchValues>(State); }
+void StdSortBucketsAllEqual(benchmark::State& State) { StdSortBucketsOf<EqualValues>(State); }
+void QuickSortAllEqual(benchmark::State& State) { ArraySortOf<&TArray::QuickSort, EqualValues>(State); }
 
 void StdSortValues(benchmark::State& State) {
   const std::vector<std::int32_t> Values = BenchValues(State.range(0));
@@ -92,6 +109,8 @@ BENCHMARK(ArraySort<&TArray::ShellSort>)
     ->Arg(Small)
     ->Arg(Large)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(StdSortBucketsAllEqual)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuickSortAllEqual)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillet::bench
