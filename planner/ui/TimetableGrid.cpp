@@ -1,9 +1,11 @@
 #include "planner/ui/TimetableGrid.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlTableModel>
+#include <algorithm>
 
 #include "planner/data/DataErrors.h"
 #include "planner/ui/MessageService.h"
@@ -58,6 +60,8 @@ void StorePendingChange(QSqlTableModel& Table) {
 TTimetableGrid::TTimetableGrid(QWidget* Parent) : QTableView(Parent) {
   setItemDelegate(new TTimetableDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
+  horizontalHeader()->setStretchLastSection(true);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
@@ -78,6 +82,18 @@ void TTimetableGrid::SetTable(QSqlTableModel* Table) {
                          connect(Table, &QAbstractItemModel::modelReset, this, Release)};
   }
   setModel(Table);
+}
+
+// A newly opened table, even an empty one, gets columns as wide as their
+// names and a clock time, with room to spare; the last column (the notes)
+// stretches over the rest of the width.
+void TTimetableGrid::reset() {
+  QTableView::reset();
+  resizeColumnsToContents();
+  const int Spare = 2 * fontMetrics().averageCharWidth();
+  const int TimeWidth = fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"));
+  for (int Column = 0; Column + 1 < horizontalHeader()->count(); ++Column)
+    setColumnWidth(Column, std::max(columnWidth(Column), TimeWidth) + Spare);
 }
 
 void TTimetableGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {

@@ -30,6 +30,8 @@ public:
   void SetTable(QSqlTableModel* Table);
   QSqlTableModel* Table() const { return FTable; }
 
+  void reset() override;
+
 protected:
   void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
   void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
