@@ -82,7 +82,7 @@ void TBTreeNode::SetOwnership(bool Value) { List().SetOwnership(Value); }
 
 TBinaryTree::TBinaryTree(TClassRef AClass, TCompareFunc ACompare) : TNodeContainer(AClass, ACompare) {}
 
-TBinaryTree::~TBinaryTree() { Clear(); }
+TBinaryTree::~TBinaryTree() { TBinaryTree::Clear(); }
 
 bool TBinaryTree::SearchNode(TObject* Obj) {
   if (FCompareFunc == nullptr) RaiseCompareFuncNotRegistered();
@@ -278,7 +278,7 @@ void TBinaryTree::Clear() {
   while (FSize > 0) {
     FCurrent = FRoot;
     FCurrentIndex = 1;
-    DeleteCurrent();
+    ReleaseObj(TBinaryTree::DetachCurrent());
   }
   FCurrentIndex = 1;
   FCurrent = nullptr;

@@ -13,7 +13,7 @@ TInnerListContainer::TInnerListContainer(TClassRef AClass, TCompareFunc ACompare
   FCompareFunc = ACompare;
 }
 
-TInnerListContainer::~TInnerListContainer() { Clear(); }
+TInnerListContainer::~TInnerListContainer() { TInnerListContainer::Clear(); }
 
 std::int32_t TInnerListContainer::GetSize() const { return FList ? FList->GetSize() : 0; }
 

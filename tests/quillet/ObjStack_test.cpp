@@ -79,6 +79,7 @@ TEST_P(RestrictedContainerTest, TakesInItsOrderThenRaisesEmpty) {
   PutThree();
   EXPECT_EQ(Box->GetSize(), 3);
   std::vector<std::string> Order;
+  Order.reserve(3);
   for (int K = 0; K < 3; ++K) Order.push_back(TextOf(Take()));
   EXPECT_EQ(Order, GetParam().TakeOrder);
   EXPECT_THROW(GetParam().Take(*Box), EContainerIsEmpty);
