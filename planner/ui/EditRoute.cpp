@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "planner/data/DataErrors.h"
 #include "planner/data/DataMod.h"
 #include "planner/ui/Application.h"
 #include "planner/ui/MessageService.h"
@@ -114,6 +115,9 @@ void TPagesDlg::DropTableButtonClick() {
   if (!Confirmed(QStringLiteral("Are you sure you want to drop this table?"))) return;
   QSqlTableModel* Table = DataModule().RoutesTable();
   const QString Route = TRoutesDataModule::TableRoute(Table);
+  // A change of database folder closes the table behind the editor's back.
+  if (Route.isEmpty())
+    throw EDatabaseError("No route table is open, so none can be dropped: choose a route first");
   TRoutesDataModule::CloseTable(Table);
   DataModule().DropTable(Route);
   DropTableButton->setEnabled(false);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSqlTableModel>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "RouteDatabase.h"
@@ -160,6 +161,19 @@ private slots:
     QCOMPARE(Database->Tables(), QStringList({"North", "South", "routestowns"}));
     QCOMPARE(Shown(), QString("North"));
     QVERIFY(Editor->DropTableButton->isEnabled());
+  }
+
+  void DropAfterTheFolderChangedSaysSo() {
+    Choose("North");
+    QTemporaryDir Other;
+    Database->Module->SetDatabaseDir(Other.path());
+    Messages->Answer(TModalResult::mrYes);
+    QTest::mouseClick(Editor->DropTableButton, Qt::LeftButton);
+    QCOMPARE(Messages->Texts(),
+             QStringList({"Are you sure you want to drop this table?",
+                          "No route table is open, so none can be dropped: choose a route first"}));
+    Database->Module->SetDatabaseDir(Database->Folder.path());
+    QCOMPARE(Database->Tables(), QStringList({"North", "South", "routestowns"}));
   }
 
   void CancelStoresOnlyTheRowsLeft() {
