@@ -1,10 +1,13 @@
 #include "quillet/Library.h"
 
 #include "quillet/ObjArrayStream.h"
+#include "quillet/ObjBTreeStream.h"
 #include "quillet/ObjBucktStream.h"
 #include "quillet/ObjCmpStream.h"
+#include "quillet/ObjHashStream.h"
 #include "quillet/ObjListStream.h"
 #include "quillet/ObjPerst.h"
+#include "quillet/ObjStackStream.h"
 #include "quillet/ObjType.h"
 #include "quillet/StrTable.h"
 
@@ -23,8 +26,13 @@ void QuilletLoad() {
   InitObjListStream();
   InitObjCmpStream();
   InitObjPerst();
+  InitObjStackStream();
   InitObjArrayStream();
+  InitObjHashStream();
   InitStrTable();
+  InitStrTableStream();
+  InitObjBTreeStream();
+  InitObjQueueStream();
 }
 
 void QuilletUnload() {

@@ -27,11 +27,7 @@ void ReadArray(TObject* Obj, TObjectReader& Reader) {
   // A blank array starts sorted; this keeps its compare function and marks
   // it unsorted.
   if (!Sorted) Array.SetCompareFunc(Array.GetCompareFunc());
-  for (std::int32_t K = 0; K < Count; ++K) {
-    std::unique_ptr<TObject> Child = Reader.ReadChildObject();
-    Array.Insert(Child.get());
-    Child.release();
-  }
+  Reader.ReadChildObjects(Count, [&Array](TObject* Child) { Array.Insert(Child); });
 }
 
 void InitObjArrayStream() { RegisterStreamable(ClassOf<TArray>(), {ReadArray}, {WriteArray}); }

@@ -35,11 +35,7 @@ void WriteNodeContainer(TObject* Obj, TObjectWriter& Writer) {
 void ReadNodeContainer(TObject* Obj, TObjectReader& Reader) {
   TNodeContainer& Container = ObjectAs<TNodeContainer>(Obj);
   ReadContainer(Obj, Reader);
-  for (std::int32_t Count = Reader.ReadCount(); Count > 0; --Count) {
-    std::unique_ptr<TObject> Child = Reader.ReadChildObject();
-    Container.Insert(Child.get());
-    Child.release();
-  }
+  Reader.ReadChildObjects(Reader.ReadCount(), [&Container](TObject* Child) { Container.Insert(Child); });
 }
 
 }  // namespace quillet

@@ -6,6 +6,20 @@
 
 namespace quillet {
 
+void WriteStringCombo(TObject* Obj, TObjectWriter& Writer) {
+  const TStringCombo& Pair = ObjectAs<TStringCombo>(Obj);
+  Writer.WriteString(Pair.GetString());
+  Writer.WriteBoolean(Pair.GetObj() != nullptr);
+  if (Pair.GetObj() != nullptr) Writer.WriteChildObject(Pair.GetObj());
+}
+
+void ReadStringCombo(TObject* Obj, TObjectReader& Reader) {
+  TStringCombo& Pair = ObjectAs<TStringCombo>(Obj);
+  std::string String = Reader.ReadString();
+  std::unique_ptr<TObject> Attached = Reader.ReadBoolean() ? Reader.ReadChildObject() : nullptr;
+  Pair.Load(std::move(String), Attached.release());
+}
+
 void WriteBucket(TObject* Obj, TObjectWriter& Writer) {
   const TBucket& Bucket = ObjectAs<TBucket>(Obj);
   Writer.WriteInteger(Bucket.GetDataSize());
@@ -22,6 +36,7 @@ void ReadBucket(TObject* Obj, TObjectReader& Reader) {
 }
 
 void InitObjBucktStream() {
+  RegisterStreamable(ClassOf<TStringCombo>(), {ReadStringCombo}, {WriteStringCombo});
   for (TClassRef Bucket :
        {ClassOf<TBucket>(), ClassOf<TShortIntBucket>(), ClassOf<TIntegerBucket>(), ClassOf<TLongIntBucket>(),
         ClassOf<TByteBucket>(), ClassOf<TWordBucket>(), ClassOf<TCharBucket>(), ClassOf<TBooleanBucket>(),
@@ -33,13 +48,22 @@ void InitObjBucktStream() {
     const char* Name;
     TCompareFunc Func;
   } Compares[] = {
-      {"CompareShortIntBucket", CompareShortIntBucket}, {"CompareIntegerBucket", CompareIntegerBucket},
-      {"CompareLongIntBucket", CompareLongIntBucket},   {"CompareByteBucket", CompareByteBucket},
-      {"CompareWordBucket", CompareWordBucket},         {"CompareCharBucket", CompareCharBucket},
-      {"CompareBooleanBucket", CompareBooleanBucket},   {"CompareWordBoolBucket", CompareWordBoolBucket},
-      {"CompareLongBoolBucket", CompareLongBoolBucket}, {"CompareRealBucket", CompareRealBucket},
-      {"CompareDateTimeBucket", CompareDateTimeBucket}, {"CompareSingleBucket", CompareSingleBucket},
-      {"CompareDoubleBucket", CompareDoubleBucket},     {"CompareExtendedBucket", CompareExtendedBucket},
+      {"CompareStringCombo", CompareStringCombo},
+      {"CompareStringComboNoCase", CompareStringComboNoCase},
+      {"CompareShortIntBucket", CompareShortIntBucket},
+      {"CompareIntegerBucket", CompareIntegerBucket},
+      {"CompareLongIntBucket", CompareLongIntBucket},
+      {"CompareByteBucket", CompareByteBucket},
+      {"CompareWordBucket", CompareWordBucket},
+      {"CompareCharBucket", CompareCharBucket},
+      {"CompareBooleanBucket", CompareBooleanBucket},
+      {"CompareWordBoolBucket", CompareWordBoolBucket},
+      {"CompareLongBoolBucket", CompareLongBoolBucket},
+      {"CompareRealBucket", CompareRealBucket},
+      {"CompareDateTimeBucket", CompareDateTimeBucket},
+      {"CompareSingleBucket", CompareSingleBucket},
+      {"CompareDoubleBucket", CompareDoubleBucket},
+      {"CompareExtendedBucket", CompareExtendedBucket},
       {"CompareCompBucket", CompareCompBucket},
   };
   for (const auto& Compare : Compares) RegisterCompareFunction(Compare.Name, Compare.Func);

@@ -37,6 +37,13 @@ THashTable::THashTable(TClassRef AClass, TCompareFunc ACompare, THashFunc AHashF
   FCompareFunc = ACompare;
 }
 
+void THashTable::SetUpSlots(THashFunc AHashFunc, std::int32_t ATableSize) {
+  if (FSize != 0) throw Exception("THashTable::SetUpSlots needs an empty table");
+  FTable = NewSlotArray(FElementClass, FCompareFunc, ATableSize);
+  FHashFunc = AHashFunc;
+  FTableSize = ATableSize;
+}
+
 THashTable::THashTable()
     : TContainer(nullptr), FTable(std::make_unique<TArray>(ClassOf<TUnorderedList>(), CompareEqual, 1, 0)) {}
 

@@ -188,6 +188,16 @@ public:
     ObjectAs<T>(Child.get());
     return std::unique_ptr<T>(static_cast<T*>(Child.release()));
   }
+  // Count child records, each handed to Insert(TObject*); an object that
+  // Insert refuses (raises) is freed and the error passes on.
+  template <class TInsert>
+  void ReadChildObjects(std::int32_t Count, TInsert Insert) {
+    for (std::int32_t K = 0; K < Count; ++K) {
+      std::unique_ptr<TObject> Child = ReadChildObject();
+      Insert(Child.get());
+      Child.release();
+    }
+  }
   // A stored count of items that take at least one byte each: raises
   // EReadError "Stream read error" when fewer bytes are left, "Invalid
   // property value" when negative.

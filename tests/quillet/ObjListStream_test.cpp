@@ -12,6 +12,7 @@
 #include "quillet/ObjCmp.h"
 #include "quillet/ObjList.h"
 #include "tests/ByteText.h"
+#include "tests/quillet/IntegerBuckets.h"
 #include "tests/quillet/StreamTesting.h"
 
 namespace quillet {
@@ -19,19 +20,11 @@ namespace {
 
 using namespace quillet::testing;  // NOLINT: the stream test helpers
 
-// Integer buckets equal when their tens are: 21 and 22 compare equal.
-TComparison CompareTens(TObject* A, TObject* B) {
-  return CompareInteger(ObjectAs<TIntegerBucket>(A).GetInteger() / 10,
-                        ObjectAs<TIntegerBucket>(B).GetInteger() / 10);
-}
-
 class ObjListStreamTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     QuilletLoad();
-    static bool Registered = false;
-    if (!Registered) RegisterCompareFunction("CompareTens", CompareTens);
-    Registered = true;
+    RegisterCompareTens();
   }
 
   template <class TList>
@@ -40,13 +33,6 @@ protected:
     auto List = std::make_unique<TList>(ClassOf<TIntegerBucket>(), Compare);
     for (std::int32_t V : Values) List->Insert(new TIntegerBucket(V));
     return List;
-  }
-  // The values in the list's order, by GetNthObj.
-  static std::vector<std::int32_t> ValuesOf(TOrderedList& List) {
-    std::vector<std::int32_t> Values;
-    for (std::int32_t N = 1; N <= List.GetSize(); ++N)
-      Values.push_back(ObjectAs<TIntegerBucket>(List.GetNthObj(N)).GetInteger());
-    return Values;
   }
 };
 
