@@ -4,11 +4,21 @@
 #include <queue>
 
 #include "quillet/ObjArray.h"
+#include "quillet/ObjCmp.h"
 #include "quillet/ObjType.h"
 
 namespace varnak {
 
 using quillet::ClassOf;
+using quillet::cmpEqual;
+using quillet::cmpGreater;
+using quillet::cmpLess;
+using quillet::IsInstanceOf;
+using quillet::ObjectAs;
+using quillet::TArray;
+using quillet::TArrayIndex;
+using quillet::TCompareFunc;
+using quillet::TComparison;
 using quillet::TObject;
 
 QUILLET_DEFINE_CLASS(TInteger)
@@ -189,6 +199,65 @@ void TMathGraph::FillPath(TGraphNode* Target, std::size_t NodeCount) {
       throw ENegativeCycle("Edges of negative cost form a cycle of predecessors");
     }
     FPath->Add(Node->PredEdge);
+  }
+}
+
+TComparison CompareIntegerObj(TObject* A, TObject* B) {
+  return quillet::CompareReal(ObjectAs<TInteger>(A).Value.ToExtended(),
+                              ObjectAs<TInteger>(B).Value.ToExtended());
+}
+
+TComparison CompareArray(TObject* A, TObject* B) {
+  if (IsInstanceOf(A, ClassOf<TInteger>())) return CompareIntegerObj(A, B);
+  const TArray& Left = ObjectAs<TArray>(A);
+  const TArray& Right = ObjectAs<TArray>(B);
+  if (Left.GetSize() != Right.GetSize()) return Left.GetSize() > Right.GetSize() ? cmpGreater : cmpLess;
+  const TCompareFunc Compare = Left.GetCompareFunc();
+  if (Compare == nullptr && Left.GetSize() > 0) quillet::RaiseCompareFuncNotRegistered();
+  for (TArrayIndex P = 1; P <= Left.GetSize(); ++P) {
+    const TComparison Result = Compare(Left.GetObj(P), Right.GetObj(P));
+    if (Result != cmpEqual) return Result;
+  }
+  return cmpEqual;
+}
+
+void TMathGraph::BuildMatrix() {
+  Matrix.reset();
+  const std::int32_t Count = Nodes->GetSize();
+  auto Rows = std::make_unique<TArray>(ClassOf<TArray>(), CompareArray, Count, 0);
+  for (std::int32_t I = 1; I <= Count; ++I) {
+    auto Row = std::make_unique<TArray>(ClassOf<TInteger>(), CompareIntegerObj, Count, 0);
+    Rows->Insert(Row.get());
+    Row.release();
+  }
+  for (std::int32_t I = 1; I <= Count; ++I) {
+    auto& Row = ObjectAs<TArray>(Rows->GetObj(I));
+    for (std::int32_t J = 1; J <= Count; ++J) {
+      auto Cell = std::make_unique<TInteger>(0);
+      Row.Insert(Cell.get());
+      Cell.release();
+    }
+  }
+  for (int Index = 0; Index < Edges->Count(); ++Index) {
+    const TGraphEdge& Edge = *Edges->GetEdge(Index);
+    auto& Row = ObjectAs<TArray>(Rows->GetObj(Nodes->IndexOfNode(Edge.FromNode)));
+    ObjectAs<TInteger>(Row.GetObj(Nodes->IndexOfNode(Edge.ToNode))).Value = Edge.GetCost();
+  }
+  Matrix = std::move(Rows);
+}
+
+void TMathGraph::EdgesFromMatrix() {
+  ClearEdges();
+  for (TArrayIndex I = 1; I <= Matrix->GetSize(); ++I) {
+    const auto& Row = ObjectAs<TArray>(Matrix->GetObj(I));
+    for (TArrayIndex J = 1; J <= Row.GetSize(); ++J) {
+      const Real Cost = ObjectAs<TInteger>(Row.GetObj(J)).Value;
+      if (Cost == Real()) continue;
+      auto Edge = std::make_unique<TGraphEdge>(&ObjectAs<TGraphNode>(Nodes->GetNthObj(I)),
+                                               &ObjectAs<TGraphNode>(Nodes->GetNthObj(J)));
+      Edge->Cost = Cost;
+      Edges->Add(Edge.release());
+    }
   }
 }
 

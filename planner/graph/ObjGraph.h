@@ -144,6 +144,14 @@ public:
 // searches and deletes then find a node by identity.
 quillet::TComparison CompareNodes(quillet::TObject* A, quillet::TObject* B);
 
+// Both TInteger: by Value. Raises EInvalidCast for anything else.
+quillet::TComparison CompareIntegerObj(quillet::TObject* A, quillet::TObject* B);
+// A TInteger A: CompareIntegerObj(A, B). Otherwise both TArrays (else
+// EInvalidCast): the longer is the greater; of equal sizes, the first
+// position whose objects differ by A's compare function decides
+// (ECompareFuncNotRegistered when A has none); cmpEqual when none does.
+quillet::TComparison CompareArray(quillet::TObject* A, quillet::TObject* B);
+
 class TNodeList : public quillet::TUnorderedList {
   QUILLET_CLASS(TNodeList, quillet::TUnorderedList)
 
@@ -196,6 +204,19 @@ public:
   // edges (there is then no path to return). An exception from a hook
   // leaves the search at once with the labels partly updated.
   TEdgeList& ShortestPath(TGraphNode* Source, TGraphNode* Target);
+
+  // Rebuilds Matrix from Nodes and Edges: n rows of n TInteger cells, cell
+  // (i, j) the cost of the edge from the i-th to the j-th node, 0 for none;
+  // a later edge between the same nodes overwrites an earlier one. Raises
+  // EInvalidArrayCapacity for a graph without nodes, EInvalidIndex for an
+  // edge whose node is not in Nodes; the old matrix is gone either way.
+  void BuildMatrix();
+  // Rebuilds Edges from Matrix: frees the edges there were (ClearEdges),
+  // then one plain TGraphEdge per nonzero cell, in row-major order, with the
+  // cell's cost. Raises EInvalidIndex for a matrix larger than Nodes and
+  // EInvalidCast for a matrix that is not rows of TInteger cells or nodes
+  // that are not TGraphNodes; the edges made until then stay in Edges.
+  void EdgesFromMatrix();
 
   std::unique_ptr<TNodeList> Nodes;
   // All edges in insertion order; see the ownership notes at the top.
