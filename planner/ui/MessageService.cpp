@@ -61,4 +61,8 @@ TMessageService* SetMessageService(TMessageService* Service) {
   return Previous;
 }
 
+bool TMessageQuestions::Confirm(const QString& Text) {
+  return MessageDlg(Text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == TModalResult::mrYes;
+}
+
 }  // namespace varnak

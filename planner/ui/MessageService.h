@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "planner/data/Questions.h"
+
 namespace varnak {
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
@@ -28,5 +30,12 @@ TModalResult MessageDlg(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Bu
 // The caller keeps ownership; Service must outlive its installation.
 // nullptr restores the message box.
 TMessageService* SetMessageService(TMessageService* Service);
+
+// The data module's questions, asked as confirmations with Yes and No
+// through MessageDlg.
+class TMessageQuestions final : public TQuestions {
+public:
+  bool Confirm(const QString& Text) override;
+};
 
 }  // namespace varnak

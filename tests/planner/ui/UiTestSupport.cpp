@@ -1,5 +1,8 @@
 #include "UiTestSupport.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace varnak {
 
 TScriptedMessages::TScriptedMessages() : FPrevious(SetMessageService(this)) {}
@@ -23,5 +26,24 @@ QStringList TScriptedMessages::Texts() const {
 
 TRecordingShell::TRecordingShell() : FPrevious(SetShell(this)) {}
 TRecordingShell::~TRecordingShell() { SetShell(FPrevious); }
+
+TCurrentFolder::TCurrentFolder() : FPrevious(QDir::currentPath()) {
+  QVERIFY2(FFolder.isValid(), "no temporary folder");
+  QDir::setCurrent(FFolder.path());
+}
+
+TCurrentFolder::~TCurrentFolder() { QDir::setCurrent(FPrevious); }
+
+QString TCurrentFolder::MakeFolder(const QString& Name) const {
+  QDir().mkpath(Path(Name));
+  return Path(Name);
+}
+
+QString TCurrentFolder::MakeFile(const QString& Name, const QByteArray& Contents) const {
+  QFile File(Path(Name));
+  if (!File.open(QIODevice::WriteOnly) || File.write(Contents) != Contents.size())
+    QTest::qFail("cannot write a test file", __FILE__, __LINE__);
+  return Path(Name);
+}
 
 }  // namespace varnak

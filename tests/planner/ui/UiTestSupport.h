@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -55,6 +56,27 @@ public:
 
 private:
   TShell* FPrevious;
+};
+
+// A fresh temporary folder that is the process's current folder for the
+// fixture's lifetime (relative database names resolve under it).
+class TCurrentFolder {
+public:
+  TCurrentFolder();
+  ~TCurrentFolder();
+  TCurrentFolder(const TCurrentFolder&) = delete;
+  TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+  // Path of Name inside the folder.
+  QString Path(const QString& Name) const { return FFolder.filePath(Name); }
+  // Creates the folder Name (and the folders above it) inside the folder.
+  QString MakeFolder(const QString& Name) const;
+  // Creates the file Name inside the folder holding Contents.
+  QString MakeFile(const QString& Name, const QByteArray& Contents = "x") const;
+
+private:
+  QTemporaryDir FFolder;
+  QString FPrevious;
 };
 
 }  // namespace varnak
