@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <numeric>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/SqlName.h"
@@ -17,36 +18,51 @@ void TTimetableIndex::Build(QSqlDatabase& Database, const std::vector<TRouteTown
   Clear();
   try {
     std::vector<std::vector<int>> SlotsOfRoute(Routes.size());
-    for (std::size_t Slot = 0; Slot < Edges.size(); ++Slot) {
+    for (std::size_t Slot = 0; Slot < Edges.size(); ++Slot)
       SlotsOfRoute.at(static_cast<std::size_t>(Edges[Slot].Route)).push_back(static_cast<int>(Slot));
-      FEdgeRoute.push_back(static_cast<std::uint32_t>(Edges[Slot].Route));
-    }
-    std::vector<std::vector<TEntry>> PerEdge(Edges.size());
+    std::vector<std::vector<TRunOfEdge>> PerEdge(Edges.size());
     FVehicles.resize(Routes.size());
     for (std::size_t Route = 0; Route < Routes.size(); ++Route)
-      if (!SlotsOfRoute[Route].empty())
-        ReadRoute(Database, Routes[Route], Route, SlotsOfRoute[Route], Edges, PerEdge);
-    std::size_t Total = 0;
-    for (const auto& Runs : PerEdge) Total += Runs.size();
-    FEntries.reserve(Total);
-    for (auto& Runs : PerEdge) {
-      FBegin.push_back(static_cast<std::uint32_t>(FEntries.size()));
-      // Stable: runs leaving at the same minute keep the order of the rows.
-      std::stable_sort(Runs.begin(), Runs.end(),
-                       [](const TEntry& A, const TEntry& B) { return A.Departure < B.Departure; });
-      FEntries.insert(FEntries.end(), Runs.begin(), Runs.end());
-      Runs = {};
-    }
-    FBegin.push_back(static_cast<std::uint32_t>(FEntries.size()));
+      if (!SlotsOfRoute[Route].empty()) ReadRoute(Database, Routes[Route], Route, SlotsOfRoute[Route], Edges, PerEdge);
+    Lay(Routes, Edges, PerEdge);
   } catch (...) {
     Clear();
     throw;
   }
 }
 
+void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vector<TEdgeStops>& Edges,
+                          std::vector<std::vector<TRunOfEdge>>& PerEdge) {
+  std::vector<std::size_t> Order(Edges.size());
+  std::iota(Order.begin(), Order.end(), 0);
+  const auto StartTown = [&](std::size_t Slot) -> const QString& {
+    return Routes[static_cast<std::size_t>(Edges[Slot].Route)].Towns[Edges[Slot].Stop];
+  };
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](std::size_t A, std::size_t B) { return StartTown(A) < StartTown(B); });
+  std::size_t Total = 0;
+  for (const auto& Runs : PerEdge) Total += Runs.size();
+  FDepartures.reserve(Total);
+  FEntries.reserve(Total);
+  FSlots.resize(Edges.size());
+  for (const std::size_t Slot : Order) {
+    auto& Runs = PerEdge[Slot];
+    // Stable: runs leaving at the same minute keep the order of the rows.
+    std::stable_sort(Runs.begin(), Runs.end(),
+                     [](const TRunOfEdge& A, const TRunOfEdge& B) { return A.Departure < B.Departure; });
+    FSlots[Slot] = {static_cast<std::uint32_t>(FEntries.size()), static_cast<std::uint32_t>(Runs.size()),
+                    static_cast<std::uint32_t>(Edges[Slot].Route)};
+    for (const TRunOfEdge& Run : Runs) {
+      FDepartures.push_back(Run.Departure);
+      FEntries.push_back(Run.Entry);
+    }
+    Runs = {};
+  }
+}
+
 void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route, std::size_t RouteNumber,
                                 const std::vector<int>& Slots, const std::vector<TEdgeStops>& Edges,
-                                std::vector<std::vector<TEntry>>& PerEdge) {
+                                std::vector<std::vector<TRunOfEdge>>& PerEdge) {
   QString Columns = "VEHICLE, DAYS";
   for (const QString& Town : Route.Towns) Columns += ", " + QuoteIdentifier(Town);
   QSqlQuery Query(Database);
@@ -63,9 +79,9 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
     for (const int Slot : Slots) {
       const auto From = static_cast<std::size_t>(Edges[static_cast<std::size_t>(Slot)].Stop);
       if (Run.Times[From] == NoTime || Run.Times[From + 1] == NoTime) continue;
-      PerEdge[static_cast<std::size_t>(Slot)].push_back({static_cast<std::uint32_t>(Run.Times[From]),
-                                                         static_cast<std::uint32_t>(Run.Times[From + 1]),
-                                                         ShiftDays(Run.Days, Run.DayOffsets[From]), Number});
+      PerEdge[static_cast<std::size_t>(Slot)].push_back(
+          {static_cast<std::uint16_t>(Run.Times[From]),
+           {static_cast<std::uint16_t>(Run.Times[From + 1]), ShiftDays(Run.Days, Run.DayOffsets[From]), Number}});
     }
   }
   if (Query.lastError().isValid())
@@ -74,29 +90,29 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
 }
 
 TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
-  if (Slot < 0 || static_cast<std::size_t>(Slot) + 1 >= FBegin.size())
+  if (Slot < 0 || static_cast<std::size_t>(Slot) >= FSlots.size())
     RaiseDatabaseError(QString("The timetable index has no edge %1").arg(Slot));
-  const auto Begin = FEntries.begin() + FBegin[static_cast<std::size_t>(Slot)];
-  const auto End = FEntries.begin() + FBegin[static_cast<std::size_t>(Slot) + 1];
-  const auto Pick = [&](std::vector<TEntry>::const_iterator From, TDays Bits, bool NextDay) {
-    const auto Run =
-        std::find_if(From, End, [Bits](const TEntry& Entry) { return (Entry.Days & Bits) != 0; });
-    if (Run == End) return TRunChoice{};
-    const auto& Vehicles = FVehicles[FEdgeRoute[static_cast<std::size_t>(Slot)]];
-    return TRunChoice{true, NextDay, static_cast<int>(Run->Departure), static_cast<int>(Run->Arrival),
-                      Vehicles[Run->Run]};
+  const TSlot& Edge = FSlots[static_cast<std::size_t>(Slot)];
+  const std::uint16_t* Departures = FDepartures.data() + Edge.Begin;
+  const TEntry* Entries = FEntries.data() + Edge.Begin;
+  // The first run from Position on whose days hold Bits.
+  const auto Pick = [&](std::uint32_t Position, TDays Bits, bool NextDay) {
+    for (; Position < Edge.Count; ++Position)
+      if ((Entries[Position].Days & Bits) != 0)
+        return TRunChoice{true, NextDay, Departures[Position], Entries[Position].Arrival,
+                          FVehicles[Edge.Route][Entries[Position].Run]};
+    return TRunChoice{};
   };
-  const auto First = std::partition_point(
-      Begin, End, [Time](const TEntry& Entry) { return static_cast<int>(Entry.Departure) < Time; });
+  const auto First = static_cast<std::uint32_t>(
+      std::lower_bound(Departures, Departures + Edge.Count, Time) - Departures);
   TRunChoice Choice = Pick(First, DayBits(Day), false);
-  if (!Choice.Found) Choice = Pick(Begin, DayBits(NextWeekday(Day)), true);
+  if (!Choice.Found) Choice = Pick(0, DayBits(NextWeekday(Day)), true);
   return Choice;
 }
 
 std::size_t TTimetableIndex::MemoryBytes() const noexcept {
-  std::size_t Bytes = FEntries.capacity() * sizeof(TEntry) + FBegin.capacity() * sizeof(std::uint32_t) +
-                      FEdgeRoute.capacity() * sizeof(std::uint32_t) +
-                      FVehicles.capacity() * sizeof(std::vector<std::string>);
+  std::size_t Bytes = FDepartures.capacity() * sizeof(std::uint16_t) + FEntries.capacity() * sizeof(TEntry) +
+                      FSlots.capacity() * sizeof(TSlot) + FVehicles.capacity() * sizeof(std::vector<std::string>);
   for (const auto& Vehicles : FVehicles) {
     Bytes += Vehicles.capacity() * sizeof(std::string);
     for (const std::string& Vehicle : Vehicles)

@@ -4,10 +4,13 @@
 // search. It chooses exactly the runs that TSqlTimetable chooses (see there
 // for the rule) and is rebuilt whenever the timetables change.
 //
-// Layout: one array of 8-byte entries (departure and arrival in minutes
-// since midnight, 11 bits each; the run's weekdays at the start town, 7
-// bits; the run's number within its route, 32 bits), the entries of edge i
-// from Begin[i] to Begin[i + 1]; and per route the vehicle text of each run.
+// Layout: the departures of all edges' runs (minutes since midnight, 2
+// bytes each), and beside them one 8-byte entry per run (arrival, 2 bytes;
+// the run's weekdays at the start town, 1 byte; the run's number within its
+// route, 4 bytes); per edge the first position and count of its runs and its
+// route; per route the vehicle text of each run. Edges that leave the same
+// town lie side by side, since the search asks for them together, and the
+// binary search reads only the compact departures.
 
 #include <QSqlDatabase>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "planner/data/RouteTowns.h"
+#include "planner/data/Timetable.h"
 #include "planner/graph/uSearchRoutine.h"
 
 namespace varnak {
@@ -41,22 +45,32 @@ public:
 
 private:
   struct TEntry {
-    std::uint32_t Departure : 11;
-    std::uint32_t Arrival : 11;
-    std::uint32_t Days : 7;
+    std::uint16_t Arrival;
+    TDays Days;
     std::uint32_t Run;
   };
   static_assert(sizeof(TEntry) == 8);
+  struct TRunOfEdge {
+    std::uint16_t Departure;
+    TEntry Entry;
+  };
+  struct TSlot {
+    std::uint32_t Begin = 0, Count = 0, Route = 0;
+  };
 
   // Reads route Route's runs (row order) into the entries of its edges
   // Slots, and its vehicles.
   void ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route, std::size_t RouteNumber,
                  const std::vector<int>& Slots, const std::vector<TEdgeStops>& Edges,
-                 std::vector<std::vector<TEntry>>& PerEdge);
+                 std::vector<std::vector<TRunOfEdge>>& PerEdge);
+  // Stores the runs of every edge, those of edges leaving the same town
+  // together.
+  void Lay(const std::vector<TRouteTowns>& Routes, const std::vector<TEdgeStops>& Edges,
+           std::vector<std::vector<TRunOfEdge>>& PerEdge);
 
+  std::vector<std::uint16_t> FDepartures;
   std::vector<TEntry> FEntries;
-  std::vector<std::uint32_t> FBegin;
-  std::vector<std::uint32_t> FEdgeRoute;
+  std::vector<TSlot> FSlots;
   std::vector<std::vector<std::string>> FVehicles;
   std::size_t FStopTimes = 0;
 };
