@@ -44,7 +44,8 @@ struct TNetwork {
   TNetwork() {
     const QString Dir = QCoreApplication::applicationDirPath() + "/ConnectionQuery_network";
     QDir().mkpath(Dir);
-    Module = std::make_unique<TRoutesDataModule>(Folder.filePath("Varnak.ini"), Questions, TSettingsWrite::Never);
+    Module =
+        std::make_unique<TRoutesDataModule>(Folder.filePath("Varnak.ini"), Questions, TSettingsWrite::Never);
     Module->SetDatabaseDir(Dir);
     if (!QFileInfo::exists(Module->GetDatabaseFile())) {
       const QString Partial = Dir + "/partial";
@@ -52,8 +53,12 @@ struct TNetwork {
       QDir().mkpath(Partial);
       Module->SetDatabaseDir(Partial);
       Module->CreateDatabase();
-      GenerateNetwork(Module->Database(), {.Towns = 10000, .RoutePairs = 2000, .TownsPerRoute = 15,
-                                           .RunsPerRoute = 100, .Seed = 2024, .EveryDayChance = 0.4,
+      GenerateNetwork(Module->Database(), {.Towns = 10000,
+                                           .RoutePairs = 2000,
+                                           .TownsPerRoute = 15,
+                                           .RunsPerRoute = 100,
+                                           .Seed = 2024,
+                                           .EveryDayChance = 0.4,
                                            .SkipChance = 0.05});
       Module->SetDatabaseDir(Dir);
       QFile::rename(Partial + "/timetable.sqlite", Module->GetDatabaseFile());
@@ -68,8 +73,10 @@ struct TNetwork {
       return QString::fromStdString(static_cast<TTownNode*>(Nodes.GetNthObj(Position))->Name->Text);
     };
     for (int Index = 0; Index < 200; ++Index)
-      Questions_.push_back({Town(), Town(), QString::fromStdString(ClockTime(std::uniform_int_distribution<int>(0, 1439)(Random))),
-                            " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)]});
+      Questions_.push_back(
+          {Town(), Town(),
+           QString::fromStdString(ClockTime(std::uniform_int_distribution<int>(0, 1439)(Random))),
+           " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)]});
   }
   QTemporaryDir Folder;
   TNoQuestions Questions;
@@ -119,8 +126,10 @@ void QueryBenchmark(benchmark::State& State, TTimetableMode Mode) {
   for (auto _ : State) {
     const TQuestion& Question = Net.Questions_[Next++ % Net.Questions_.size()];
     const auto Start = std::chrono::steady_clock::now();
-    const TEdgeList& Legs = Net.Module->GetConnectionList(Question.From, Question.To, Question.Time, Question.Day);
-    Milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    const TEdgeList& Legs =
+        Net.Module->GetConnectionList(Question.From, Question.To, Question.Time, Question.Day);
+    Milliseconds.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
     Found += Legs.Count() > 0;
   }
   const double QueryMedian = Median(Milliseconds);
@@ -135,7 +144,9 @@ void QueryBenchmark(benchmark::State& State, TTimetableMode Mode) {
 void BM_QueryIndex(benchmark::State& State) { QueryBenchmark(State, TTimetableMode::Index); }
 BENCHMARK(BM_QueryIndex)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-void BM_QueryStatementPerEdge(benchmark::State& State) { QueryBenchmark(State, TTimetableMode::StatementPerEdge); }
+void BM_QueryStatementPerEdge(benchmark::State& State) {
+  QueryBenchmark(State, TTimetableMode::StatementPerEdge);
+}
 BENCHMARK(BM_QueryStatementPerEdge)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

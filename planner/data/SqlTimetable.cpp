@@ -40,21 +40,18 @@ TRunChoice TSqlTimetable::NextDeparture(int Slot, int Time, char Day) {
     const TRunChoice Candidate{true, false, Run.Times[From], Run.Times[To], {}};
     if (Run.Times[From] >= Time && RunsOn(DaysHere, Day)) {
       Choice = Candidate;
-      FVehicle = Run.Vehicle.toStdString();
+      Choice.Vehicle = &*FVehicles.insert(Run.Vehicle.toStdString()).first;
       break;
     }
     if (!FirstNextDay.Found && RunsOn(DaysHere, NextDay)) {
       FirstNextDay = Candidate;
       FirstNextDay.NextDay = true;
-      FVehicle = Run.Vehicle.toStdString();
+      FirstNextDay.Vehicle = &*FVehicles.insert(Run.Vehicle.toStdString()).first;
     }
   }
   if (Query.lastError().isValid())
     RaiseDatabaseError("Reading the timetable of route " + Route.Route, Query.lastError());
-  if (!Choice.Found) Choice = FirstNextDay;
-  if (!Choice.Found) FVehicle.clear();
-  Choice.Vehicle = FVehicle;
-  return Choice;
+  return Choice.Found ? Choice : FirstNextDay;
 }
 
 }  // namespace varnak

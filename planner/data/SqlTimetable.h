@@ -12,6 +12,7 @@
 
 #include <QSqlDatabase>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "planner/data/RouteTowns.h"
@@ -28,8 +29,8 @@ public:
       : FDatabase(Database), FRoutes(Routes), FEdges(Edges) {}
 
   // The run for edge Edges[Slot] from clock time Time (minutes since
-  // midnight) on weekday Day (letter or blank). The vehicle text stays valid
-  // until the next call. Raises EDatabaseError naming the route for a
+  // midnight) on weekday Day (letter or blank). The vehicle text belongs to
+  // the lookup and stays valid as long as it does. Raises EDatabaseError naming the route for a
   // missing table or column and for a malformed time.
   TRunChoice NextDeparture(int Slot, int Time, char Day);
 
@@ -37,7 +38,8 @@ private:
   QSqlDatabase& FDatabase;
   const std::vector<TRouteTowns>& FRoutes;
   const std::vector<TEdgeStops>& FEdges;
-  std::string FVehicle;
+  // Every vehicle text handed out; a set's elements never move.
+  std::unordered_set<std::string> FVehicles;
 };
 
 }  // namespace varnak

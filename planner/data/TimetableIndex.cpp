@@ -23,7 +23,8 @@ void TTimetableIndex::Build(QSqlDatabase& Database, const std::vector<TRouteTown
     std::vector<std::vector<TRunOfEdge>> PerEdge(Edges.size());
     FVehicles.resize(Routes.size());
     for (std::size_t Route = 0; Route < Routes.size(); ++Route)
-      if (!SlotsOfRoute[Route].empty()) ReadRoute(Database, Routes[Route], Route, SlotsOfRoute[Route], Edges, PerEdge);
+      if (!SlotsOfRoute[Route].empty())
+        ReadRoute(Database, Routes[Route], Route, SlotsOfRoute[Route], Edges, PerEdge);
     Lay(Routes, Edges, PerEdge);
   } catch (...) {
     Clear();
@@ -81,7 +82,8 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
       if (Run.Times[From] == NoTime || Run.Times[From + 1] == NoTime) continue;
       PerEdge[static_cast<std::size_t>(Slot)].push_back(
           {static_cast<std::uint16_t>(Run.Times[From]),
-           {static_cast<std::uint16_t>(Run.Times[From + 1]), ShiftDays(Run.Days, Run.DayOffsets[From]), Number}});
+           {static_cast<std::uint16_t>(Run.Times[From + 1]), ShiftDays(Run.Days, Run.DayOffsets[From]),
+            Number}});
     }
   }
   if (Query.lastError().isValid())
@@ -100,11 +102,11 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
     for (; Position < Edge.Count; ++Position)
       if ((Entries[Position].Days & Bits) != 0)
         return TRunChoice{true, NextDay, Departures[Position], Entries[Position].Arrival,
-                          FVehicles[Edge.Route][Entries[Position].Run]};
+                          &FVehicles[Edge.Route][Entries[Position].Run]};
     return TRunChoice{};
   };
-  const auto First = static_cast<std::uint32_t>(
-      std::lower_bound(Departures, Departures + Edge.Count, Time) - Departures);
+  const auto First =
+      static_cast<std::uint32_t>(std::lower_bound(Departures, Departures + Edge.Count, Time) - Departures);
   TRunChoice Choice = Pick(First, DayBits(Day), false);
   if (!Choice.Found) Choice = Pick(0, DayBits(NextWeekday(Day)), true);
   return Choice;
@@ -112,7 +114,8 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
 
 std::size_t TTimetableIndex::MemoryBytes() const noexcept {
   std::size_t Bytes = FDepartures.capacity() * sizeof(std::uint16_t) + FEntries.capacity() * sizeof(TEntry) +
-                      FSlots.capacity() * sizeof(TSlot) + FVehicles.capacity() * sizeof(std::vector<std::string>);
+                      FSlots.capacity() * sizeof(TSlot) +
+                      FVehicles.capacity() * sizeof(std::vector<std::string>);
   for (const auto& Vehicles : FVehicles) {
     Bytes += Vehicles.capacity() * sizeof(std::string);
     for (const std::string& Vehicle : Vehicles)

@@ -34,7 +34,8 @@ public:
 
   // The run for edge Edges[Slot] of the last Build from clock time Time
   // (minutes since midnight) on weekday Day (letter or blank). The vehicle
-  // text stays valid until the next Build or Clear.
+  // text belongs to the index and stays valid until the next Build or
+  // Clear.
   // REQUIRES: 0 <= Slot < edge count (raises EDatabaseError).
   TRunChoice NextDeparture(int Slot, int Time, char Day) const;
 

@@ -105,6 +105,8 @@ void TTownNode::Improved(TGraphNode* FromNode, Real EdgeCost) {
   Time = From->Time;
   Day = From->Day;
   AddMinutes(EdgeCost);
+  if (quillet::IsInstanceOf(PredEdge, TRouteEdge::ClassInfo()))
+    static_cast<TRouteEdge*>(PredEdge)->TakeChosenRun();
 }
 
 QUILLET_DEFINE_CLASS(TRouteEdge)
@@ -118,16 +120,13 @@ void TRouteEdge::UpdateCost(TGraphNode* ANode) {
   if (FTimetable == nullptr) throw quillet::EConvertError("The edge of route " + Route + " has no timetable");
   const auto* Town = static_cast<const TTownNode*>(ANode);
   const int Time = ClockMinutes(Town->Time);
-  const TRunChoice Run = FTimetable->NextDeparture(*this, Time, Town->Day);
-  if (!Run.Found) {
-    Vehicle.clear();
-    Departure.clear();
-    Cost = UnreachedDistance;
-    return;
-  }
-  Vehicle = Run.Vehicle;
-  Departure = ClockTime(Run.Departure);
-  Cost = Real(static_cast<long double>(MinutesToArrival(Time, Run)));
+  FChosen = FTimetable->NextDeparture(*this, Time, Town->Day);
+  Cost = FChosen.Found ? Real(static_cast<long double>(MinutesToArrival(Time, FChosen))) : UnreachedDistance;
+}
+
+void TRouteEdge::TakeChosenRun() {
+  Vehicle = FChosen.Found && FChosen.Vehicle != nullptr ? *FChosen.Vehicle : std::string();
+  Departure = FChosen.Found ? ClockTime(FChosen.Departure) : std::string();
 }
 
 }  // namespace varnak

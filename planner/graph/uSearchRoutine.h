@@ -65,8 +65,10 @@ struct TRunChoice {
   // Minutes since midnight at the edge's start and end town.
   int Departure = 0;
   int Arrival = 0;
-  // Valid until the next lookup or rebuild of whoever chose the run.
-  std::string_view Vehicle;
+  // The run's vehicle text, owned by whoever chose the run and valid until
+  // it is rebuilt; null when no run was found. Nothing reads it during the
+  // search, so a lookup hands out its address without touching the text.
+  const std::string* Vehicle = nullptr;
 };
 
 // Minutes from clock time Time (minutes since midnight) to the arrival of
@@ -100,7 +102,9 @@ public:
   // every midnight passed. REQUIRES: Minutes >= 0 and Time a clock time
   // (raises quillet::EConvertError).
   void AddMinutes(Real Minutes);
-  // Time and Day of FromNode, advanced by EdgeCost minutes.
+  // Time and Day of FromNode, advanced by EdgeCost minutes; the route edge
+  // through which the town was improved (PredEdge) takes its chosen run's
+  // vehicle and departure.
   // REQUIRES: FromNode is a TTownNode (raises quillet::EInvalidCast).
   void Improved(TGraphNode* FromNode, Real EdgeCost) override;
 
@@ -122,17 +126,24 @@ public:
              TTimetableLookup* ATimetable = nullptr);
 
   // Asks the timetable for the run from ANode's clock time and weekday and
-  // sets Vehicle, Departure and Cost (minutes to the run's arrival). With no
-  // run the edge cannot be travelled: Cost is UnreachedDistance, so it never
-  // improves a town, and Vehicle and Departure are empty.
+  // sets Cost (minutes to the run's arrival). With no run the edge cannot be
+  // travelled: Cost is UnreachedDistance, so it never improves a town.
+  // Vehicle and Departure follow when the edge improves its end town
+  // (TakeChosenRun), which spares the texts of the many edges that the
+  // search costs but never takes.
   // REQUIRES: ANode is a TTownNode (raises quillet::EInvalidCast) and the
   // edge has a timetable (raises quillet::EConvertError).
   void UpdateCost(TGraphNode* ANode) override;
 
+  // Vehicle := the vehicle of the run chosen by the last cost update and
+  // Departure := its clock time at FromNode (both empty without a run).
+  // REQUIRES: the timetable that chose the run has not been rebuilt since.
+  void TakeChosenRun();
+
   // Route name, which is also the name of the route's timetable table.
   std::string Route;
-  // Vehicle of the run chosen by the last cost update, and its clock time
-  // at FromNode.
+  // Vehicle of the run that took the edge in the last search that took it,
+  // and its clock time at FromNode.
   std::string Vehicle;
   std::string Departure;
   // The builder's number for this edge in its timetable; -1 for none.
@@ -140,6 +151,7 @@ public:
 
 private:
   TTimetableLookup* FTimetable;
+  TRunChoice FChosen;
 };
 
 }  // namespace varnak

@@ -15,8 +15,8 @@ using TimetableIndex = DataModFixture;
 
 std::string Describe(const TRunChoice& Choice) {
   if (!Choice.Found) return "none";
-  return std::string(Choice.Vehicle) + " " + std::to_string(Choice.Departure) + " " +
-         std::to_string(Choice.Arrival) + (Choice.NextDay ? " +1" : "");
+  return *Choice.Vehicle + " " + std::to_string(Choice.Departure) + " " + std::to_string(Choice.Arrival) +
+         (Choice.NextDay ? " +1" : "");
 }
 
 TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {

@@ -74,7 +74,7 @@ protected:
   }
   static std::string Describe(const TRunChoice& Choice) {
     if (!Choice.Found) return "none";
-    return std::string(Choice.Vehicle) + " " + ClockTime(Choice.Departure) + " " + ClockTime(Choice.Arrival) +
+    return *Choice.Vehicle + " " + ClockTime(Choice.Departure) + " " + ClockTime(Choice.Arrival) +
            (Choice.NextDay ? " +1" : "");
   }
   std::vector<TRouteTowns> Routes;

@@ -129,17 +129,23 @@ TEST(RouteEdge, UpdateCostAsksTheTimetableAndCostsTheMinutesToArrival) {
   A.Time = "09.00";
   A.Day = 'h';
   TOneRun Timetable;
-  Timetable.Run = {true, false, 600, 640, "bus 1"};
+  const std::string Bus = "bus 1";
+  Timetable.Run = {true, false, 600, 640, &Bus};
   TRouteEdge Edge(&A, &B, "North", &Timetable);
   EXPECT_EQ(Edge.Cost, Real(1.0L));
   Edge.UpdateCost(&A);
   EXPECT_EQ(Timetable.Asked, "North 540 h");
+  EXPECT_EQ(Edge.Cost, Real(100.0L));
+  EXPECT_EQ(Edge.Vehicle, "");  // taken when the edge improves its end town
+  B.PredEdge = &Edge;
+  B.Improved(&A, Edge.Cost);
   EXPECT_EQ(Edge.Vehicle, "bus 1");
   EXPECT_EQ(Edge.Departure, "10.00");
-  EXPECT_EQ(Edge.Cost, Real(100.0L));
+  EXPECT_EQ(B.Time, "10.40");
   Timetable.Run = {};
   Edge.UpdateCost(&A);
   EXPECT_EQ(Edge.Cost, UnreachedDistance);
+  Edge.TakeChosenRun();
   EXPECT_EQ(Edge.Vehicle, "");
   EXPECT_EQ(Edge.Departure, "");
   TRouteEdge Leg(&A, &B, "bus 1");
