@@ -5,14 +5,9 @@
 #include <QSqlRecord>
 #include <QTest>
 
-#include "planner/ui/MessageService.h"
 #include "planner/ui/TimetableGrid.h"
 
 namespace varnak {
-
-bool TMessageBoxQuestions::Confirm(const QString& Text) {
-  return MessageDlg(Text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == TModalResult::mrYes;
-}
 
 TRouteDatabase::TRouteDatabase() {
   if (!Folder.isValid()) QTest::qFail("no temporary folder", __FILE__, __LINE__);

@@ -9,16 +9,11 @@
 #include <memory>
 
 #include "planner/data/DataMod.h"
-#include "planner/data/Questions.h"
+#include "planner/ui/MessageService.h"
 
 namespace varnak {
 
 class TTimetableGrid;
-
-class TMessageBoxQuestions final : public TQuestions {
-public:
-  bool Confirm(const QString& Text) override;
-};
 
 class TRouteDatabase {
 public:
@@ -31,7 +26,7 @@ public:
   QStringList Tables();
 
   QTemporaryDir Folder;
-  TMessageBoxQuestions Questions;
+  TMessageQuestions Questions;
   std::unique_ptr<TRoutesDataModule> Module;
 };
 
