@@ -50,7 +50,11 @@ private:
   TStack FStack;
 };
 
-bool Between(TComparison First, TComparison Second) {
+// Whether X lies strictly between Y and Z. Asks (X, Y) before (X, Z): as
+// arguments of one call the two would run in an order the compiler picks.
+bool Between(TCompareFunc Compare, TObject* X, TObject* Y, TObject* Z) {
+  const TComparison First = Compare(X, Y);
+  const TComparison Second = Compare(X, Z);
   return (First == cmpLess && Second == cmpGreater) || (First == cmpGreater && Second == cmpLess);
 }
 
@@ -215,9 +219,9 @@ void TArray::MedianOfThree(TArrayIndex L, TArrayIndex Mid, TArrayIndex R) {
   TObject* A = Slot(Mid);
   TObject* B = Slot(R);
   TObject* C = Slot(L);
-  if (Between(FCompareFunc(A, B), FCompareFunc(A, C)))
+  if (Between(FCompareFunc, A, B, C))
     LocalSwap(Mid, R);
-  else if (Between(FCompareFunc(C, A), FCompareFunc(C, B)))
+  else if (Between(FCompareFunc, C, A, B))
     LocalSwap(L, R);
 }
 

@@ -465,6 +465,36 @@ TEST(ArraySortOrder, EqualObjectsEndWhereTheExchangesPutThem) {
   }
 }
 
+// The median of three asks (mid, R) before (mid, L), then (L, mid) before
+// (L, R), whatever the compiler's order of evaluating arguments; the
+// partition then starts from L against the chosen pivot.
+std::vector<std::string>* CompareLog = nullptr;
+TComparison CompareLogged(TObject* A, TObject* B) {
+  CompareLog->push_back(TextOf(A) + ":" + TextOf(B));
+  return CompareTracked(A, B);
+}
+
+TEST(ArraySortOrder, MedianOfThreeComparesInItsOrder) {
+  TLiveCheck Check;
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> Cases = {
+      {{"1", "9a", "9b", "5", "9c", "9d", "8"}, {"5:8", "5:1", "1:5", "9a:5"}},        // mid is the median
+      {{"5", "9a", "9b", "1", "9c", "9d", "8"}, {"1:8", "1:5", "5:1", "5:8", "8:5"}},  // L is
+      {{"1", "9a", "9b", "8", "9c", "9d", "5"}, {"8:5", "8:1", "1:8", "1:5", "1:5"}},  // R is
+  };
+  for (const auto& [Texts, Calls] : Cases) {
+    TArray Array(ClassOf<TTracked>(), CompareLogged, 7, 0);
+    std::vector<std::string> Log;
+    CompareLog = &Log;
+    for (const std::string& Text : Texts) Array.Insert(new TTracked(Text));
+    Log.clear();
+    Array.QuickSort();
+    CompareLog = nullptr;
+    Log.resize(std::min(Log.size(), Calls.size()));
+    EXPECT_EQ(Log, Calls) << "first object " << Texts.front();
+    EXPECT_TRUE(Array.QuerySorted());
+  }
+}
+
 TEST(ArrayWithoutCompareFunc, WritesUnsortAndComparingOperationsRaise) {
   TLiveCheck Check;
   TArray Array(ClassOf<TTracked>(), nullptr, 4, 0);
