@@ -79,9 +79,17 @@ TObject* TArray::GetObj(TArrayIndex P) const {
 void TArray::SetObj(TArrayIndex P, TObject* Obj) {
   CheckType(Obj);
   CheckIndex(P);
-  if (Slot(P) != Obj) ReleaseObj(Slot(P));
+  // The compare function may raise: the old object is released only once
+  // the new one is in place for good.
+  TObject* const Old = Slot(P);
   Slot(P) = Obj;
-  CheckSortedState(P);
+  try {
+    CheckSortedState(P);
+  } catch (...) {
+    Slot(P) = Old;
+    throw;
+  }
+  if (Old != Obj) ReleaseObj(Old);
 }
 
 void TArray::Insert(TObject* Obj) {
@@ -93,7 +101,13 @@ void TArray::Insert(TObject* Obj) {
     SetCapacity(static_cast<std::int32_t>(std::min<std::int64_t>(Grown, TArrayIndexMax)));
   }
   Slot(++FSize) = Obj;
-  CheckSortedState(FSize);
+  try {
+    CheckSortedState(FSize);
+  } catch (...) {
+    // The caller keeps Obj when the compare function raises.
+    Slot(FSize--) = nullptr;
+    throw;
+  }
 }
 
 void TArray::Delete(TArrayIndex P) {

@@ -30,9 +30,12 @@ void ReadBucket(TObject* Obj, TObjectReader& Reader) {
   TBucket& Bucket = ObjectAs<TBucket>(Obj);
   const auto Size = static_cast<std::uint16_t>(Reader.ReadInteger());
   if (Size > Reader.BytesLeft()) RaiseStreamReadError();
-  std::vector<std::uint8_t> Data(Size);
-  Reader.Read(Data.data(), Size);
-  Bucket.ReplaceData(Size, Data.data());
+  // Scalar buckets (up to ten bytes) need no buffer from the heap.
+  std::uint8_t Small[16];
+  std::vector<std::uint8_t> Large(Size > sizeof Small ? Size : 0);
+  std::uint8_t* Data = Large.empty() ? Small : Large.data();
+  Reader.Read(Data, Size);
+  Bucket.ReplaceData(Size, Data);
 }
 
 void InitObjBucktStream() {

@@ -1,13 +1,18 @@
 // Uses the installed library: stores objects of its own class in an
 // unordered list, walks and searches it, and checks that the list refuses an
-// object of another class and destroys the objects it owns.
+// object of another class and destroys the objects it owns; then clones a
+// list of integer buckets through an object stream, which works only when
+// loading the library has run its registrations.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "quillet/ObjBuckt.h"
 #include "quillet/ObjCmp.h"
 #include "quillet/ObjList.h"
+#include "quillet/ObjPerst.h"
 
 namespace {
 
@@ -59,10 +64,23 @@ bool UseList() {
   return Towns.GetSize() == 3 || Fail("wrong size");
 }
 
+bool CloneList() {
+  quillet::TUnorderedList Values(quillet::ClassOf<quillet::TIntegerBucket>(), quillet::CompareIntegerBucket);
+  Values.Insert(new quillet::TIntegerBucket(5));
+  Values.Insert(new quillet::TIntegerBucket(-2));
+  try {
+    const std::unique_ptr<quillet::TObject> Copy = quillet::CloneObj(&Values);
+    return quillet::ObjectsEqual(&Values, Copy.get()) || Fail("the clone differs");
+  } catch (const quillet::Exception& E) {
+    return Fail(("clone failed: " + E.Message()).c_str());
+  }
+}
+
 }  // namespace
 
 int main() {
-  const bool Ok = UseList() && (TTown::Live == 0 || Fail("the list did not destroy its objects"));
+  const bool Ok =
+      UseList() && (TTown::Live == 0 || Fail("the list did not destroy its objects")) && CloneList();
   if (Ok) std::puts("consumer: ok");
   return Ok ? 0 : 1;
 }

@@ -535,6 +535,33 @@ TEST(ArraySortFailure, ACompareErrorKeepsEveryObjectAndTheFlag) {
     }
 }
 
+// A compare function that raises while Insert or SetObj checks the order:
+// the caller keeps the object it passed (and frees it), the array keeps
+// what it had, so nothing is freed twice or lost.
+bool CompareRaises = false;
+TComparison CompareOrRaise(TObject* A, TObject* B) {
+  if (CompareRaises) throw EConvertError("compare failed");
+  return CompareTracked(A, B);
+}
+
+TEST(ArrayCompareFailure, InsertAndSetObjKeepTheirObjectsApart) {
+  TLiveCheck Check;
+  auto Array = std::make_unique<TArray>(ClassOf<TTracked>(), CompareOrRaise, 4, 0);
+  Array->Insert(New(1));
+  Array->Insert(New(2));
+  TObject* const First = Array->GetObj(1);
+  CompareRaises = true;
+  std::unique_ptr<TObject> Extra(New(3));
+  EXPECT_THROW(Array->Insert(Extra.get()), EConvertError);
+  EXPECT_EQ(ValuesIn(*Array), (TValues{1, 2}));
+  std::unique_ptr<TObject> Replacement(New(4));
+  EXPECT_THROW(Array->SetObj(1, Replacement.get()), EConvertError);
+  EXPECT_EQ(Array->GetObj(1), First);
+  CompareRaises = false;
+  EXPECT_EQ(ValuesIn(*Array), (TValues{1, 2}));
+  EXPECT_TRUE(Array->QuerySorted());
+}
+
 // A compare function that calls everything less must not walk the quick
 // sort's scan outside the range.
 TComparison AlwaysLess(TObject*, TObject*) { return cmpLess; }
