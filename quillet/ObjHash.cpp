@@ -42,6 +42,7 @@ void THashTable::SetUpSlots(THashFunc AHashFunc, std::int32_t ATableSize) {
   FTable = NewSlotArray(FElementClass, FCompareFunc, ATableSize);
   FHashFunc = AHashFunc;
   FTableSize = ATableSize;
+  THashTable::SetOwnership(FOwnership);  // new chains start owning
 }
 
 THashTable::THashTable()

@@ -43,8 +43,8 @@ public:
   THashFunc GetHashFunc() const noexcept { return FHashFunc; }
   std::int32_t GetTableSize() const noexcept { return FTableSize; }
   // For the stream reader: gives a table that holds no objects AHashFunc
-  // and ATableSize new empty chains of its element class and compare
-  // function, as the constructor builds them; the old chains go.
+  // and ATableSize new empty chains of its element class, compare function
+  // and ownership flag, as the constructor builds them; the old chains go.
   // REQUIRES: the table is empty (raises Exception); 1 <= ATableSize <=
   // TArrayIndexMax (raises EInvalidArrayCapacity, the table unchanged).
   void SetUpSlots(THashFunc AHashFunc, std::int32_t ATableSize);

@@ -322,5 +322,29 @@ TEST(HashBlank, AnswersAsAnEmptyTableWithoutHashFunction) {
   ExpectError<EHashFuncNotRegistered>([&] { Table.Search(&K, 1); }, "Hash function not registered");
 }
 
+// The chains SetUpSlots builds (for the stream reader) carry the table's
+// flag, as those the constructor builds do.
+TEST(HashSetUpSlots, NewChainsFollowTheTablesOwnership) {
+  TLiveCheck Check;
+  for (bool Owning : {false, true}) {
+    THashTable Table(ClassOf<TTracked>(), CompareTracked, HashTracked, 2);
+    Table.SetOwnership(Owning);
+    Table.SetUpSlots(HashTracked, 3);
+    auto* One = new TTracked("1");
+    auto* Two = new TTracked("2");
+    Table.Insert(One);
+    Table.Insert(Two);
+    const int Before = TTracked::Live();
+    EXPECT_TRUE(Table.Delete(One, 1));
+    Table.Clear();
+    const int Freed = Before - TTracked::Live();
+    EXPECT_EQ(Freed, Owning ? 2 : 0) << (Owning ? "owning" : "not owning");
+    if (Freed == 0) {
+      delete One;
+      delete Two;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillet::test
