@@ -1,0 +1,117 @@
+#include "planner/ui/MainUnit.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include "planner/ui/Application.h"
+#include "planner/ui/EditRoute.h"
+#include "planner/ui/NewDatabase.h"
+#include "planner/ui/Program.h"
+#include "planner/ui/Search.h"
+#include "planner/ui/Shell.h"
+#include "planner/ui/ToolPictures.h"
+#include "planner/ui/WizardUnit.h"
+
+namespace varnak {
+namespace {
+
+constexpr int SpeedButtonSize = 41;
+
+}  // namespace
+
+TMainForm::TMainForm(TProgram& Program)
+    : QMainWindow(nullptr,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      FProgram(Program) {
+  setWindowTitle(QStringLiteral("Varnak"));
+  CreateMenu();
+  CreateSpeedButtons();
+  setFixedSize(sizeHint());
+}
+
+void TMainForm::CreateMenu() {
+  using THandler = void (TMainForm::*)();
+  auto AddEntry = [this](QMenu* Menu, const QString& Caption, THandler Handler) {
+    QAction* Entry = Menu->addAction(Caption);
+    ConnectHandler(Entry, &QAction::triggered, this, Handler);
+    return Entry;
+  };
+  QMenu* FileMenuItem = menuBar()->addMenu(QStringLiteral("&File"));
+  NewDatabaseMenuItem =
+      AddEntry(FileMenuItem, QStringLiteral("&New Database"), &TMainForm::NewDatabaseMenuItemClick);
+  OpenDatabaseMenuItem =
+      AddEntry(FileMenuItem, QStringLiteral("Open &Database"), &TMainForm::OpenDatabaseMenuItemClick);
+  FileMenuItem->addSeparator();
+  NewRouteMenuItem = AddEntry(FileMenuItem, QStringLiteral("New &Route"), &TMainForm::NewRouteMenuItemClick);
+  EditRouteMenuItem =
+      AddEntry(FileMenuItem, QStringLiteral("&Edit Route"), &TMainForm::EditRouteMenuItemClick);
+  FileMenuItem->addSeparator();
+  ExitMenuItem = AddEntry(FileMenuItem, QStringLiteral("E&xit"), &TMainForm::ExitMenuItemClick);
+  QMenu* CalculateMenuItem = menuBar()->addMenu(QStringLiteral("&Calculate"));
+  FindRouteMenuItem =
+      AddEntry(CalculateMenuItem, QStringLiteral("&Find Route"), &TMainForm::FindRouteMenuItemClick);
+  HelpMenuItem = AddEntry(CalculateMenuItem, QStringLiteral("&Help"), &TMainForm::HelpMenuItemClick);
+}
+
+void TMainForm::CreateSpeedButtons() {
+  auto* Panel = new QWidget(this);
+  auto* Grid = new QGridLayout(Panel);
+  Grid->setContentsMargins(0, 0, 0, 0);
+  Grid->setSpacing(0);
+  auto AddButton = [this, Panel, Grid](int Column, int Row, const QString& Hint, TToolPicture Picture,
+                                       void (TMainForm::*Handler)()) {
+    auto* Button = new QToolButton(Panel);
+    Button->setFixedSize(SpeedButtonSize, SpeedButtonSize);
+    Button->setIcon(ToolPicture(Picture));
+    Button->setIconSize(QSize(32, 32));
+    Button->setToolTip(Hint);
+    Button->setAutoRaise(true);
+    ConnectHandler(Button, &QToolButton::clicked, this, Handler);
+    Grid->addWidget(Button, Row, Column);
+    return Button;
+  };
+  NewDatabaseSpeedButton = AddButton(0, 0, QStringLiteral("New Database"), TToolPicture::NewDatabase,
+                                     &TMainForm::NewDatabaseMenuItemClick);
+  OpenDatabaseSpeedButton = AddButton(0, 1, QStringLiteral("Open Database"), TToolPicture::OpenDatabase,
+                                      &TMainForm::OpenDatabaseMenuItemClick);
+  NewRouteSpeedButton = AddButton(1, 0, QStringLiteral("New Timetable"), TToolPicture::NewTimetable,
+                                  &TMainForm::NewRouteMenuItemClick);
+  EditRouteSpeedButton = AddButton(1, 1, QStringLiteral("Edit Timetable"), TToolPicture::EditTimetable,
+                                   &TMainForm::EditRouteMenuItemClick);
+  SearchSpeedButton = AddButton(2, 0, QStringLiteral("Search Route"), TToolPicture::SearchRoute,
+                                &TMainForm::FindRouteMenuItemClick);
+  ExitSpeedButton =
+      AddButton(2, 1, QStringLiteral("Exit"), TToolPicture::Exit, &TMainForm::ExitMenuItemClick);
+  setCentralWidget(Panel);
+}
+
+void TMainForm::NewDatabaseMenuItemClick() { ShowModeless(FProgram.NewDatabaseDlg.get()); }
+void TMainForm::OpenDatabaseMenuItemClick() { ShowModeless(FProgram.OpenDatabaseDlg.get()); }
+void TMainForm::NewRouteMenuItemClick() { ShowModeless(FProgram.NewRouteWizard.get()); }
+void TMainForm::EditRouteMenuItemClick() { ShowModeless(FProgram.PagesDlg.get()); }
+void TMainForm::FindRouteMenuItemClick() { ShowModeless(FProgram.SearchForm.get()); }
+
+void TMainForm::HelpMenuItemClick() { ShellOpen(QUrl::fromLocalFile(HelpPagePath())); }
+
+void TMainForm::ExitMenuItemClick() { close(); }
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+  Event->accept();
+  // exit, not quit: quit would first close every other window and run
+  // their close handlers; the program ends with the windows as they are.
+  QCoreApplication::exit(0);
+}
+
+QString HelpPagePath() {
+  const QString InCurrentFolder = QDir::currentPath() + QStringLiteral("/help/help.html");
+  if (QFileInfo(InCurrentFolder).isFile()) return InCurrentFolder;
+  return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/../share/varnak/help/help.html"));
+}
+
+}  // namespace varnak

@@ -1,0 +1,262 @@
+// The main window together with the start routine that creates it.
+#include "planner/ui/MainUnit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "UiTestSupport.h"
+#include "planner/data/DataMod.h"
+#include "planner/ui/DirectoryEdit.h"
+#include "planner/ui/EditRoute.h"
+#include "planner/ui/NewDatabase.h"
+#include "planner/ui/OpenDatabaseUnit.h"
+#include "planner/ui/Program.h"
+#include "planner/ui/Search.h"
+#include "planner/ui/WizardUnit.h"
+
+namespace varnak {
+namespace {
+
+struct TProgramFixture {
+  TCurrentFolder Folder;
+  TScriptedMessages Messages;
+  TRecordingShell Shell;
+  QString SettingsPath = Folder.Path("config/Varnak.ini");
+  std::unique_ptr<TProgram> Program;
+
+  void Start() { Program = std::make_unique<TProgram>(SettingsPath); }
+
+  QString Settings() const {
+    QFile File(SettingsPath);
+    return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString("(no settings file)");
+  }
+};
+
+using TWindowOf = std::function<QWidget*(TProgram&)>;
+
+QStringList Captions(const QMenu* Menu) {
+  QStringList Result;
+  for (const QAction* Entry : Menu->actions()) Result.append(Entry->isSeparator() ? "-" : Entry->text());
+  return Result;
+}
+
+}  // namespace
+
+class TMainFormTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void MenusAndButtons() {
+    TProgramFixture F;
+    F.Start();
+    TMainForm& Main = *F.Program->MainForm;
+    Main.show();
+    QCOMPARE(Main.windowTitle(), QString("Varnak"));
+    QVERIFY(!(Main.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    const QList<QAction*> Menus = Main.menuBar()->actions();
+    QCOMPARE(Menus.size(), 2);
+    QCOMPARE(Menus[0]->text(), QString("&File"));
+    QCOMPARE(Captions(Menus[0]->menu()), QStringList({"&New Database", "Open &Database", "-", "New &Route",
+                                                      "&Edit Route", "-", "E&xit"}));
+    QCOMPARE(Menus[1]->text(), QString("&Calculate"));
+    QCOMPARE(Captions(Menus[1]->menu()), QStringList({"&Find Route", "&Help"}));
+    struct TButton {
+      QToolButton* Button;
+      const char* Hint;
+      int Column, Row;
+    };
+    for (const TButton& B : {TButton{Main.NewDatabaseSpeedButton, "New Database", 0, 0},
+                             TButton{Main.OpenDatabaseSpeedButton, "Open Database", 0, 1},
+                             TButton{Main.NewRouteSpeedButton, "New Timetable", 1, 0},
+                             TButton{Main.EditRouteSpeedButton, "Edit Timetable", 1, 1},
+                             TButton{Main.SearchSpeedButton, "Search Route", 2, 0},
+                             TButton{Main.ExitSpeedButton, "Exit", 2, 1}}) {
+      QCOMPARE(B.Button->toolTip(), QString(B.Hint));
+      QCOMPARE(B.Button->size(), QSize(41, 41));
+      QCOMPARE(B.Button->x(), Main.NewDatabaseSpeedButton->x() + 41 * B.Column);
+      QCOMPARE(B.Button->y(), Main.NewDatabaseSpeedButton->y() + 41 * B.Row);
+      QVERIFY(!B.Button->icon().isNull());
+    }
+  }
+
+  void StartCreatesEveryWindowHidden() {
+    TProgramFixture F;
+    F.Start();
+    TProgram& P = *F.Program;
+    const QList<QWidget*> Windows{P.MainForm.get(),       P.PagesDlg.get(),       P.OpenDatabaseDlg.get(),
+                                  P.NewRouteWizard.get(), P.NewDatabaseDlg.get(), P.SearchForm.get()};
+    for (QWidget* Window : Windows) QVERIFY(!Window->isVisible());
+    // The dialogs were made after the data module had read the settings.
+    QCOMPARE(P.OpenDatabaseDlg->OpenDataBaseEdit->Text(), F.Folder.Path("velmont"));
+    QCOMPARE(P.NewDatabaseDlg->OpenDataBaseEdit->Text(), F.Folder.Path("velmont"));
+    QCOMPARE(P.RoutesDataModule->GetQueryURL(), DefaultQueryURL);
+  }
+
+  void FirstRunCreatesTheDemoDatabase() {
+    TProgramFixture F;
+    F.Start();
+    QVERIFY(QFileInfo(F.Folder.Path("velmont/timetable.sqlite")).isFile());
+    F.Program->RoutesDataModule->OpenTownListQuery();
+    QCOMPARE(F.Program->RoutesDataModule->TownListQuery()->rowCount(), 12);
+    QCOMPARE(F.Messages.Texts(), QStringList());
+  }
+
+  void AnExistingFolderIsLeftAlone() {
+    TProgramFixture F;
+    F.Folder.MakeFolder("velmont");
+    F.Start();
+    QCOMPARE(QDir(F.Folder.Path("velmont")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+  }
+
+  void DemoFailureIsShownAndTheProgramGoesOn() {
+    TProgramFixture F;
+    F.Folder.MakeFile("plain");
+    F.Folder.MakeFolder("config");
+    F.Folder.MakeFile("config/Varnak.ini",
+                      QString("[Main]\nDatabase=%1\n").arg(F.Folder.Path("plain/db")).toUtf8());
+    F.Start();
+    QCOMPARE(F.Messages.Shown.size(), 1);
+    QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtError);
+    QVERIFY(F.Program->SearchForm != nullptr);
+  }
+
+  void EntryAndButtonShowTheSameWindow_data() {
+    QTest::addColumn<QString>("Entry");
+    QTest::addColumn<QString>("Button");
+    QTest::addColumn<TWindowOf>("WindowOf");
+    QTest::newRow("new database") << "NewDatabaseMenuItem"
+                                  << "NewDatabaseSpeedButton" << TWindowOf([](TProgram& P) -> QWidget* {
+                                       return P.NewDatabaseDlg.get();
+                                     });
+    QTest::newRow("open database") << "OpenDatabaseMenuItem"
+                                   << "OpenDatabaseSpeedButton" << TWindowOf([](TProgram& P) -> QWidget* {
+                                        return P.OpenDatabaseDlg.get();
+                                      });
+    QTest::newRow("new route") << "NewRouteMenuItem"
+                               << "NewRouteSpeedButton"
+                               << TWindowOf([](TProgram& P) -> QWidget* { return P.NewRouteWizard.get(); });
+    QTest::newRow("edit route") << "EditRouteMenuItem"
+                                << "EditRouteSpeedButton"
+                                << TWindowOf([](TProgram& P) -> QWidget* { return P.PagesDlg.get(); });
+    QTest::newRow("find route") << "FindRouteMenuItem"
+                                << "SearchSpeedButton"
+                                << TWindowOf([](TProgram& P) -> QWidget* { return P.SearchForm.get(); });
+  }
+  void EntryAndButtonShowTheSameWindow() {
+    QFETCH(QString, Entry);
+    QFETCH(QString, Button);
+    QFETCH(TWindowOf, WindowOf);
+    TProgramFixture F;
+    F.Start();
+    TMainForm& Main = *F.Program->MainForm;
+    QWidget* Window = WindowOf(*F.Program);
+    Main.show();
+    const QMap<QString, QAction*> Entries{{"NewDatabaseMenuItem", Main.NewDatabaseMenuItem},
+                                          {"OpenDatabaseMenuItem", Main.OpenDatabaseMenuItem},
+                                          {"NewRouteMenuItem", Main.NewRouteMenuItem},
+                                          {"EditRouteMenuItem", Main.EditRouteMenuItem},
+                                          {"FindRouteMenuItem", Main.FindRouteMenuItem}};
+    const QMap<QString, QToolButton*> Buttons{{"NewDatabaseSpeedButton", Main.NewDatabaseSpeedButton},
+                                              {"OpenDatabaseSpeedButton", Main.OpenDatabaseSpeedButton},
+                                              {"NewRouteSpeedButton", Main.NewRouteSpeedButton},
+                                              {"EditRouteSpeedButton", Main.EditRouteSpeedButton},
+                                              {"SearchSpeedButton", Main.SearchSpeedButton}};
+    Entries[Entry]->trigger();
+    QVERIFY(Window->isVisible());
+    QVERIFY(!Window->isModal());
+    QVERIFY(Main.isVisible());
+    Window->close();
+    QVERIFY(!Window->isVisible());
+    QTest::mouseClick(Buttons[Button], Qt::LeftButton);
+    QVERIFY(Window->isVisible());
+    QCOMPARE(F.Messages.Texts(), QStringList());
+  }
+
+  void FindRouteTwiceKeepsOneSearchWindow() {
+    TProgramFixture F;
+    F.Start();
+    TMainForm& Main = *F.Program->MainForm;
+    Main.FindRouteMenuItem->trigger();
+    F.Program->SearchForm->DepartureComboBox->setCurrentIndex(2);
+    Main.FindRouteMenuItem->trigger();
+    int SearchWindows = 0;
+    for (QWidget* Window : QApplication::topLevelWidgets())
+      SearchWindows += dynamic_cast<TSearchForm*>(Window) != nullptr;
+    QCOMPARE(SearchWindows, 1);
+    QVERIFY(F.Program->SearchForm->isVisible());
+    QCOMPARE(F.Program->SearchForm->DepartureComboBox->currentIndex(), 2);
+  }
+
+  void HelpPage_data() {
+    QTest::addColumn<bool>("InCurrentFolder");
+    QTest::newRow("current folder") << true;
+    QTest::newRow("installed copy") << false;
+  }
+  void HelpPage() {
+    QFETCH(bool, InCurrentFolder);
+    TProgramFixture F;
+    if (InCurrentFolder) {
+      F.Folder.MakeFolder("help");
+      F.Folder.MakeFile("help/help.html", "<html></html>");
+    }
+    F.Start();
+    F.Program->MainForm->HelpMenuItem->trigger();
+    const QString Expected =
+        InCurrentFolder
+            ? QDir::currentPath() + "/help/help.html"
+            : QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/varnak/help/help.html");
+    QCOMPARE(F.Shell.Opened, QList<QUrl>({QUrl::fromLocalFile(Expected)}));
+  }
+
+  void ExitEndsTheProgramAndWritesTheSettings_data() {
+    QTest::addColumn<int>("Way");
+    QTest::newRow("menu entry") << 0;
+    QTest::newRow("tool button") << 1;
+    QTest::newRow("title bar") << 2;
+  }
+  void ExitEndsTheProgramAndWritesTheSettings() {
+    QFETCH(int, Way);
+    TProgramFixture F;
+    F.Folder.MakeFolder("other");
+    F.Start();
+    TProgram& P = *F.Program;
+    QTimer::singleShot(0, [&P, Way] {
+      P.MainForm->FindRouteMenuItem->trigger();
+      P.MainForm->OpenDatabaseMenuItem->trigger();
+      P.SearchForm->URLEdit->setText("http://example.org/q?database=other");
+      P.SearchForm->close();
+      P.OpenDatabaseDlg->OpenDataBaseEdit->SetText("other");
+      QTest::mouseClick(P.OpenDatabaseDlg->OKBtn, Qt::LeftButton);
+      P.MainForm->NewRouteMenuItem->trigger();
+      if (Way == 0) P.MainForm->ExitMenuItem->trigger();
+      if (Way == 1) QTest::mouseClick(P.MainForm->ExitSpeedButton, Qt::LeftButton);
+      if (Way == 2) P.MainForm->close();
+    });
+    QCOMPARE(P.Run(), 0);
+    QCOMPARE(F.Messages.Texts(), QStringList());
+    QVERIFY(P.NewRouteWizard->isVisible());
+    F.Program.reset();
+    const QString Settings = F.Settings();
+    QVERIFY2(Settings.contains("[Main]"), qPrintable(Settings));
+    QVERIFY2(Settings.contains("Database=" + F.Folder.Path("other") + "\n"), qPrintable(Settings));
+    QVERIFY2(Settings.contains("URL=http://example.org/q?database=other\n"), qPrintable(Settings));
+    QCOMPARE(F.Messages.Texts(), QStringList());
+  }
+};
+
+}  // namespace varnak
+
+VARNAK_UI_TEST_MAIN(varnak::TMainFormTest)
+#include "MainUnit_test.moc"
