@@ -17,7 +17,9 @@
 // (any value that is unordered against itself, x87 unnormals included) sorts
 // after every number, and all NaNs compare equal to each other, so the
 // compare functions give a total order that trees and sorts can rely on.
-// -0 and +0 compare equal.
+// -0 and +0 compare equal. They do not go through CompareReal or
+// CompareDateTime (ObjCmp.h), whose rule answers cmpGreater for a NaN on
+// either side: a tree ordered by that could never find a NaN key again.
 
 #include <cstdint>
 #include <cstring>

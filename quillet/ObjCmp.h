@@ -29,7 +29,8 @@ TComparison CompareStringNoCase(std::string_view S1, std::string_view S2);
 
 // Numeric comparisons. CompareReal works in 80-bit precision; an operand
 // that is not a number gives cmpGreater (the floating-point environment
-// raises nothing here), whichever side it is on.
+// raises nothing here), whichever side it is on. That is no order: the
+// floating bucket compares (ObjBuckt.h) sort a NaN after every number.
 TComparison CompareReal(long double R1, long double R2) noexcept;
 TComparison CompareInteger(std::int32_t I1, std::int32_t I2) noexcept;
 // Both values widened to 80 bits and passed to CompareReal in order.
