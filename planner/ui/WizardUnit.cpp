@@ -1,7 +1,6 @@
 #include "planner/ui/WizardUnit.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
