@@ -1,11 +1,13 @@
 #include "RouteDatabase.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
 #include "planner/ui/TimetableGrid.h"
+#include "planner/ui/WizardUnit.h"
 
 namespace varnak {
 
@@ -45,6 +47,16 @@ void TypeIntoCell(TTimetableGrid& Grid, int Row, int Column, const QString& Text
   QTest::keyClicks(Editor, Text);
   QTest::keyClick(Editor, Qt::Key_Return);
   QCoreApplication::processEvents();
+}
+
+void EnterRoute(TNewRouteWizard& Wizard, const QStringList& Towns, const QString& Route,
+                const QString& OtherWay) {
+  for (const QString& Town : Towns) {
+    QTest::keyClicks(Wizard.TownsEdit, Town);
+    QTest::keyClick(Wizard.TownsEdit, Qt::Key_Return);
+  }
+  QTest::keyClicks(Wizard.RouteNameEdit, Route);
+  QTest::keyClicks(Wizard.OtherWayEdit, OtherWay);
 }
 
 void LeaveRow(TTimetableGrid& Grid, Qt::Key Key) {

@@ -13,6 +13,7 @@
 
 namespace varnak {
 
+class TNewRouteWizard;
 class TTimetableGrid;
 
 class TRouteDatabase {
@@ -35,6 +36,11 @@ public:
 // row. A Row one past the last is added first, with Insert.
 // REQUIRES: Grid is in an active window.
 void TypeIntoCell(TTimetableGrid& Grid, int Row, int Column, const QString& Text);
+
+// Types each town into the wizard's town field followed by Enter, then the
+// two names into their fields.
+void EnterRoute(TNewRouteWizard& Wizard, const QStringList& Towns, const QString& Route,
+                const QString& OtherWay);
 
 // Moves Grid's current cell to another row with the Up or Down key, so that
 // the row left is stored.

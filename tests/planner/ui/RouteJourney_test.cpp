@@ -94,12 +94,7 @@ private slots:
     Program->MainForm->NewRouteMenuItem->trigger();
     TNewRouteWizard& Wizard = *Program->NewRouteWizard;
     QVERIFY(QTest::qWaitForWindowActive(&Wizard));
-    for (const char* Town : {"Velmont", "Old Bridge", "Harbour"}) {
-      QTest::keyClicks(Wizard.TownsEdit, Town);
-      QTest::keyClick(Wizard.TownsEdit, Qt::Key_Return);
-    }
-    QTest::keyClicks(Wizard.RouteNameEdit, "Coast");
-    QTest::keyClicks(Wizard.OtherWayEdit, "Inland");
+    EnterRoute(Wizard, {"Velmont", "Old Bridge", "Harbour"}, "Coast", "Inland");
     QTest::mouseClick(Wizard.NextButton, Qt::LeftButton);
     FillTimetable(*Wizard.RoutesDBGrid, {{"bus1", "8.00", "8.30", "9.10", ""},
                                          {"bus2", "10.00", "10.30", "11.10", "mtwhf"},

@@ -39,13 +39,8 @@ private slots:
     TNewRouteWizard Wizard(*Database.Module);
     ShowModeless(&Wizard);
     QVERIFY(QTest::qWaitForWindowActive(&Wizard));
-    for (const char* Town : {"Velmont", "Old Bridge", "Harbour"}) {
-      QTest::keyClicks(Wizard.TownsEdit, Town);
-      QTest::keyClick(Wizard.TownsEdit, Qt::Key_Return);
-    }
+    EnterRoute(Wizard, {"Velmont", "Old Bridge", "Harbour"}, "Coast", "CoastBack");
     QTest::keyClicks(Wizard.TownsEdit, "Castle Hill");
-    QTest::keyClicks(Wizard.RouteNameEdit, "Coast");
-    QTest::keyClicks(Wizard.OtherWayEdit, "CoastBack");
     Save(Wizard, "wizard-1-routes", {800, 527});
     QTest::mouseClick(Wizard.NextButton, Qt::LeftButton);
     TypeIntoCell(*Wizard.RoutesDBGrid, 0, 0, "bus 12");

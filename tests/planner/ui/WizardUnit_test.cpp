@@ -50,10 +50,7 @@ class WizardUnitTest : public QObject {
     QTest::keyClicks(Wizard->OtherWayEdit, OtherWay);
   }
   // Towns A, B, C and the names North and South, ready for Next.
-  void FillNorthSouth() {
-    for (const char* Town : {"A", "B", "C"}) EnterTown(Town);
-    TypeNames("North", "South");
-  }
+  void FillNorthSouth() { EnterRoute(*Wizard, {"A", "B", "C"}, "North", "South"); }
   QString Page() const { return Wizard->Notebook->currentWidget()->objectName(); }
   // Back, Next and Finish as "+" (enabled) or "-".
   QString Buttons() const {
