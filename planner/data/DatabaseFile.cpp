@@ -16,12 +16,6 @@ namespace {
 // How long a statement waits for another program's lock before it fails.
 constexpr int BusyTimeoutMilliseconds = 2000;
 
-sqlite3* SqliteHandle(const QSqlDatabase& Database) {
-  const QVariant Handle = Database.driver()->handle();
-  if (!Handle.isValid() || qstrcmp(Handle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(Handle.constData());
-}
-
 QString Problem(sqlite3* Handle) {
   switch (sqlite3_errcode(Handle) & 0xff) {
     case SQLITE_NOTADB:
@@ -61,6 +55,13 @@ void Probe(QSqlDatabase& Database, sqlite3* Handle, const QString& FileName, con
 }
 
 }  // namespace
+
+sqlite3* SqliteHandle(const QSqlDatabase& Database) {
+  if (!Database.isOpen()) return nullptr;
+  const QVariant Handle = Database.driver()->handle();
+  if (!Handle.isValid() || qstrcmp(Handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(Handle.constData());
+}
 
 void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName) {
   Database.setDatabaseName(FileName);

@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 namespace varnak {
 
 // Name of the one database file in a timetable folder.
@@ -18,5 +20,9 @@ inline const QString DatabaseFileName = "timetable.sqlite";
 // misspelt column is an error, never a constant. Raises EDatabaseError naming
 // FileName and the problem; Database is closed again then.
 void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName);
+
+// The SQLite connection behind Database, owned by it; null when Database is
+// not an open QSQLITE connection. Valid until Database is closed.
+sqlite3* SqliteHandle(const QSqlDatabase& Database);
 
 }  // namespace varnak

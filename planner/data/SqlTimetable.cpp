@@ -34,19 +34,26 @@ TRunChoice TSqlTimetable::NextDeparture(int Slot, int Time, char Day) {
   const std::size_t From = static_cast<std::size_t>(Edge.Stop), To = From + 1;
   const char NextDay = NextWeekday(Day);
   TRunChoice Choice, FirstNextDay;
+  std::vector<QByteArray> Texts(static_cast<std::size_t>(Edge.Stop + 4));
+  std::vector<std::string_view> Row(Texts.size());
   while (Query.next()) {
-    const TRun Run = ReadRun(Query, Route.Route, Route.Towns, Edge.Stop + 2);
+    for (std::size_t Column = 0; Column < Texts.size(); ++Column) {
+      Texts[Column] = Query.value(static_cast<int>(Column)).toString().toUtf8();
+      Row[Column] =
+          std::string_view(Texts[Column].constData(), static_cast<std::size_t>(Texts[Column].size()));
+    }
+    const TRun Run = ReadRun(Row, Route.Route, Route.Towns);
     const TDays DaysHere = ShiftDays(Run.Days, Run.DayOffsets[From]);
     const TRunChoice Candidate{true, false, Run.Times[From], Run.Times[To], {}};
     if (Run.Times[From] >= Time && RunsOn(DaysHere, Day)) {
       Choice = Candidate;
-      Choice.Vehicle = &*FVehicles.insert(Run.Vehicle.toStdString()).first;
+      Choice.Vehicle = &*FVehicles.insert(Run.Vehicle).first;
       break;
     }
     if (!FirstNextDay.Found && RunsOn(DaysHere, NextDay)) {
       FirstNextDay = Candidate;
       FirstNextDay.NextDay = true;
-      FirstNextDay.Vehicle = &*FVehicles.insert(Run.Vehicle.toStdString()).first;
+      FirstNextDay.Vehicle = &*FVehicles.insert(Run.Vehicle).first;
     }
   }
   if (Query.lastError().isValid())

@@ -1,6 +1,5 @@
 #include "planner/data/Timetable.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
 #include "planner/data/DataErrors.h"
@@ -11,16 +10,16 @@ namespace varnak {
 
 namespace {
 
-bool TwoDigits(const QString& Text, int At, int Limit, int& Value) {
-  const QChar High = Text[At], Low = Text[At + 1];
-  if (!High.isDigit() || !Low.isDigit() || High.unicode() > '9' || Low.unicode() > '9') return false;
-  Value = (High.unicode() - '0') * 10 + (Low.unicode() - '0');
+bool TwoDigits(std::string_view Text, std::size_t At, int Limit, int& Value) {
+  const char High = Text[At], Low = Text[At + 1];
+  if (High < '0' || High > '9' || Low < '0' || Low > '9') return false;
+  Value = (High - '0') * 10 + (Low - '0');
   return Value <= Limit;
 }
 
 }  // namespace
 
-bool ParseStoredTime(const QString& Text, int& Minutes) {
+bool ParseStoredTime(std::string_view Text, int& Minutes) {
   if (Text.size() != 5 && Text.size() != 8) return false;
   int Hour = 0, Minute = 0, Second = 0;
   if (!TwoDigits(Text, 0, 23, Hour) || Text[2] != ':' || !TwoDigits(Text, 3, 59, Minute)) return false;
@@ -34,22 +33,21 @@ QString StoredTimeText(int Minutes) {
 }
 
 std::string TimeText(const QVariant& Field) {
-  const QString Text = Field.toString();
-  if (Field.isNull() || Text.isEmpty()) return {};
+  const QByteArray Text = Field.toString().toUtf8();
+  if (Text.isEmpty()) return {};
   int Minutes = 0;
-  if (!ParseStoredTime(Text, Minutes)) RaiseDatabaseError("'" + Text + "' is not a time (HH:MM:SS)");
+  if (!ParseStoredTime(Text.toStdString(), Minutes))
+    RaiseDatabaseError("'" + QString::fromUtf8(Text) + "' is not a time (HH:MM:SS)");
   return ClockTime(Minutes);
 }
 
-TDays DaysOf(const QVariant& Days) {
-  const QString Text = Days.toString().toLower();
-  if (Text.isEmpty()) return EveryDay;
+TDays DaysOf(std::string_view Days) {
+  if (Days.empty()) return EveryDay;
   TDays Result = 0;
-  for (const QChar Letter : Text) {
-    if (Letter.unicode() > 127 || Letter == ' ') continue;
-    const char C = static_cast<char>(Letter.unicode());
-    if (std::string_view("mtwhfsu").find(C) != std::string_view::npos)
-      Result |= static_cast<TDays>(1u << WeekdayIndex(C));
+  for (const char Letter : Days) {
+    const char Lower = Letter >= 'A' && Letter <= 'Z' ? static_cast<char>(Letter - 'A' + 'a') : Letter;
+    if (Lower != ' ' && std::string_view("mtwhfsu").find(Lower) != std::string_view::npos)
+      Result |= static_cast<TDays>(1u << WeekdayIndex(Lower));
   }
   return Result;
 }
@@ -64,25 +62,26 @@ TDays DayBits(char Day) {
   return Index < 0 ? EveryDay : static_cast<TDays>(1u << Index);
 }
 
-TRun ReadRun(const QSqlQuery& Query, const QString& Route, const QStringList& Towns, int TownCount) {
+TRun ReadRun(const std::vector<std::string_view>& Row, const QString& Route, const QStringList& Towns) {
   TRun Run;
-  Run.Vehicle = Query.value(0).toString();
-  Run.Days = DaysOf(Query.value(1));
-  Run.Times.resize(static_cast<std::size_t>(TownCount), NoTime);
-  Run.DayOffsets.resize(static_cast<std::size_t>(TownCount), 0);
+  Run.Vehicle = std::string(Row[0]);
+  Run.Days = DaysOf(Row[1]);
+  const std::size_t TownCount = Row.size() - 2;
+  Run.Times.resize(TownCount, NoTime);
+  Run.DayOffsets.resize(TownCount, 0);
   int Previous = NoTime, Offset = 0;
-  for (int Town = 0; Town < TownCount; ++Town) {
-    const QVariant Field = Query.value(2 + Town);
-    const QString Text = Field.toString();
-    if (Field.isNull() || Text.isEmpty()) continue;
+  for (std::size_t Town = 0; Town < TownCount; ++Town) {
+    const std::string_view Text = Row[2 + Town];
+    if (Text.empty()) continue;
     int Minutes = 0;
     if (!ParseStoredTime(Text, Minutes))
-      RaiseDatabaseError("Route " + Route + ", town " + Towns[Town] + ": '" + Text +
+      RaiseDatabaseError("Route " + Route + ", town " + Towns[static_cast<qsizetype>(Town)] + ": '" +
+                         QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())) +
                          "' is not a time (HH:MM:SS)");
     if (Previous != NoTime && Minutes < Previous) ++Offset;
     Previous = Minutes;
-    Run.Times[static_cast<std::size_t>(Town)] = Minutes;
-    Run.DayOffsets[static_cast<std::size_t>(Town)] = Offset;
+    Run.Times[Town] = Minutes;
+    Run.DayOffsets[Town] = Offset;
   }
   return Run;
 }

@@ -13,15 +13,14 @@
 #include <QVariant>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
-
-class QSqlQuery;
 
 namespace varnak {
 
 // Minutes since midnight of a stored time; false when Text is not HH:MM or
 // HH:MM:SS with hour 0-23, minutes and seconds 0-59.
-bool ParseStoredTime(const QString& Text, int& Minutes);
+bool ParseStoredTime(std::string_view Text, int& Minutes);
 // The stored form HH:MM:SS of Minutes since midnight.
 // REQUIRES: 0 <= Minutes < 1440 (raises quillet::EConvertError).
 QString StoredTimeText(int Minutes);
@@ -33,9 +32,9 @@ std::string TimeText(const QVariant& Field);
 // Weekday sets: bit i for weekday index i (0 Monday .. 6 Sunday).
 using TDays = std::uint8_t;
 inline constexpr TDays EveryDay = 0x7f;
-// The letters of a DAYS value, in any case; other characters are ignored.
-// NULL or empty means every day.
-TDays DaysOf(const QVariant& Days);
+// The letters of a DAYS value (UTF-8), in any case; other characters are
+// ignored. Empty (or NULL) means every day.
+TDays DaysOf(std::string_view Days);
 // Days moved Offset weekdays later (a run's days at a town reached Offset
 // midnights after its first time).
 TDays ShiftDays(TDays Days, int Offset);
@@ -50,15 +49,16 @@ inline bool RunsOn(TDays Days, char Day) { return (Days & DayBits(Day)) != 0; }
 // the midnights passed between its first time and each town.
 inline constexpr int NoTime = -1;
 struct TRun {
-  QString Vehicle;
+  std::string Vehicle;
   TDays Days = EveryDay;
   std::vector<int> Times;
   std::vector<int> DayOffsets;
 };
 
-// Reads the current row of Query, whose columns are VEHICLE, DAYS and then
-// TownCount time columns in route order. Raises EDatabaseError naming the
-// route, the town (from Towns) and the value when a time is malformed.
-TRun ReadRun(const QSqlQuery& Query, const QString& Route, const QStringList& Towns, int TownCount);
+// Reads one row whose texts (UTF-8; NULL as empty) are VEHICLE, DAYS and
+// then the times at the first towns of Towns in route order. Raises
+// EDatabaseError naming the route, the town and the value when a time is
+// malformed.
+TRun ReadRun(const std::vector<std::string_view>& Row, const QString& Route, const QStringList& Towns);
 
 }  // namespace varnak

@@ -1,11 +1,13 @@
 #include "planner/data/TimetableIndex.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "planner/data/DataErrors.h"
+#include "planner/data/DatabaseFile.h"
 #include "planner/data/SqlName.h"
 #include "planner/data/Timetable.h"
 
@@ -64,19 +66,38 @@ void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vec
 void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route, std::size_t RouteNumber,
                                 const std::vector<int>& Slots, const std::vector<TEdgeStops>& Edges,
                                 std::vector<std::vector<TRunOfEdge>>& PerEdge) {
+  // Read through SQLite itself: the texts stay UTF-8 and no value is boxed,
+  // which makes the load several times faster than through Qt.
+  sqlite3* Handle = SqliteHandle(Database);
+  if (Handle == nullptr) RaiseDatabaseError("The timetable database is not open");
   QString Columns = "VEHICLE, DAYS";
   for (const QString& Town : Route.Towns) Columns += ", " + QuoteIdentifier(Town);
-  QSqlQuery Query(Database);
-  Query.setForwardOnly(true);
-  if (!Query.exec("SELECT " + Columns + " FROM " + QuoteIdentifier(Route.Route) + " ORDER BY rowid"))
-    RaiseDatabaseError("Reading the timetable of route " + Route.Route, Query.lastError());
+  const QByteArray Statement =
+      ("SELECT " + Columns + " FROM " + QuoteIdentifier(Route.Route) + " ORDER BY rowid").toUtf8();
+  sqlite3_stmt* Raw = nullptr;
+  const auto Fail = [&] {
+    RaiseDatabaseError("Reading the timetable of route " + Route.Route + ": " +
+                       QString::fromUtf8(sqlite3_errmsg(Handle)));
+  };
+  if (sqlite3_prepare_v2(Handle, Statement.constData(), static_cast<int>(Statement.size()), &Raw, nullptr) !=
+      SQLITE_OK)
+    Fail();
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> Query(Raw, sqlite3_finalize);
+  std::vector<std::string_view> Row(static_cast<std::size_t>(Route.Towns.size()) + 2);
   std::vector<std::string>& Vehicles = FVehicles[RouteNumber];
-  while (Query.next()) {
-    const TRun Run = ReadRun(Query, Route.Route, Route.Towns, static_cast<int>(Route.Towns.size()));
+  int Step = SQLITE_ROW;
+  while ((Step = sqlite3_step(Raw)) == SQLITE_ROW) {
+    for (std::size_t Column = 0; Column < Row.size(); ++Column) {
+      const auto* Text = reinterpret_cast<const char*>(sqlite3_column_text(Raw, static_cast<int>(Column)));
+      Row[Column] = Text == nullptr ? std::string_view()
+                                    : std::string_view(Text, static_cast<std::size_t>(sqlite3_column_bytes(
+                                                                 Raw, static_cast<int>(Column))));
+    }
+    const TRun Run = ReadRun(Row, Route.Route, Route.Towns);
     FStopTimes += static_cast<std::size_t>(
         std::count_if(Run.Times.begin(), Run.Times.end(), [](int Time) { return Time != NoTime; }));
     const auto Number = static_cast<std::uint32_t>(Vehicles.size());
-    Vehicles.push_back(Run.Vehicle.toStdString());
+    Vehicles.push_back(Run.Vehicle);
     for (const int Slot : Slots) {
       const auto From = static_cast<std::size_t>(Edges[static_cast<std::size_t>(Slot)].Stop);
       if (Run.Times[From] == NoTime || Run.Times[From + 1] == NoTime) continue;
@@ -86,8 +107,7 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
             Number}});
     }
   }
-  if (Query.lastError().isValid())
-    RaiseDatabaseError("Reading the timetable of route " + Route.Route, Query.lastError());
+  if (Step != SQLITE_DONE) Fail();
   Vehicles.shrink_to_fit();
 }
 

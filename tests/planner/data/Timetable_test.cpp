@@ -22,7 +22,7 @@ TEST(StoredTime, ParsesBothFormsAndRefusesTheRest) {
                {"08:30:60", -1},  {"", -1},       {"08:30:0", -1},    {"０8:30", -1}};
   for (const auto& Case : Cases) {
     int Minutes = -1;
-    const bool Parsed = ParseStoredTime(Case.Text, Minutes);
+    const bool Parsed = ParseStoredTime(Case.Text.toStdString(), Minutes);
     EXPECT_EQ(Parsed ? Minutes : -1, Case.Minutes) << Case.Text.toStdString();
   }
   EXPECT_EQ(StoredTimeText(7 * 60 + 5), "07:05:00");
@@ -32,16 +32,16 @@ TEST(StoredTime, ParsesBothFormsAndRefusesTheRest) {
 }
 
 TEST(Days, LettersInAnyCaseAndShiftedPastMidnight) {
-  EXPECT_EQ(DaysOf(QVariant()), EveryDay);
-  EXPECT_EQ(DaysOf(QVariant("")), EveryDay);
-  EXPECT_EQ(DaysOf(QVariant("mU")), 0b1000001);
-  EXPECT_EQ(DaysOf(QVariant("x")), 0);
-  EXPECT_EQ(ShiftDays(DaysOf(QVariant("u")), 1), DaysOf(QVariant("m")));
-  EXPECT_EQ(ShiftDays(DaysOf(QVariant("f")), 1), DaysOf(QVariant("s")));
-  EXPECT_TRUE(RunsOn(DaysOf(QVariant("mtwhf")), 'h'));
-  EXPECT_FALSE(RunsOn(DaysOf(QVariant("su")), 'h'));
+  EXPECT_EQ(DaysOf({}), EveryDay);
+  EXPECT_EQ(DaysOf(""), EveryDay);
+  EXPECT_EQ(DaysOf("mU"), 0b1000001);
+  EXPECT_EQ(DaysOf("x"), 0);
+  EXPECT_EQ(ShiftDays(DaysOf("u"), 1), DaysOf("m"));
+  EXPECT_EQ(ShiftDays(DaysOf("f"), 1), DaysOf("s"));
+  EXPECT_TRUE(RunsOn(DaysOf("mtwhf"), 'h'));
+  EXPECT_FALSE(RunsOn(DaysOf("su"), 'h'));
   EXPECT_TRUE(RunsOn(0, ' ') == false);
-  EXPECT_TRUE(RunsOn(DaysOf(QVariant("su")), ' '));
+  EXPECT_TRUE(RunsOn(DaysOf("su"), ' '));
 }
 
 // One route R over towns A, B, C whose runs a test lists; both lookups are
