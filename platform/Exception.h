@@ -14,10 +14,10 @@ public:
   std::string Message() const { return what(); }
 };
 
-#define QUILLET_EXCEPTION(Name, Base)  \
-  class Name : public Base {           \
-  public:                              \
-    using Base::Base;                  \
+#define QUILLET_EXCEPTION(Name, Base) \
+  class Name : public Base {          \
+  public:                             \
+    using Base::Base;                 \
   };
 
 // A checked cast to a class the object does not belong to.
