@@ -125,6 +125,11 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
                           &FVehicles[Edge.Route][Entries[Position].Run]};
     return TRunChoice{};
   };
+  // The search asks next for the next edge leaving the same town, whose runs
+  // are laid out right after these: fetch its departures and entries now.
+  const std::size_t After = Edge.Begin + Edge.Count;
+  for (std::size_t Ahead = 0; Ahead < 128 && After + Ahead < FDepartures.size(); Ahead += 32)
+    __builtin_prefetch(FDepartures.data() + After + Ahead);
   const auto First =
       static_cast<std::uint32_t>(std::lower_bound(Departures, Departures + Edge.Count, Time) - Departures);
   TRunChoice Choice = Pick(First, DayBits(Day), false);
