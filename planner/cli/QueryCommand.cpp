@@ -108,7 +108,7 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
   const QCommandLineOption Help = Parser.addHelpOption();
   try {
     if (!Parser.parse(Arguments)) throw TBadInput{Parser.errorText()};
-    if (Parser.isSet(Help)) {
+    if (Parser.isSet(Help) || Parser.isSet("help-all")) {
       Out << Parser.helpText();
       return ExitConnection;
     }

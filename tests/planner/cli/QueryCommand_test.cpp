@@ -97,10 +97,12 @@ TEST_F(QueryCommand, DatabaseDefaultsToTheSettingAndTheSettingsStayUntouched) {
 }
 
 TEST_F(QueryCommand, HelpDocumentsTheCommand) {
-  EXPECT_EQ(Run({"--help"}), ExitConnection);
-  for (const char* Text :
-       {"--database", "--from", "--to", "--time", "--day", "--json", "Exit status", "VEHICLE"})
-    EXPECT_TRUE(Out.contains(Text)) << Text;
+  for (const char* Option : {"--help", "-h", "--help-all"}) {
+    EXPECT_EQ(Run({Option}), ExitConnection) << Option;
+    for (const char* Text :
+         {"--database", "--from", "--to", "--time", "--day", "--json", "Exit status", "VEHICLE"})
+      EXPECT_TRUE(Out.contains(Text)) << Option << " " << Text;
+  }
 }
 
 }  // namespace
