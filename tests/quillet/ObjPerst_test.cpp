@@ -569,6 +569,21 @@ TEST_P(ObjectFileTest, MissingFilesAndFoldersAreFileErrors) {
   EXPECT_THROW(WriteObjectToFile(&Probe, (Folder / "no" / "such.dat").string(), GetParam()), EFCreateError);
 }
 
+TEST_P(ObjectFileTest, ObjectStreamOverAFileHoldsSeveralRecords) {
+  {
+    TObjectStream Stream(Name, fmCreate);
+    TProbe First(1), Second(2, new TProbe(3));
+    Stream.WriteObject(&First);
+    Stream.WriteObject(&Second);
+  }
+  TObjectStream Stream(Name, GetParam() ? fmOpenReadWrite : fmOpenRead);
+  EXPECT_EQ(ObjectAs<TProbe>(Stream.ReadObject().get()).FValue, 1);
+  EXPECT_FALSE(Stream.GetEndOfStream());
+  EXPECT_EQ(ObjectAs<TProbe>(Stream.ReadObject().get()).FValue, 2);
+  EXPECT_TRUE(Stream.GetEndOfStream());
+  EXPECT_THROW(TObjectStream((Folder / "missing.dat").string(), fmOpenRead), EFOpenError);
+}
+
 INSTANTIATE_TEST_SUITE_P(FileOrMemory, ObjectFileTest, ::testing::Bool(),
                          [](const auto& Info) { return Info.param ? "ThroughMemory" : "StraightToFile"; });
 
