@@ -1,5 +1,9 @@
 #include "planner/ui/MaskEdit.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
+
 namespace varnak {
 namespace {
 
@@ -7,6 +11,8 @@ namespace {
 // empty place.
 const QString TimeMask = QStringLiteral("09.99;_");
 constexpr QChar EmptyPlace = u'_';
+// The line edit's own margin on either side of its text.
+constexpr int TextMargin = 2;
 
 }  // namespace
 
@@ -19,6 +25,22 @@ QString TMaskEdit::EditText() const {
   // digit in the second place.
   if (Text.size() >= 2 && Text[0] != u' ' && Text[1] == u' ') std::swap(Text[0], Text[1]);
   return Text;
+}
+
+QSize TMaskEdit::minimumSizeHint() const {
+  ensurePolished();
+  const QFontMetrics Metrics = fontMetrics();
+  // A masked edit's cursor is a block of one place; behind the last place
+  // it needs room of its own, or the text scrolls.
+  const int TextWidth = std::max(Metrics.horizontalAdvance(QStringLiteral("00.000")),
+                                 Metrics.horizontalAdvance(QStringLiteral("__.___")));
+  const QMargins Margins = textMargins();
+  QStyleOptionFrame Option;
+  initStyleOption(&Option);
+  const QSize Contents(TextWidth + 2 * TextMargin + Margins.left() + Margins.right(),
+                       QLineEdit::minimumSizeHint().height());
+  const QSize Framed = style()->sizeFromContents(QStyle::CT_LineEdit, &Option, Contents, this);
+  return {Framed.width(), Contents.height()};
 }
 
 }  // namespace varnak

@@ -16,6 +16,9 @@ public:
 
   // The five-character edit text described above.
   QString EditText() const;
+  // Wide enough to show the five places, filled or empty, in the field's
+  // font; the height is the line edit's own.
+  QSize minimumSizeHint() const override;
 };
 
 }  // namespace varnak

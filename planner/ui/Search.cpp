@@ -10,6 +10,7 @@
 #include <QSqlQueryModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "planner/data/DataMod.h"
 #include "planner/graph/uSearchRoutine.h"
@@ -50,12 +51,13 @@ QLabel* PlaceLabel(QWidget* Parent, const QString& Caption, int X, int Y, const 
   return Label;
 }
 
-// Places Field at X,Y with the given width and the field's own height.
+// Places Field at X,Y with the given width, or the width that the field
+// needs to show its text when that is more, and the field's own height.
 template <class TField>
 TField* PlaceField(TField* Field, int X, int Y, int Width) {
   Field->setFont(PixelFont(FieldPixels));
   Field->move(X, Y);
-  Field->resize(Width, Field->sizeHint().height());
+  Field->resize(std::max(Width, Field->minimumSizeHint().width()), Field->sizeHint().height());
   return Field;
 }
 
@@ -87,7 +89,9 @@ QString WithSlashes(QString Url) {
 
 TSearchForm::TSearchForm(TRoutesDataModule& DataModule) : FDataModule(DataModule) {
   setWindowTitle(QStringLiteral("SearchForm"));
-  setGeometry(29, 1, 765, 608);
+  // The position is the frame's, so the title bar stays on the screen.
+  move(29, 1);
+  resize(765, 608);
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
@@ -141,14 +145,20 @@ void TSearchForm::CreateResultPanel() {
   ListView->setHeaderLabels({QStringLiteral("Vehicles"), QStringLiteral("Departure Node"),
                              QStringLiteral("Departure Time"), QStringLiteral("Arrival Node"),
                              QStringLiteral("Arrival Time")});
+  // The vehicle column keeps its width; the town and time columns share
+  // the rest, so every column stays in view at any width of the window.
   ListView->setColumnWidth(VehicleColumn, 80);
   for (int Column = DepartureNodeColumn; Column <= ArrivalTimeColumn; ++Column)
-    ListView->setColumnWidth(Column, 200);
+    ListView->header()->setSectionResizeMode(Column, QHeaderView::Stretch);
   Layout->addWidget(ListView);
 }
 
 void TSearchForm::FormShow() {
   URLEdit->setText(FDataModule.GetQueryURL());
+  // Emptied first: when the graph cannot be loaded, no town of an earlier
+  // database is left to choose.
+  DepartureComboBox->clear();
+  ArrivalComboBox->clear();
   FDataModule.LoadGraph();
   FDataModule.CloseTownListQuery();
   FDataModule.OpenTownListQuery();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
@@ -116,12 +117,10 @@ private slots:
     QVERIFY(!Form.ArrivalComboBox->isEditable());
     const QStringList Captions{"Vehicles", "Departure Node", "Departure Time", "Arrival Node",
                                "Arrival Time"};
-    const QList<int> Widths{80, 200, 200, 200, 200};
     QCOMPARE(Form.ListView->columnCount(), 5);
-    for (int Column = 0; Column < 5; ++Column) {
+    for (int Column = 0; Column < 5; ++Column)
       QCOMPARE(Form.ListView->headerItem()->text(Column), Captions[Column]);
-      QCOMPARE(Form.ListView->columnWidth(Column), Widths[Column]);
-    }
+    QCOMPARE(Form.ListView->columnWidth(0), 80);
     QVERIFY(!Form.ListView->isSortingEnabled());
     QCOMPARE(Form.size(), QSize(765, 608));
     // The keyboard order.
@@ -133,6 +132,69 @@ private slots:
       while (Next->focusPolicy() == Qt::NoFocus) Next = Next->nextInFocusChain();
       QCOMPARE(Next, Order[I + 1]);
     }
+  }
+
+  // At the window's size and when it is widened, all five columns are in
+  // view: no column hides behind a horizontal scroll bar, and the four town
+  // and time columns share the room equally.
+  void ColumnsFitTheWindow_data() {
+    QTest::addColumn<int>("Width");
+    QTest::newRow("as created") << 765;
+    QTest::newRow("widened") << 1200;
+  }
+  void ColumnsFitTheWindow() {
+    QFETCH(int, Width);
+    TSearchFixture F;
+    F.Form.resize(Width, F.Form.height());
+    ShowModeless(&F.Form);
+    QVERIFY(QTest::qWaitForWindowExposed(&F.Form));
+    const QTreeWidget* List = F.Form.ListView;
+    QCOMPARE(List->header()->length(), List->viewport()->width());
+    QVERIFY(!List->horizontalScrollBar()->isVisible());
+    QCOMPARE(List->columnWidth(0), 80);
+    for (int Column = 2; Column < 5; ++Column)
+      QVERIFY2(qAbs(List->columnWidth(Column) - List->columnWidth(1)) <= 1,
+               qPrintable(QString::number(Column)));
+  }
+
+  // The time field shows all five places of a full time in its font: with
+  // the cursor behind the last place nothing has scrolled out on the left.
+  void TimeFieldShowsTheWholeTime() {
+    TSearchFixture F;
+    ShowModeless(&F.Form);
+    QVERIFY(QTest::qWaitForWindowExposed(&F.Form));
+    TMaskEdit* Edit = F.Form.HourEdit;
+    Edit->setFocus();
+    QTest::keyClicks(Edit, "2058");
+    // The field scrolls its text when it paints.
+    auto CursorLeft = [Edit] {
+      Edit->repaint();
+      return Edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    Edit->home(false);
+    const int AtFirstPlace = CursorLeft();
+    Edit->end(false);
+    QCOMPARE(CursorLeft() - AtFirstPlace, Edit->fontMetrics().horizontalAdvance(QStringLiteral("20.58")));
+  }
+
+  // A show that fails (here: the folder holds no database any more) leaves
+  // no towns of the earlier database to choose from.
+  void FailedShowLeavesNoTowns() {
+    TSearchFixture F;
+    ShowModeless(&F.Form);
+    QCOMPARE(F.Form.DepartureComboBox->count(), 8);
+    F.Form.close();
+    F.Folder.MakeFolder("nodb");
+    F.DataModule.SetDatabaseDir("nodb");
+    ShowModeless(&F.Form);
+    QCOMPARE(F.Messages.Texts().size(), 1);
+    QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtError);
+    QCOMPARE(F.Form.DepartureComboBox->count(), 0);
+    QCOMPARE(F.Form.ArrivalComboBox->count(), 0);
+    F.Form.HourEdit->setFocus();
+    QTest::keyClicks(F.Form.HourEdit, "0830");
+    QTest::mouseClick(F.Form.SubmitButton, Qt::LeftButton);
+    QCOMPARE(F.Messages.Texts().last(), QString("Uncomplete data"));
   }
 
   void ShowFillsTheTownListsOnce() {
