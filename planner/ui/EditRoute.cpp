@@ -27,7 +27,7 @@ bool Confirmed(const QString& Question) {
 
 }  // namespace
 
-TPagesDlg::TPagesDlg() {
+TPagesDlg::TPagesDlg() : TForm(TFormPosition::ScreenCenter) {
   setWindowTitle(QStringLiteral("Tabbed Notebook Dialog"));
   resize(583, 438);
   CreateNodesTab();

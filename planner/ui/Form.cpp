@@ -1,17 +1,28 @@
 #include "planner/ui/Form.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "planner/ui/Application.h"
 
 namespace varnak {
 
-TForm::TForm() { setWindowFlag(Qt::Window); }
+TForm::TForm(TFormPosition Position) : FPosition(Position) { setWindowFlag(Qt::Window); }
 
 void TForm::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
-  if (!Event->spontaneous()) RunHandler([this] { FormShow(); });
+  if (Event->spontaneous()) return;
+  if (FPosition == TFormPosition::ScreenCenter) CentreOnScreen();
+  RunHandler([this] { FormShow(); });
+}
+
+void TForm::CentreOnScreen() {
+  const QRect Area = screen()->availableGeometry();
+  const QSize Outer = frameGeometry().size();
+  move(std::max(Area.left(), Area.left() + (Area.width() - Outer.width()) / 2),
+       std::max(Area.top(), Area.top() + (Area.height() - Outer.height()) / 2));
 }
 
 void TForm::closeEvent(QCloseEvent* Event) {

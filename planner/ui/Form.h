@@ -9,9 +9,13 @@
 
 namespace varnak {
 
+// Where a window appears: where it was put (its own position), or centred
+// on its screen each time it is shown.
+enum class TFormPosition { Designed, ScreenCenter };
+
 class TForm : public QWidget {
 public:
-  TForm();
+  explicit TForm(TFormPosition Position = TFormPosition::Designed);
 
   virtual void FormShow() {}
   virtual void FormClose() {}
@@ -19,6 +23,13 @@ public:
 protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+
+private:
+  // Moves the frame to the middle of the screen's free area, but never
+  // above or left of it, so the title bar stays reachable.
+  void CentreOnScreen();
+
+  TFormPosition FPosition;
 };
 
 }  // namespace varnak

@@ -31,7 +31,8 @@ QString RouteTableName(const QString& Route) { return DesktopTableName(Route + Q
 }  // namespace
 
 TNewRouteWizard::TNewRouteWizard(TRoutesDataModule& DataModule)
-    : Notebook(new QStackedWidget(this)),
+    : TForm(TFormPosition::ScreenCenter),
+      Notebook(new QStackedWidget(this)),
       BackButton(new QPushButton(QStringLiteral("<< Back"), this)),
       NextButton(new QPushButton(QStringLiteral("Next  >>"), this)),
       PageManager(Notebook, NextButton, BackButton),

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQueryModel>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +183,41 @@ private slots:
     QTest::mouseClick(Buttons[Button], Qt::LeftButton);
     QVERIFY(Window->isVisible());
     QCOMPARE(F.Messages.Texts(), QStringList());
+  }
+
+  // Frame positions: the search window first shows at 29,1; the wizard and
+  // the editor show in the middle of the screen every time, also after the
+  // user moved them away in an earlier showing.
+  void WindowsAppearWhereDesigned_data() {
+    QTest::addColumn<TWindowOf>("WindowOf");
+    QTest::addColumn<bool>("Centred");
+    QTest::newRow("new route") << TWindowOf([](TProgram& P) -> QWidget* { return P.NewRouteWizard.get(); })
+                               << true;
+    QTest::newRow("edit route") << TWindowOf([](TProgram& P) -> QWidget* { return P.PagesDlg.get(); })
+                                << true;
+    QTest::newRow("find route") << TWindowOf([](TProgram& P) -> QWidget* { return P.SearchForm.get(); })
+                                << false;
+  }
+  void WindowsAppearWhereDesigned() {
+    QFETCH(TWindowOf, WindowOf);
+    QFETCH(bool, Centred);
+    TProgramFixture F;
+    F.Start();
+    QWidget* Window = WindowOf(*F.Program);
+    ShowModeless(Window);
+    if (!Centred) {
+      QCOMPARE(Window->frameGeometry().topLeft(), QPoint(29, 1));
+      return;
+    }
+    Window->move(5, 5);
+    Window->close();
+    ShowModeless(Window);
+    const QRect Frame = Window->frameGeometry();
+    const QRect Area = Window->screen()->availableGeometry();
+    QVERIFY(Frame.left() >= Area.left() && Frame.top() >= Area.top());
+    const QPoint Off = Frame.center() - Area.center();
+    QVERIFY2(qAbs(Off.x()) <= 1 || Frame.left() == Area.left(), qPrintable(QString::number(Off.x())));
+    QVERIFY2(qAbs(Off.y()) <= 1 || Frame.top() == Area.top(), qPrintable(QString::number(Off.y())));
   }
 
   void FindRouteTwiceKeepsOneSearchWindow() {
