@@ -6,7 +6,10 @@ namespace quillet {
 namespace {
 
 TEST(StrToIntTest, Accepts) {
-  struct Case { const char* Text; int Value; };
+  struct Case {
+    const char* Text;
+    int Value;
+  };
   for (Case C : {Case{"0", 0}, Case{"42", 42}, Case{" -7 ", -7}, Case{"+5", 5},
                  Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1}})
     EXPECT_EQ(StrToInt(C.Text), C.Value) << C.Text;
