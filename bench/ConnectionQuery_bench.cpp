@@ -100,7 +100,7 @@ double IndexQueryMedian = 0;
 void BM_LoadGraph(benchmark::State& State) {
   TNetwork& Net = Network();
   Net.Module->SetTimetableMode(State.range(0) ? TTimetableMode::Index : TTimetableMode::StatementPerEdge);
-  for (auto _ : State) Net.Module->LoadGraph();
+  for ([[maybe_unused]] auto _ : State) Net.Module->LoadGraph();
   const TTimetableIndex& Index = Net.Module->GetTimetableIndex();
   State.counters["towns"] = Net.Module->GetGraph().Nodes->GetSize();
   State.counters["edges"] = Net.Module->GetGraph().Edges->Count();
@@ -123,7 +123,7 @@ void QueryBenchmark(benchmark::State& State, TTimetableMode Mode) {
   Net.Module->LoadGraph();
   std::vector<double> Milliseconds;
   std::size_t Next = 0, Found = 0;
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     const TQuestion& Question = Net.Questions_[Next++ % Net.Questions_.size()];
     const auto Start = std::chrono::steady_clock::now();
     const TEdgeList& Legs =

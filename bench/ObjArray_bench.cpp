@@ -40,7 +40,7 @@ void ArraySortOf(benchmark::State& State) {
   const auto Buckets = MakeBuckets(Make(State.range(0)));
   TArray Array(ClassOf<TIntegerBucket>(), CountingCompare, static_cast<std::int32_t>(Buckets.size()), 0);
   Array.SetOwnership(false);
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     State.PauseTiming();
     Array.Clear();
     for (const auto& Bucket : Buckets) Array.Insert(Bucket.get());
@@ -67,7 +67,7 @@ template <std::vector<std::int32_t> (*Make)(std::int64_t)>
 void StdSortBucketsOf(benchmark::State& State) {
   const auto Buckets = MakeBuckets(Make(State.range(0)));
   std::vector<TObject*> Pointers;
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     State.PauseTiming();
     Pointers.clear();
     for (const auto& Bucket : Buckets) Pointers.push_back(Bucket.get());
@@ -86,7 +86,7 @@ void QuickSortAllEqual(benchmark::State& State) { ArraySortOf<&TArray::QuickSort
 void StdSortValues(benchmark::State& State) {
   const std::vector<std::int32_t> Values = BenchValues(State.range(0));
   std::vector<std::int32_t> Work;
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     State.PauseTiming();
     Work = Values;
     State.ResumeTiming();

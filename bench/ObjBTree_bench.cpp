@@ -31,7 +31,7 @@ void ReportCompares(benchmark::State& State) {
 void BM_BinaryTreeInsert(benchmark::State& State) {
   const auto Buckets = MakeBuckets(BenchValues(State.range(0)));
   Compares = 0;
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     TBinaryTree Tree(ClassOf<TIntegerBucket>(), CountedCompare);
     Tree.SetOwnership(false);
     for (const auto& B : Buckets) Tree.Insert(B.get());
@@ -50,7 +50,7 @@ struct TByCompareFunc {
 void BM_MultisetSameObjectsInsert(benchmark::State& State) {
   const auto Buckets = MakeBuckets(BenchValues(State.range(0)));
   Compares = 0;
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     std::multiset<TObject*, TByCompareFunc> Set;
     for (const auto& B : Buckets) Set.insert(B.get());
     benchmark::DoNotOptimize(Set.size());
@@ -63,7 +63,7 @@ void BM_MultisetSameObjectsInsert(benchmark::State& State) {
 
 void BM_MultisetIntegerInsert(benchmark::State& State) {
   const auto Values = BenchValues(State.range(0));
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     std::multiset<std::int32_t> Set;
     for (std::int32_t V : Values) Set.insert(V);
     benchmark::DoNotOptimize(Set.size());
@@ -80,7 +80,7 @@ void BM_BinaryTreeWalkEqualKeys(benchmark::State& State) {
   TBinaryTree Tree(ClassOf<TIntegerBucket>(), CompareIntegerBucket);
   Tree.SetOwnership(false);
   for (const auto& B : Buckets) Tree.Insert(B.get());
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     std::int64_t Sum = 0;
     Tree.ForEachCallMethod(
         [&Sum](TObject* Obj, std::int32_t) { Sum += static_cast<TIntegerBucket*>(Obj)->GetInteger(); }, 0);
@@ -93,7 +93,7 @@ void BM_MultisetWalkEqualKeys(benchmark::State& State) {
   const auto Buckets = MakeBuckets(std::vector<std::int32_t>(static_cast<std::size_t>(State.range(0)), 7));
   std::multiset<TObject*, TByCompareFunc> Set;
   for (const auto& B : Buckets) Set.insert(B.get());
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     std::int64_t Sum = 0;
     for (TObject* Obj : Set) Sum += static_cast<TIntegerBucket*>(Obj)->GetInteger();
     benchmark::DoNotOptimize(Sum);

@@ -40,7 +40,7 @@ TMultimap NewMultimap(bool Fixed) {
 
 void HashTableInsert(benchmark::State& State) {
   const auto Buckets = MakeBuckets(BenchValues(Count));
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     State.PauseTiming();
     auto Table = NewTable();
     State.ResumeTiming();
@@ -54,7 +54,7 @@ void HashTableInsert(benchmark::State& State) {
 
 void MultimapInsert(benchmark::State& State) {
   const auto Buckets = MakeBuckets(BenchValues(Count));
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     State.PauseTiming();
     auto Map = std::make_unique<TMultimap>(NewMultimap(State.range(0) != 0));
     State.ResumeTiming();
@@ -72,7 +72,7 @@ void HashTableSearch(benchmark::State& State) {
   const auto Keys = MakeBuckets(Values);
   auto Table = NewTable(static_cast<std::int32_t>(State.range(0)));
   for (const auto& Bucket : Buckets) Table->Insert(Bucket.get());
-  for (auto _ : State)
+  for ([[maybe_unused]] auto _ : State)
     for (const auto& Key : Keys) benchmark::DoNotOptimize(Table->Search(Key.get(), 1));
   State.SetItemsProcessed(State.iterations() * Count);
 }
@@ -82,7 +82,7 @@ void MultimapSearch(benchmark::State& State) {
   const auto Buckets = MakeBuckets(Values);
   TMultimap Map = NewMultimap(State.range(0) != 0);
   for (const auto& Bucket : Buckets) Map.emplace(Bucket->GetInteger(), Bucket.get());
-  for (auto _ : State)
+  for ([[maybe_unused]] auto _ : State)
     for (std::int32_t V : Values) benchmark::DoNotOptimize(Map.find(V));
   State.SetItemsProcessed(State.iterations() * Count);
 }

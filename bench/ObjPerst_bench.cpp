@@ -58,7 +58,7 @@ void BM_WriteBucketList(benchmark::State& State) {
   Load();
   std::unique_ptr<TUnorderedList> List = BucketList(State.range(0));
   std::int64_t Bytes = 0;
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     TMemoryStream Memory;
     TObjectStream Stream(&Memory);
     Stream.FOwnsStream = false;
@@ -78,7 +78,7 @@ void BM_ReadBucketList(benchmark::State& State) {
     Stream.FOwnsStream = false;
     Stream.WriteObject(BucketList(State.range(0)).get());
   }
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     TObjectStream Stream(&Memory);
     Stream.FOwnsStream = false;
     Stream.Rewind();
@@ -92,7 +92,7 @@ BENCHMARK(BM_ReadBucketList)->Arg(BucketCount)->Unit(benchmark::kMillisecond);
 void BM_WriteValuesOnly(benchmark::State& State) {
   const std::vector<std::int32_t> Values = BenchValues(State.range(0));
   std::int64_t Bytes = 0;
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     TMemoryStream Memory;
     TWriter Writer(Memory);
     for (std::int32_t V : Values) {
@@ -116,7 +116,7 @@ void BM_ReadValuesOnly(benchmark::State& State) {
     }
     Writer.FlushBuffer();
   }
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     Memory.SetPosition(0);
     TReader Reader(Memory);
     std::int64_t Sum = 0;
@@ -152,7 +152,7 @@ const std::vector<std::string>& RegisteredNames() {
 void BM_LookupByLocaleWalk(benchmark::State& State) {
   Load();
   const std::vector<std::string>& Names = RegisteredNames();
-  for (auto _ : State)
+  for ([[maybe_unused]] auto _ : State)
     for (const std::string& Sought : Names)
       for (const std::string& Key : Names)
         if (CompareString(Sought, Key) == cmpEqual) {
@@ -166,7 +166,7 @@ BENCHMARK(BM_LookupByLocaleWalk);
 void BM_LookupByIndex(benchmark::State& State) {
   Load();
   const std::vector<std::string>& Names = RegisteredNames();
-  for (auto _ : State)
+  for ([[maybe_unused]] auto _ : State)
     for (const std::string& Sought : Names) benchmark::DoNotOptimize(&FindStreamable(Sought));
   State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Names.size()));
 }
@@ -190,14 +190,15 @@ std::unique_ptr<varnak::TMathGraph> Graph(std::int32_t NodeCount) {
 }
 
 void BM_BuildGraph(benchmark::State& State) {
-  for (auto _ : State) benchmark::DoNotOptimize(Graph(static_cast<std::int32_t>(State.range(0))).get());
+  for ([[maybe_unused]] auto _ : State)
+    benchmark::DoNotOptimize(Graph(static_cast<std::int32_t>(State.range(0))).get());
 }
 BENCHMARK(BM_BuildGraph)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_CloneGraph(benchmark::State& State) {
   Load();
   std::unique_ptr<varnak::TMathGraph> Original = Graph(static_cast<std::int32_t>(State.range(0)));
-  for (auto _ : State) benchmark::DoNotOptimize(CloneObj(Original.get()).get());
+  for ([[maybe_unused]] auto _ : State) benchmark::DoNotOptimize(CloneObj(Original.get()).get());
 }
 BENCHMARK(BM_CloneGraph)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -66,7 +66,7 @@ void Report(benchmark::State& State, const TBenchGraph& Bench) {
 
 void HeapSearch(benchmark::State& State) {
   TBenchGraph Bench(static_cast<TShape>(State.range(0)), static_cast<int>(State.range(1)));
-  for (auto _ : State)
+  for ([[maybe_unused]] auto _ : State)
     benchmark::DoNotOptimize(&Bench.Graph.ShortestPath(Bench.Nodes.front(), Bench.Nodes.back()));
   Report(State, Bench);
 }
@@ -74,7 +74,7 @@ void HeapSearch(benchmark::State& State) {
 void LinearScanSearch(benchmark::State& State) {
   TBenchGraph Bench(static_cast<TShape>(State.range(0)), static_cast<int>(State.range(1)));
   TEdgeList Path;
-  for (auto _ : State) {
+  for ([[maybe_unused]] auto _ : State) {
     LinearScanShortestPath(Bench.Graph, Bench.Nodes.front(), Bench.Nodes.back(), Path);
     benchmark::DoNotOptimize(Path.Count());
   }
