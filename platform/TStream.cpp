@@ -32,7 +32,7 @@ std::int64_t TStream::CopyFrom(TStream& Source, std::int64_t Count) {
     Source.SetPosition(0);
     Count = Source.GetSize();
   }
-  constexpr std::int64_t BlockSize = 64 * 1024;
+  constexpr std::int64_t BlockSize = std::int64_t{64} * 1024;
   std::vector<std::uint8_t> Block(static_cast<std::size_t>(std::min(Count, BlockSize)));
   for (std::int64_t Left = Count; Left > 0;) {
     const std::int64_t Piece = std::min(Left, BlockSize);

@@ -39,7 +39,7 @@ public:
   void Push(const TRange& Range) {
     auto Bucket = std::make_unique<TBucket>(sizeof Range, &Range);
     FStack.Push(Bucket.get());
-    Bucket.release();
+    (void)Bucket.release();  // the stack owns it
   }
   void Pop() { delete FStack.Pop(); }
 
@@ -69,7 +69,7 @@ TArray::TArray(TClassRef AClass, TCompareFunc ACompare, std::int32_t ACapacity, 
 
 TArray::TArray() : TContainer(nullptr), FCapacity(1), FDelta(0), FItems(NewBlock(1)) {}
 
-TArray::~TArray() { Clear(); }
+TArray::~TArray() { TArray::Clear(); }
 
 TObject* TArray::GetObj(TArrayIndex P) const {
   CheckIndex(P);

@@ -141,6 +141,9 @@ public:
   const TBTreeNode* GetRoot() const noexcept { return FRoot; }
 
 private:
+  // The analyzer, following Clear, lets the root have a parent and so keeps a
+  // freed root in FRoot; the root's FParent is always null.
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDelete)
   TBTreeNode* Current() const noexcept { return static_cast<TBTreeNode*>(FCurrent); }
   // Checks that there is a current object; returns its node.
   TBTreeNode& CheckedCurrent() const;

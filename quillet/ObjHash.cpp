@@ -18,7 +18,7 @@ std::unique_ptr<TArray> NewSlotArray(TClassRef AClass, TCompareFunc ACompare, st
   for (std::int32_t Slot = 1; Slot <= ATableSize; ++Slot) {
     auto Chain = std::make_unique<TUnorderedList>(AClass, ACompare);
     Table->Insert(Chain.get());
-    Chain.release();
+    (void)Chain.release();  // the table owns it
   }
   return Table;
 }
@@ -48,7 +48,7 @@ void THashTable::SetUpSlots(THashFunc AHashFunc, std::int32_t ATableSize) {
 THashTable::THashTable()
     : TContainer(nullptr), FTable(std::make_unique<TArray>(ClassOf<TUnorderedList>(), CompareEqual, 1, 0)) {}
 
-THashTable::~THashTable() { Clear(); }
+THashTable::~THashTable() { THashTable::Clear(); }
 
 TUnorderedList& THashTable::Chain(std::int32_t Slot) const {
   return static_cast<TUnorderedList&>(*FTable->GetObj(Slot));

@@ -195,7 +195,7 @@ public:
     for (std::int32_t K = 0; K < Count; ++K) {
       std::unique_ptr<TObject> Child = ReadChildObject();
       Insert(Child.get());
-      Child.release();
+      (void)Child.release();  // Insert returned: the container owns it
     }
   }
   // A stored count of items that take at least one byte each: raises

@@ -23,7 +23,7 @@ TStringTable::TStringTable(std::int32_t ATableSize)
 
 TStringTable::TStringTable() : TContainer(nullptr), FHashTable(NewInnerTable(1)) {}
 
-TStringTable::~TStringTable() { Clear(); }
+TStringTable::~TStringTable() { TStringTable::Clear(); }
 
 std::int32_t TStringTable::GetSize() const { return FHashTable->GetSize(); }
 
@@ -32,9 +32,9 @@ bool TStringTable::QueryEmpty() const { return FHashTable->QueryEmpty(); }
 void TStringTable::Insert(const std::string& S, TObject* Obj) {
   std::unique_ptr<TObject> Held(Obj);
   auto Pair = std::make_unique<TStringCombo>(S, Obj);
-  Held.release();  // the pair owns Obj now
+  (void)Held.release();  // the pair owns Obj now
   FHashTable->Insert(Pair.get());
-  Pair.release();
+  (void)Pair.release();  // the table owns it
 }
 
 bool TStringTable::Delete(const std::string& S, std::int32_t Occurrence) {

@@ -212,9 +212,11 @@ TComparison CompareArray(TObject* A, TObject* B) {
   const TArray& Left = ObjectAs<TArray>(A);
   const TArray& Right = ObjectAs<TArray>(B);
   if (Left.GetSize() != Right.GetSize()) return Left.GetSize() > Right.GetSize() ? cmpGreater : cmpLess;
+  const std::int32_t Size = Left.GetSize();
+  if (Size == 0) return cmpEqual;
   const TCompareFunc Compare = Left.GetCompareFunc();
-  if (Compare == nullptr && Left.GetSize() > 0) quillet::RaiseCompareFuncNotRegistered();
-  for (TArrayIndex P = 1; P <= Left.GetSize(); ++P) {
+  if (Compare == nullptr) quillet::RaiseCompareFuncNotRegistered();
+  for (TArrayIndex P = 1; P <= Size; ++P) {
     const TComparison Result = Compare(Left.GetObj(P), Right.GetObj(P));
     if (Result != cmpEqual) return Result;
   }
@@ -228,14 +230,14 @@ void TMathGraph::BuildMatrix() {
   for (std::int32_t I = 1; I <= Count; ++I) {
     auto Row = std::make_unique<TArray>(ClassOf<TInteger>(), CompareIntegerObj, Count, 0);
     Rows->Insert(Row.get());
-    Row.release();
+    (void)Row.release();  // Rows owns it
   }
   for (std::int32_t I = 1; I <= Count; ++I) {
     auto& Row = ObjectAs<TArray>(Rows->GetObj(I));
     for (std::int32_t J = 1; J <= Count; ++J) {
       auto Cell = std::make_unique<TInteger>(0);
       Row.Insert(Cell.get());
-      Cell.release();
+      (void)Cell.release();  // the row owns it
     }
   }
   for (int Index = 0; Index < Edges->Count(); ++Index) {
@@ -250,13 +252,17 @@ void TMathGraph::EdgesFromMatrix() {
   ClearEdges();
   for (TArrayIndex I = 1; I <= Matrix->GetSize(); ++I) {
     const auto& Row = ObjectAs<TArray>(Matrix->GetObj(I));
+    // The analyzer follows TTypedList::Add's branch that drops an object of
+    // another class; an edge list is always handed a TGraphEdge.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     for (TArrayIndex J = 1; J <= Row.GetSize(); ++J) {
       const Real Cost = ObjectAs<TInteger>(Row.GetObj(J)).Value;
       if (Cost == Real()) continue;
       auto Edge = std::make_unique<TGraphEdge>(&ObjectAs<TGraphNode>(Nodes->GetNthObj(I)),
                                                &ObjectAs<TGraphNode>(Nodes->GetNthObj(J)));
       Edge->Cost = Cost;
-      Edges->Add(Edge.release());
+      Edges->Add(Edge.get());
+      (void)Edge.release();  // the edge list owns it
     }
   }
 }

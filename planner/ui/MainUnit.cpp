@@ -108,7 +108,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 }
 
 QString HelpPagePath() {
-  const QString InCurrentFolder = QDir::currentPath() + QStringLiteral("/help/help.html");
+  QString InCurrentFolder = QDir::currentPath() + QStringLiteral("/help/help.html");
   if (QFileInfo(InCurrentFolder).isFile()) return InCurrentFolder;
   return QDir::cleanPath(QCoreApplication::applicationDirPath() +
                          QStringLiteral("/../share/varnak/help/help.html"));

@@ -12,7 +12,6 @@
 namespace quillet {
 namespace {
 
-using testing::BytesOf;
 using testing::Fill;
 using testing::HexBytes;
 using testing::HexText;

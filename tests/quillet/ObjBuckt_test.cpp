@@ -180,6 +180,9 @@ TEST_P(BucketLayoutTest, HoldsTheMachineForm) {
   EXPECT_EQ(std::vector<std::uint8_t>(B.GetDataBytes(), B.GetDataBytes() + B.GetDataSize()), Want);
 }
 
+// The analyzer loses track of the functor that std::function keeps on the heap
+// for the larger captured values (long double) and reports it as leaked.
+// NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
 INSTANTIATE_TEST_SUITE_P(
     AllRows, BucketLayoutTest,
     ::testing::Values(

@@ -68,7 +68,7 @@ protected:
     TSqlTimetable Sql(Module->Database(), Routes, Edges);
     Index.Build(Module->Database(), Routes, Edges);
     const std::string FromSql = Describe(Sql.NextDeparture(Stop, ClockMinutes(Time), Day));
-    const std::string FromIndex = Describe(Index.NextDeparture(Stop, ClockMinutes(Time), Day));
+    std::string FromIndex = Describe(Index.NextDeparture(Stop, ClockMinutes(Time), Day));
     EXPECT_EQ(FromSql, FromIndex) << Time << " " << Day;
     return FromIndex;
   }

@@ -63,6 +63,7 @@ struct TRun {
 
   std::vector<int> PathIds(const TEdgeList& Edges) const {
     std::vector<int> Ids;
+    Ids.reserve(static_cast<std::size_t>(Edges.Count()));
     for (int Index = 0; Index < Edges.Count(); ++Index) Ids.push_back(IdOf(Edges.GetEdge(Index)));
     return Ids;
   }
