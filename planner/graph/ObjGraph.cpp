@@ -174,7 +174,16 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
 void TMathGraph::Expand(TSearch& Search, TGraphNode* Node) {
   Search.Expanded[static_cast<std::size_t>(Node->FSearchPosition)] = true;
   const TEdgeList& Out = *Node->Edges;
-  for (int Index = 0; Index < Out.Count(); ++Index) Out.GetEdge(Index)->UpdateCost(Node);
+  // Edges and their end nodes lie scattered on the heap and the search is
+  // bound by waiting for them: ask for every edge before the first is
+  // costed, and for each end node once its edge is at hand, so that the
+  // misses overlap instead of coming one after another.
+  for (int Index = 0; Index < Out.Count(); ++Index) __builtin_prefetch(Out.GetEdge(Index));
+  for (int Index = 0; Index < Out.Count(); ++Index) {
+    TGraphEdge* Edge = Out.GetEdge(Index);
+    __builtin_prefetch(&Edge->ToNode->Distance);
+    Edge->UpdateCost(Node);
+  }
   for (int Index = 0; Index < Out.Count(); ++Index) {
     TGraphEdge* Edge = Out.GetEdge(Index);
     TGraphNode* To = Edge->ToNode;
