@@ -13,6 +13,13 @@
 
 namespace varnak {
 
+namespace {
+
+// Runs of the next edge fetched ahead: a route's typical runs per edge.
+constexpr std::size_t AheadRuns = 128;
+
+}  // namespace
+
 void TTimetableIndex::Clear() { *this = TTimetableIndex(); }
 
 void TTimetableIndex::Build(QSqlDatabase& Database, const std::vector<TRouteTowns>& Routes,
@@ -48,13 +55,16 @@ void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vec
   FDepartures.reserve(Total);
   FEntries.reserve(Total);
   FSlots.resize(Edges.size());
+  for (std::size_t Position = 0; Position + 1 < Order.size(); ++Position)
+    FSlots[Order[Position]].Next = static_cast<std::uint32_t>(Order[Position + 1]);
   for (const std::size_t Slot : Order) {
     auto& Runs = PerEdge[Slot];
     // Stable: runs leaving at the same minute keep the order of the rows.
     std::stable_sort(Runs.begin(), Runs.end(),
                      [](const TRunOfEdge& A, const TRunOfEdge& B) { return A.Departure < B.Departure; });
-    FSlots[Slot] = {static_cast<std::uint32_t>(FEntries.size()), static_cast<std::uint32_t>(Runs.size()),
-                    static_cast<std::uint32_t>(Edges[Slot].Route)};
+    FSlots[Slot].Begin = static_cast<std::uint32_t>(FEntries.size());
+    FSlots[Slot].Count = static_cast<std::uint32_t>(Runs.size());
+    FSlots[Slot].Route = static_cast<std::uint32_t>(Edges[Slot].Route);
     for (const TRunOfEdge& Run : Runs) {
       FDepartures.push_back(Run.Departure);
       FEntries.push_back(Run.Entry);
@@ -120,16 +130,23 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
   // The first run from Position on whose days hold Bits.
   const auto Pick = [&](std::uint32_t Position, TDays Bits, bool NextDay) {
     for (; Position < Edge.Count; ++Position)
-      if ((Entries[Position].Days & Bits) != 0)
-        return TRunChoice{true, NextDay, Departures[Position], Entries[Position].Arrival,
-                          &FVehicles[Edge.Route][Entries[Position].Run]};
+      if ((Entries[Position].Days & Bits) != 0) {
+        const std::string* Vehicle = &FVehicles[Edge.Route][Entries[Position].Run];
+        // Read soon if the edge improves its end town (TRouteEdge::TakeChosenRun).
+        __builtin_prefetch(Vehicle);
+        return TRunChoice{true, NextDay, Departures[Position], Entries[Position].Arrival, Vehicle};
+      }
     return TRunChoice{};
   };
   // The search asks next for the next edge leaving the same town, whose runs
-  // are laid out right after these: fetch its departures and entries now.
+  // are laid out right after these: fetch its slot, departures and entries
+  // now.
+  __builtin_prefetch(&FSlots[Edge.Next]);
   const std::size_t After = Edge.Begin + Edge.Count;
-  for (std::size_t Ahead = 0; Ahead < 128 && After + Ahead < FDepartures.size(); Ahead += 32)
+  for (std::size_t Ahead = 0; Ahead < AheadRuns && After + Ahead < FDepartures.size(); Ahead += 32)
     __builtin_prefetch(FDepartures.data() + After + Ahead);
+  for (std::size_t Ahead = 0; Ahead < AheadRuns && After + Ahead < FEntries.size(); Ahead += 8)
+    __builtin_prefetch(FEntries.data() + After + Ahead);
   const auto First =
       static_cast<std::uint32_t>(std::lower_bound(Departures, Departures + Edge.Count, Time) - Departures);
   TRunChoice Choice = Pick(First, DayBits(Day), false);

@@ -55,8 +55,10 @@ private:
     std::uint16_t Departure;
     TEntry Entry;
   };
+  // Next: the slot laid out after this one (the next edge leaving the same
+  // town, if any), so that a lookup can fetch it ahead.
   struct TSlot {
-    std::uint32_t Begin = 0, Count = 0, Route = 0;
+    std::uint32_t Begin = 0, Count = 0, Route = 0, Next = 0;
   };
 
   // Reads route Route's runs (row order) into the entries of its edges
