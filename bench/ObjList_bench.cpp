@@ -110,4 +110,3 @@ BENCHMARK(BM_CompareString);
 BENCHMARK(BM_CompareStringNoCase);
 
 }  // namespace
-
