@@ -112,6 +112,8 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
       Out << Parser.helpText();
       return ExitConnection;
     }
+    if (Parser.positionalArguments().isEmpty())
+      throw TBadInput{"No command given: expected 'query' (try --help)"};
     if (Parser.positionalArguments() != QStringList{"query"})
       throw TBadInput{"Unknown command '" + Parser.positionalArguments().join(' ') + "' (try --help)"};
     return Query(Parser, SettingsPath, Out, Err);

@@ -102,11 +102,17 @@ void TRoutesDataModule::SetDatabaseDir(const QString& Dir) {
 
 QSqlDatabase& TRoutesDataModule::Database() {
   if (FDatabase.isOpen()) return FDatabase;
-  if (!QFileInfo::exists(GetDatabaseFile()))
-    RaiseDatabaseError("There is no timetable database in " + FDatabaseDir + " (" + GetDatabaseFile() +
-                       " is missing)");
+  if (!QFileInfo::exists(GetDatabaseFile())) RaiseNoDatabaseFile();
   OpenDatabaseFile(FDatabase, GetDatabaseFile());
   return FDatabase;
+}
+
+void TRoutesDataModule::RaiseNoDatabaseFile() const {
+  const QFileInfo Folder(FDatabaseDir);
+  if (!Folder.exists()) RaiseDatabaseError("The database folder " + FDatabaseDir + " does not exist");
+  if (!Folder.isDir()) RaiseDatabaseError(FDatabaseDir + " is not a folder");
+  RaiseDatabaseError("There is no timetable database in " + FDatabaseDir + " (" + GetDatabaseFile() +
+                     " is missing)");
 }
 
 QString TRoutesDataModule::FindSchemaObject(const QString& Name, QString* Kind) {

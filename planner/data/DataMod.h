@@ -184,6 +184,9 @@ private:
   void CloseModels();
   void CloseAll();
   void OpenQuery(QSqlQueryModel& Model, const QString& Statement);
+  // Says why the folder holds no timetable file: the folder is missing, is
+  // not a folder, or lacks the file.
+  [[noreturn]] void RaiseNoDatabaseFile() const;
   // The exact name of the schema object that SQLite would take for Name, or
   // an empty text when there is none; Kind receives its type.
   QString FindSchemaObject(const QString& Name, QString* Kind = nullptr);

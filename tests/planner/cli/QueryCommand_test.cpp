@@ -1,5 +1,6 @@
 #include "planner/cli/QueryCommand.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "tests/planner/data/DataModFixture.h"
@@ -58,6 +59,10 @@ TEST_F(QueryCommand, NoConnectionIsStatusOne) {
 }
 
 TEST_F(QueryCommand, BadInputIsStatusTwoAndNamed) {
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("empty"));
+  QFile Plain(Folder.filePath("plain"));
+  ASSERT_TRUE(Plain.open(QIODevice::WriteOnly));
+  Plain.close();
   const struct {
     QStringList Arguments;
     QString Message;
@@ -69,7 +74,12 @@ TEST_F(QueryCommand, BadInputIsStatusTwoAndNamed) {
       {Query({"--from", "Hill", "--to", "Atlantis", "--time", "08.00"}), "'Atlantis'"},
       {Query({"--from", "Hill", "--time", "08.00"}), "Missing --to"},
       {{"query", "--database", Folder.filePath("none"), "--from", "A", "--to", "B", "--time", "08.00"},
-       Folder.filePath("none")},
+       "The database folder " + Folder.filePath("none") + " does not exist"},
+      {{"query", "--database", Folder.filePath("plain"), "--from", "A", "--to", "B", "--time", "08.00"},
+       Folder.filePath("plain") + " is not a folder"},
+      {{"query", "--database", Folder.filePath("empty"), "--from", "A", "--to", "B", "--time", "08.00"},
+       "There is no timetable database in " + Folder.filePath("empty")},
+      {{}, "No command given"},
       {{"search"}, "Unknown command 'search'"},
       {{"query", "--nonsense"}, "nonsense"},
   };
