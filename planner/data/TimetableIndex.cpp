@@ -30,10 +30,10 @@ void TTimetableIndex::Build(QSqlDatabase& Database, const std::vector<TRouteTown
     for (std::size_t Slot = 0; Slot < Edges.size(); ++Slot)
       SlotsOfRoute.at(static_cast<std::size_t>(Edges[Slot].Route)).push_back(static_cast<int>(Slot));
     std::vector<std::vector<TRunOfEdge>> PerEdge(Edges.size());
-    FVehicles.resize(Routes.size());
     for (std::size_t Route = 0; Route < Routes.size(); ++Route)
       if (!SlotsOfRoute[Route].empty())
-        ReadRoute(Database, Routes[Route], Route, SlotsOfRoute[Route], Edges, PerEdge);
+        ReadRoute(Database, Routes[Route], SlotsOfRoute[Route], Edges, PerEdge);
+    FVehicles.shrink_to_fit();
     Lay(Routes, Edges, PerEdge);
   } catch (...) {
     Clear();
@@ -64,7 +64,6 @@ void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vec
                      [](const TRunOfEdge& A, const TRunOfEdge& B) { return A.Departure < B.Departure; });
     FSlots[Slot].Begin = static_cast<std::uint32_t>(FEntries.size());
     FSlots[Slot].Count = static_cast<std::uint32_t>(Runs.size());
-    FSlots[Slot].Route = static_cast<std::uint32_t>(Edges[Slot].Route);
     for (const TRunOfEdge& Run : Runs) {
       FDepartures.push_back(Run.Departure);
       FEntries.push_back(Run.Entry);
@@ -73,7 +72,7 @@ void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vec
   }
 }
 
-void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route, std::size_t RouteNumber,
+void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route,
                                 const std::vector<int>& Slots, const std::vector<TEdgeStops>& Edges,
                                 std::vector<std::vector<TRunOfEdge>>& PerEdge) {
   // Read through SQLite itself: the texts stay UTF-8 and no value is boxed,
@@ -94,7 +93,6 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
     Fail();
   const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> Query(Raw, sqlite3_finalize);
   std::vector<std::string_view> Row(static_cast<std::size_t>(Route.Towns.size()) + 2);
-  std::vector<std::string>& Vehicles = FVehicles[RouteNumber];
   int Step = SQLITE_ROW;
   while ((Step = sqlite3_step(Raw)) == SQLITE_ROW) {
     for (std::size_t Column = 0; Column < Row.size(); ++Column) {
@@ -106,8 +104,8 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
     const TRun Run = ReadRun(Row, Route.Route, Route.Towns);
     FStopTimes += static_cast<std::size_t>(
         std::count_if(Run.Times.begin(), Run.Times.end(), [](int Time) { return Time != NoTime; }));
-    const auto Number = static_cast<std::uint32_t>(Vehicles.size());
-    Vehicles.push_back(Run.Vehicle);
+    const auto Number = static_cast<std::uint32_t>(FVehicles.size());
+    FVehicles.push_back(Run.Vehicle);
     for (const int Slot : Slots) {
       const auto From = static_cast<std::size_t>(Edges[static_cast<std::size_t>(Slot)].Stop);
       if (Run.Times[From] == NoTime || Run.Times[From + 1] == NoTime) continue;
@@ -118,7 +116,6 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
     }
   }
   if (Step != SQLITE_DONE) Fail();
-  Vehicles.shrink_to_fit();
 }
 
 TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
@@ -131,7 +128,7 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
   const auto Pick = [&](std::uint32_t Position, TDays Bits, bool NextDay) {
     for (; Position < Edge.Count; ++Position)
       if ((Entries[Position].Days & Bits) != 0) {
-        const std::string* Vehicle = &FVehicles[Edge.Route][Entries[Position].Run];
+        const std::string* Vehicle = &FVehicles[Entries[Position].Run];
         // Read soon if the edge improves its end town (TRouteEdge::TakeChosenRun).
         __builtin_prefetch(Vehicle);
         return TRunChoice{true, NextDay, Departures[Position], Entries[Position].Arrival, Vehicle};
@@ -156,13 +153,9 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
 
 std::size_t TTimetableIndex::MemoryBytes() const noexcept {
   std::size_t Bytes = FDepartures.capacity() * sizeof(std::uint16_t) + FEntries.capacity() * sizeof(TEntry) +
-                      FSlots.capacity() * sizeof(TSlot) +
-                      FVehicles.capacity() * sizeof(std::vector<std::string>);
-  for (const auto& Vehicles : FVehicles) {
-    Bytes += Vehicles.capacity() * sizeof(std::string);
-    for (const std::string& Vehicle : Vehicles)
-      if (Vehicle.capacity() > 15) Bytes += Vehicle.capacity() + 1;  // beyond the in-place buffer
-  }
+                      FSlots.capacity() * sizeof(TSlot) + FVehicles.capacity() * sizeof(std::string);
+  for (const std::string& Vehicle : FVehicles)
+    if (Vehicle.capacity() > 15) Bytes += Vehicle.capacity() + 1;  // beyond the in-place buffer
   return Bytes;
 }
 

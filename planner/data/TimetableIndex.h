@@ -6,9 +6,10 @@
 //
 // Layout: the departures of all edges' runs (minutes since midnight, 2
 // bytes each), and beside them one 8-byte entry per run (arrival, 2 bytes;
-// the run's weekdays at the start town, 1 byte; the run's number within its
-// route, 4 bytes); per edge the first position and count of its runs and its
-// route; per route the vehicle text of each run. Edges that leave the same
+// the run's weekdays at the start town, 1 byte; the run's number among all
+// runs read, 4 bytes); per edge the first position and count of its runs;
+// one vehicle text per run, all routes' in one array so that a lookup reaches
+// its vehicle with no further indirection. Edges that leave the same
 // town lie side by side, since the search asks for them together, and the
 // binary search reads only the compact departures.
 
@@ -58,14 +59,13 @@ private:
   // Next: the slot laid out after this one (the next edge leaving the same
   // town, if any), so that a lookup can fetch it ahead.
   struct TSlot {
-    std::uint32_t Begin = 0, Count = 0, Route = 0, Next = 0;
+    std::uint32_t Begin = 0, Count = 0, Next = 0;
   };
 
   // Reads route Route's runs (row order) into the entries of its edges
   // Slots, and its vehicles.
-  void ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route, std::size_t RouteNumber,
-                 const std::vector<int>& Slots, const std::vector<TEdgeStops>& Edges,
-                 std::vector<std::vector<TRunOfEdge>>& PerEdge);
+  void ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route, const std::vector<int>& Slots,
+                 const std::vector<TEdgeStops>& Edges, std::vector<std::vector<TRunOfEdge>>& PerEdge);
   // Stores the runs of every edge, those of edges leaving the same town
   // together.
   void Lay(const std::vector<TRouteTowns>& Routes, const std::vector<TEdgeStops>& Edges,
@@ -74,7 +74,7 @@ private:
   std::vector<std::uint16_t> FDepartures;
   std::vector<TEntry> FEntries;
   std::vector<TSlot> FSlots;
-  std::vector<std::vector<std::string>> FVehicles;
+  std::vector<std::string> FVehicles;
   std::size_t FStopTimes = 0;
 };
 
