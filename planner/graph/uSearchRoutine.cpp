@@ -62,6 +62,11 @@ char NextWeekday(char Letter) {
 }
 
 int ClockMinutes(const std::string& Time) {
+  // The search reads every town's "hh.mm" once per edge: read the digits
+  // in place; any other text takes the general reading.
+  const auto Digit = [&](std::size_t Index) { return Time[Index] >= '0' && Time[Index] <= '9'; };
+  if (Time.size() == 5 && Digit(0) && Digit(1) && Time[2] == '.' && Digit(3) && Digit(4))
+    return ((Time[0] - '0') * 10 + (Time[1] - '0')) * 60 + (Time[3] - '0') * 10 + (Time[4] - '0');
   return quillet::StrToInt(Copy(Time, 1, 2)) * 60 + quillet::StrToInt(Copy(Time, 4, 2));
 }
 
