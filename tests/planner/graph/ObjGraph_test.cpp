@@ -350,10 +350,10 @@ TEST(SearchHookTest, HookCostsCountInTheSamePassAndCallsComeInOrder) {
   // Edge 0 and 3 are timed edges out of node 0, edge 2 one out of node 1;
   // edge 1 is a plain edge of cost 5. From clock 3: edge 0 costs 2, edge 3
   // costs 4, node 1 is reached at clock 5 where edge 2 waits 1.
-  TGraphSpec Spec{3, {{0, 1, 2, 1}, {0, 2, 5, 0}, {1, 2, 0, 6}, {0, 1, 4, 1}}};
+  TGraphRecipe Recipe{3, {{0, 1, 2, 1}, {0, 2, 5, 0}, {1, 2, 0, 6}, {0, 1, 4, 1}}};
   THookLog Log;
   TMathGraph Graph;
-  const auto Nodes = BuildTraceGraph(Spec, Graph, Log);
+  const auto Nodes = BuildTraceGraph(Recipe, Graph, Log);
   Nodes[0]->Clock = 3;
   const TEdgeList& Path = Graph.ShortestPath(Nodes[0], Nodes[2]);
   const auto Improved = [](int Id, int From, long double Cost) {

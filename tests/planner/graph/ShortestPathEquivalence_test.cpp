@@ -34,11 +34,11 @@ const TShape Shapes[] = {
     {"larger graphs", 300, 3, 0.5, 0.0},
 };
 
-TGraphSpec RandomSpec(const TShape& Shape, std::mt19937& Random) {
-  TGraphSpec Spec;
-  Spec.NodeCount = std::uniform_int_distribution<int>(1, Shape.MaxNodes)(Random);
-  const int EdgeCount = std::uniform_int_distribution<int>(0, Spec.NodeCount * Shape.EdgesPerNode)(Random);
-  std::uniform_int_distribution<int> Node(0, Spec.NodeCount - 1);
+TGraphRecipe RandomSpec(const TShape& Shape, std::mt19937& Random) {
+  TGraphRecipe Recipe;
+  Recipe.NodeCount = std::uniform_int_distribution<int>(1, Shape.MaxNodes)(Random);
+  const int EdgeCount = std::uniform_int_distribution<int>(0, Recipe.NodeCount * Shape.EdgesPerNode)(Random);
+  std::uniform_int_distribution<int> Node(0, Recipe.NodeCount - 1);
   std::uniform_int_distribution<std::size_t> Cost(0, std::size(CostPalette) - 1);
   std::uniform_real_distribution<double> Share(0, 1);
   for (int Index = 0; Index < EdgeCount; ++Index) {
@@ -48,14 +48,14 @@ TGraphSpec RandomSpec(const TShape& Shape, std::mt19937& Random) {
       Edge.Period = std::uniform_int_distribution<int>(1, 4)(Random);
     }
     if (Share(Random) < Shape.NegativeShare) Edge.Cost = -std::uniform_int_distribution<int>(1, 3)(Random);
-    Spec.Edges.push_back(Edge);
+    Recipe.Edges.push_back(Edge);
   }
-  return Spec;
+  return Recipe;
 }
 
 // One copy of a random graph with what a search left in it.
 struct TRun {
-  explicit TRun(const TGraphSpec& Spec) : Nodes(BuildTraceGraph(Spec, Graph, Log)) {
+  explicit TRun(const TGraphRecipe& Recipe) : Nodes(BuildTraceGraph(Recipe, Graph, Log)) {
     for (int Index = 0; Index < Graph.Edges->Count(); ++Index) EdgeIds[Graph.Edges->GetEdge(Index)] = Index;
   }
 
@@ -121,10 +121,10 @@ TEST(ShortestPathEquivalenceTest, MatchesTheLinearScanOnRandomGraphs) {
   TCoverage Seen;
   for (const TShape& Shape : Shapes) {
     for (int Round = 0; Round < GraphsPerShape; ++Round) {
-      const TGraphSpec Spec = RandomSpec(Shape, Random);
-      TRun Heap(Spec), Reference(Spec);
+      const TGraphRecipe Recipe = RandomSpec(Shape, Random);
+      TRun Heap(Recipe), Reference(Recipe);
       TEdgeList ReferencePath;
-      std::uniform_int_distribution<int> Node(0, Spec.NodeCount - 1);
+      std::uniform_int_distribution<int> Node(0, Recipe.NodeCount - 1);
       for (int Search = 0; Search < SearchesPerGraph; ++Search) {
         const int Source = Node(Random), Target = Node(Random);
         const long double Clock = std::uniform_int_distribution<int>(0, 5)(Random);

@@ -28,14 +28,14 @@ void TTimedEdge::UpdateCost(TGraphNode* ANode) {
   Cost = Real(Base + Wait);
 }
 
-std::vector<TTraceNode*> BuildTraceGraph(const TGraphSpec& Spec, TMathGraph& Graph, THookLog& Log) {
+std::vector<TTraceNode*> BuildTraceGraph(const TGraphRecipe& Recipe, TMathGraph& Graph, THookLog& Log) {
   std::vector<TTraceNode*> Nodes;
-  for (int Id = 0; Id < Spec.NodeCount; ++Id) {
+  for (int Id = 0; Id < Recipe.NodeCount; ++Id) {
     Nodes.push_back(new TTraceNode(Id, &Log));
     Graph.Nodes->InsertAtTail(Nodes.back());
   }
-  for (std::size_t Id = 0; Id < Spec.Edges.size(); ++Id) {
-    const TEdgeSpec& Edge = Spec.Edges[Id];
+  for (std::size_t Id = 0; Id < Recipe.Edges.size(); ++Id) {
+    const TEdgeSpec& Edge = Recipe.Edges[Id];
     TTraceNode* From = Nodes[static_cast<std::size_t>(Edge.From)];
     TTraceNode* To = Nodes[static_cast<std::size_t>(Edge.To)];
     if (Edge.Period > 0) {

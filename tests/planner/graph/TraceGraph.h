@@ -62,14 +62,14 @@ struct TEdgeSpec {
   long double Period;  // 0: a plain TGraphEdge
 };
 
-struct TGraphSpec {
+struct TGraphRecipe {
   int NodeCount = 0;
   std::vector<TEdgeSpec> Edges;
 };
 
 // Fills the empty Graph with NodeCount trace nodes (ids from 0, in Nodes
-// order) and the edges of Spec in order (ids from 0, in Edges order).
+// order) and the edges of Recipe in order (ids from 0, in Edges order).
 // Returns the nodes; Log must outlive the graph.
-std::vector<TTraceNode*> BuildTraceGraph(const TGraphSpec& Spec, TMathGraph& Graph, THookLog& Log);
+std::vector<TTraceNode*> BuildTraceGraph(const TGraphRecipe& Recipe, TMathGraph& Graph, THookLog& Log);
 
 }  // namespace varnak
