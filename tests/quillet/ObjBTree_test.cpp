@@ -55,8 +55,8 @@ protected:
     for (TObject* Obj : Kept) delete Obj;
     EXPECT_EQ(TTracked::Live(), 0) << "objects leaked or freed twice";
   }
-  void Fill(const std::vector<std::string>& Specs) {
-    for (const std::string& S : Specs) Tree->Insert(Item(S));
+  void Fill(const std::vector<std::string>& Texts) {
+    for (const std::string& S : Texts) Tree->Insert(Item(S));
   }
   // A probe for searches; freed by the fixture.
   TTracked* Probe(int Key) {
