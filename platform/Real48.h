@@ -77,6 +77,12 @@ public:
   }
 
 private:
+  // Value is finite and nonzero, held exactly by a double.
+  void SetFromDouble(double Value);
+  // Stores Significand (2^39 to 2^40, the implicit bit included, already
+  // rounded) * 2^(Exponent - 40); raises EOverflow, flushes to zero.
+  void SetRounded(std::uint64_t Significand, int Exponent, bool Negative);
+
   TBytes FBytes{};
 };
 

@@ -315,6 +315,15 @@ TRunChoice TRoutesDataModule::NextDeparture(const TRouteEdge& Edge, int Time, ch
   return FSql->NextDeparture(Edge.Slot, Time, Day);
 }
 
+const std::string& TRoutesDataModule::RunVehicle(std::uint32_t Run) const {
+  if (FMode == TTimetableMode::Index) return FIndex.RunVehicle(Run);
+  return FSql->RunVehicle(Run);
+}
+
+void TRoutesDataModule::Prefetch(const TRouteEdge& Edge, int Time) const {
+  if (FMode == TTimetableMode::Index) FIndex.Prefetch(Edge.Slot, Time);
+}
+
 TTownNode* TRoutesDataModule::FindTownNode(const std::string& Name, TMathGraph& Graph) {
   TNodeList& Nodes = *Graph.Nodes;
   for (bool More = Nodes.GotoFirst(); More; More = Nodes.GotoNext()) {

@@ -166,6 +166,8 @@ public:
 
   // The lookup that the route edges call (TTimetableLookup).
   TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override;
+  const std::string& RunVehicle(std::uint32_t Run) const override;
+  void Prefetch(const TRouteEdge& Edge, int Time) const override;
   // Affects later searches; the index is built when next needed.
   void SetTimetableMode(TTimetableMode Mode);
   TTimetableMode GetTimetableMode() const noexcept { return FMode; }

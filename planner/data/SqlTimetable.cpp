@@ -44,21 +44,32 @@ TRunChoice TSqlTimetable::NextDeparture(int Slot, int Time, char Day) {
     }
     const TRun Run = ReadRun(Row, Route.Route, Route.Towns);
     const TDays DaysHere = ShiftDays(Run.Days, Run.DayOffsets[From]);
-    const TRunChoice Candidate{true, false, Run.Times[From], Run.Times[To], {}};
+    const TRunChoice Candidate{true, false, Run.Times[From], Run.Times[To], 0};
     if (Run.Times[From] >= Time && RunsOn(DaysHere, Day)) {
       Choice = Candidate;
-      Choice.Vehicle = &*FVehicles.insert(Run.Vehicle).first;
+      Choice.Run = NumberVehicle(Run.Vehicle);
       break;
     }
     if (!FirstNextDay.Found && RunsOn(DaysHere, NextDay)) {
       FirstNextDay = Candidate;
       FirstNextDay.NextDay = true;
-      FirstNextDay.Vehicle = &*FVehicles.insert(Run.Vehicle).first;
+      FirstNextDay.Run = NumberVehicle(Run.Vehicle);
     }
   }
   if (Query.lastError().isValid())
     RaiseDatabaseError("Reading the timetable of route " + Route.Route, Query.lastError());
   return Choice.Found ? Choice : FirstNextDay;
+}
+
+std::uint32_t TSqlTimetable::NumberVehicle(const std::string& Vehicle) {
+  const auto [Entry, Added] = FNumbers.try_emplace(Vehicle, static_cast<std::uint32_t>(FVehicles.size()));
+  if (Added) FVehicles.push_back(Vehicle);
+  return Entry->second;
+}
+
+const std::string& TSqlTimetable::RunVehicle(std::uint32_t Run) const {
+  if (Run >= FVehicles.size()) RaiseDatabaseError(QString("The timetable lookup has no run %1").arg(Run));
+  return FVehicles[Run];
 }
 
 }  // namespace varnak

@@ -12,7 +12,8 @@
 
 #include <QSqlDatabase>
 #include <string>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "planner/data/RouteTowns.h"
@@ -29,17 +30,24 @@ public:
       : FDatabase(Database), FRoutes(Routes), FEdges(Edges) {}
 
   // The run for edge Edges[Slot] from clock time Time (minutes since
-  // midnight) on weekday Day (letter or blank). The vehicle text belongs to
-  // the lookup and stays valid as long as it does. Raises EDatabaseError naming the route for a
-  // missing table or column and for a malformed time.
+  // midnight) on weekday Day (letter or blank); its Run names its vehicle
+  // for RunVehicle as long as the lookup lives. Raises EDatabaseError naming
+  // the route for a missing table or column and for a malformed time.
   TRunChoice NextDeparture(int Slot, int Time, char Day);
+  // The vehicle text of a run that NextDeparture chose; it belongs to the
+  // lookup. Raises EDatabaseError for a number it did not hand out.
+  const std::string& RunVehicle(std::uint32_t Run) const;
 
 private:
   QSqlDatabase& FDatabase;
   const std::vector<TRouteTowns>& FRoutes;
   const std::vector<TEdgeStops>& FEdges;
-  // Every vehicle text handed out; a set's elements never move.
-  std::unordered_set<std::string> FVehicles;
+  // Number of a vehicle text, given to it when it is first handed out.
+  std::uint32_t NumberVehicle(const std::string& Vehicle);
+
+  // Every vehicle text handed out, by number.
+  std::vector<std::string> FVehicles;
+  std::unordered_map<std::string, std::uint32_t> FNumbers;
 };
 
 }  // namespace varnak

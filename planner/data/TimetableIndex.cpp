@@ -13,14 +13,13 @@
 
 namespace varnak {
 
-namespace {
-
-// Runs of the next edge fetched ahead: a route's typical runs per edge.
-constexpr std::size_t AheadRuns = 128;
-
-}  // namespace
-
-void TTimetableIndex::Clear() { *this = TTimetableIndex(); }
+void TTimetableIndex::Clear() {
+  FEntries = {};
+  FSlots = {};
+  FVehicles = {};
+  FStopTimes = 0;
+  FAnnouncedCount = 0;
+}
 
 void TTimetableIndex::Build(QSqlDatabase& Database, const std::vector<TRouteTowns>& Routes,
                             const std::vector<TEdgeStops>& Edges) {
@@ -29,7 +28,7 @@ void TTimetableIndex::Build(QSqlDatabase& Database, const std::vector<TRouteTown
     std::vector<std::vector<int>> SlotsOfRoute(Routes.size());
     for (std::size_t Slot = 0; Slot < Edges.size(); ++Slot)
       SlotsOfRoute.at(static_cast<std::size_t>(Edges[Slot].Route)).push_back(static_cast<int>(Slot));
-    std::vector<std::vector<TRunOfEdge>> PerEdge(Edges.size());
+    std::vector<std::vector<TRunEntry>> PerEdge(Edges.size());
     for (std::size_t Route = 0; Route < Routes.size(); ++Route)
       if (!SlotsOfRoute[Route].empty())
         ReadRoute(Database, Routes[Route], SlotsOfRoute[Route], Edges, PerEdge);
@@ -42,7 +41,7 @@ void TTimetableIndex::Build(QSqlDatabase& Database, const std::vector<TRouteTown
 }
 
 void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vector<TEdgeStops>& Edges,
-                          std::vector<std::vector<TRunOfEdge>>& PerEdge) {
+                          std::vector<std::vector<TRunEntry>>& PerEdge) {
   std::vector<std::size_t> Order(Edges.size());
   std::iota(Order.begin(), Order.end(), 0);
   const auto StartTown = [&](std::size_t Slot) -> const QString& {
@@ -52,29 +51,41 @@ void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vec
                    [&](std::size_t A, std::size_t B) { return StartTown(A) < StartTown(B); });
   std::size_t Total = 0;
   for (const auto& Runs : PerEdge) Total += Runs.size();
-  FDepartures.reserve(Total);
   FEntries.reserve(Total);
   FSlots.resize(Edges.size());
-  for (std::size_t Position = 0; Position + 1 < Order.size(); ++Position)
-    FSlots[Order[Position]].Next = static_cast<std::uint32_t>(Order[Position + 1]);
   for (const std::size_t Slot : Order) {
     auto& Runs = PerEdge[Slot];
     // Stable: runs leaving at the same minute keep the order of the rows.
-    std::stable_sort(Runs.begin(), Runs.end(),
-                     [](const TRunOfEdge& A, const TRunOfEdge& B) { return A.Departure < B.Departure; });
+    std::stable_sort(Runs.begin(), Runs.end(), [](const TRunEntry& A, const TRunEntry& B) {
+      return A.Timing >> DepartureShift < B.Timing >> DepartureShift;
+    });
     FSlots[Slot].Begin = static_cast<std::uint32_t>(FEntries.size());
     FSlots[Slot].Count = static_cast<std::uint32_t>(Runs.size());
-    for (const TRunOfEdge& Run : Runs) {
-      FDepartures.push_back(Run.Departure);
-      FEntries.push_back(Run.Entry);
-    }
+    FEntries.insert(FEntries.end(), Runs.begin(), Runs.end());
+    Sample(FSlots[Slot]);
     Runs = {};
   }
 }
 
+void TTimetableIndex::Sample(TSlot& Slot) const {
+  Slot.Step = std::max<std::uint32_t>(1, (Slot.Count + SampleCount - 1) / SampleCount);
+  for (std::size_t J = 0; J < SampleCount; ++J) {
+    const std::size_t Position = J * Slot.Step;
+    Slot.Samples[J] = Position < Slot.Count
+                          ? static_cast<std::uint16_t>(FEntries[Slot.Begin + Position].Timing >> DepartureShift)
+                          : NoSample;
+  }
+}
+
+std::uint32_t TTimetableIndex::PackTiming(int Departure, int Arrival, TDays Days) {
+  const int Travel = (Arrival - Departure + MinutesPerDay) % MinutesPerDay;
+  return static_cast<std::uint32_t>(Departure) << DepartureShift | static_cast<std::uint32_t>(Days) << DaysShift |
+         static_cast<std::uint32_t>(Travel);
+}
+
 void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route,
                                 const std::vector<int>& Slots, const std::vector<TEdgeStops>& Edges,
-                                std::vector<std::vector<TRunOfEdge>>& PerEdge) {
+                                std::vector<std::vector<TRunEntry>>& PerEdge) {
   // Read through SQLite itself: the texts stay UTF-8 and no value is boxed,
   // which makes the load several times faster than through Qt.
   sqlite3* Handle = SqliteHandle(Database);
@@ -110,50 +121,83 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
       const auto From = static_cast<std::size_t>(Edges[static_cast<std::size_t>(Slot)].Stop);
       if (Run.Times[From] == NoTime || Run.Times[From + 1] == NoTime) continue;
       PerEdge[static_cast<std::size_t>(Slot)].push_back(
-          {static_cast<std::uint16_t>(Run.Times[From]),
-           {static_cast<std::uint16_t>(Run.Times[From + 1]), ShiftDays(Run.Days, Run.DayOffsets[From]),
-            Number}});
+          {PackTiming(Run.Times[From], Run.Times[From + 1], ShiftDays(Run.Days, Run.DayOffsets[From])), Number});
     }
   }
   if (Step != SQLITE_DONE) Fail();
 }
 
+TTimetableIndex::TBlock TTimetableIndex::BlockOf(const TSlot& Slot, int Time) noexcept {
+  // Samples below Time: the first run at or after it lies past the last of
+  // them and at or before the next.
+  std::uint32_t Below = 0;
+  for (const std::uint16_t Sample : Slot.Samples) Below += Sample < Time;
+  return {Below == 0 ? 0 : (Below - 1) * Slot.Step + 1, std::min(Below * Slot.Step, Slot.Count)};
+}
+
+std::uint32_t TTimetableIndex::FirstAtOrAfter(const TSlot& Slot, int Time) const {
+  const TBlock Block = BlockOf(Slot, Time);
+  const TRunEntry* Entries = FEntries.data() + Slot.Begin;
+  const auto Key = static_cast<std::uint32_t>(Time) << DepartureShift;
+  return static_cast<std::uint32_t>(
+      std::lower_bound(Entries + Block.Low, Entries + Block.High, Key,
+                       [](const TRunEntry& Entry, std::uint32_t Timing) { return Entry.Timing < Timing; }) -
+      Entries);
+}
+
+void TTimetableIndex::Prefetch(int Slot, int Time) const noexcept {
+  if (Slot < 0 || static_cast<std::size_t>(Slot) >= FSlots.size() || FAnnouncedCount == FAnnounced.size())
+    return;
+  __builtin_prefetch(&FSlots[static_cast<std::size_t>(Slot)]);
+  FAnnounced[FAnnouncedCount++] = {static_cast<std::uint32_t>(Slot), Time};
+}
+
+void TTimetableIndex::FetchAnnounced() const noexcept {
+  // The slots have been on their way while the others were announced:
+  // now ask for the block of entries that each lookup will search, and the
+  // line after it, where the days may send the scan.
+  for (std::size_t Index = 0; Index < FAnnouncedCount; ++Index) {
+    const TSlot& Edge = FSlots[FAnnounced[Index].Slot];
+    const TRunEntry* Low = FEntries.data() + Edge.Begin + BlockOf(Edge, FAnnounced[Index].Time).Low;
+    __builtin_prefetch(Low);
+    __builtin_prefetch(Low + 64 / sizeof(TRunEntry));
+  }
+  FAnnouncedCount = 0;
+}
+
 TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
   if (Slot < 0 || static_cast<std::size_t>(Slot) >= FSlots.size())
     RaiseDatabaseError(QString("The timetable index has no edge %1").arg(Slot));
+  if (FAnnouncedCount > 0) FetchAnnounced();
   const TSlot& Edge = FSlots[static_cast<std::size_t>(Slot)];
-  const std::uint16_t* Departures = FDepartures.data() + Edge.Begin;
-  const TEntry* Entries = FEntries.data() + Edge.Begin;
+  const TRunEntry* Entries = FEntries.data() + Edge.Begin;
   // The first run from Position on whose days hold Bits.
   const auto Pick = [&](std::uint32_t Position, TDays Bits, bool NextDay) {
+    const std::uint32_t Mask = static_cast<std::uint32_t>(Bits) << DaysShift;
     for (; Position < Edge.Count; ++Position)
-      if ((Entries[Position].Days & Bits) != 0) {
-        const std::string* Vehicle = &FVehicles[Entries[Position].Run];
+      if ((Entries[Position].Timing & Mask) != 0) {
+        const TRunEntry& Entry = Entries[Position];
         // Read soon if the edge improves its end town (TRouteEdge::TakeChosenRun).
-        __builtin_prefetch(Vehicle);
-        return TRunChoice{true, NextDay, Departures[Position], Entries[Position].Arrival, Vehicle};
+        __builtin_prefetch(&FVehicles[Entry.Run]);
+        const int Departure = static_cast<int>(Entry.Timing >> DepartureShift);
+        const int Arrival = (Departure + static_cast<int>(Entry.Timing & TravelMask)) % MinutesPerDay;
+        return TRunChoice{true, NextDay, Departure, Arrival, Entry.Run};
       }
     return TRunChoice{};
   };
-  // The search asks next for the next edge leaving the same town, whose runs
-  // are laid out right after these: fetch its slot, departures and entries
-  // now.
-  __builtin_prefetch(&FSlots[Edge.Next]);
-  const std::size_t After = Edge.Begin + Edge.Count;
-  for (std::size_t Ahead = 0; Ahead < AheadRuns && After + Ahead < FDepartures.size(); Ahead += 32)
-    __builtin_prefetch(FDepartures.data() + After + Ahead);
-  for (std::size_t Ahead = 0; Ahead < AheadRuns && After + Ahead < FEntries.size(); Ahead += 8)
-    __builtin_prefetch(FEntries.data() + After + Ahead);
-  const auto First =
-      static_cast<std::uint32_t>(std::lower_bound(Departures, Departures + Edge.Count, Time) - Departures);
-  TRunChoice Choice = Pick(First, DayBits(Day), false);
+  TRunChoice Choice = Pick(FirstAtOrAfter(Edge, Time), DayBits(Day), false);
   if (!Choice.Found) Choice = Pick(0, DayBits(NextWeekday(Day)), true);
   return Choice;
 }
 
+const std::string& TTimetableIndex::RunVehicle(std::uint32_t Run) const {
+  if (Run >= FVehicles.size()) RaiseDatabaseError(QString("The timetable index has no run %1").arg(Run));
+  return FVehicles[Run];
+}
+
 std::size_t TTimetableIndex::MemoryBytes() const noexcept {
-  std::size_t Bytes = FDepartures.capacity() * sizeof(std::uint16_t) + FEntries.capacity() * sizeof(TEntry) +
-                      FSlots.capacity() * sizeof(TSlot) + FVehicles.capacity() * sizeof(std::string);
+  std::size_t Bytes = FEntries.capacity() * sizeof(TRunEntry) + FSlots.capacity() * sizeof(TSlot) +
+                      FVehicles.capacity() * sizeof(std::string);
   for (const std::string& Vehicle : FVehicles)
     if (Vehicle.capacity() > 15) Bytes += Vehicle.capacity() + 1;  // beyond the in-place buffer
   return Bytes;

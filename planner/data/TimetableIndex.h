@@ -1,19 +1,21 @@
 #pragma once
 // The timetables in memory: for every route edge, the runs that serve both
-// of its towns, sorted by departure, so that the next departure is a binary
+// of its towns, sorted by departure, so that the next departure is a short
 // search. It chooses exactly the runs that TSqlTimetable chooses (see there
 // for the rule) and is rebuilt whenever the timetables change.
 //
-// Layout: the departures of all edges' runs (minutes since midnight, 2
-// bytes each), and beside them one 8-byte entry per run (arrival, 2 bytes;
-// the run's weekdays at the start town, 1 byte; the run's number among all
-// runs read, 4 bytes); per edge the first position and count of its runs;
-// one vehicle text per run, all routes' in one array so that a lookup reaches
-// its vehicle with no further indirection. Edges that leave the same
-// town lie side by side, since the search asks for them together, and the
-// binary search reads only the compact departures.
+// Layout, made for a search that asks each edge once and is bound by
+// memory waits: every run of an edge is one 8-byte entry (departure, the
+// run's weekdays at the start town and travel time packed in 32 bits, and
+// the run's number among all runs read, which names its vehicle text), all
+// edges' entries in one array. Each edge has a 64-byte slot: where its
+// entries are, and the departures of every Step-th of its runs, so that a
+// lookup reads the slot and one or two lines of entries, which it can ask
+// for ahead (Prefetch). // Edges that leave the same town lie side by side, since the search asks
+// for them together.
 
 #include <QSqlDatabase>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,11 +36,20 @@ public:
   void Clear();
 
   // The run for edge Edges[Slot] of the last Build from clock time Time
-  // (minutes since midnight) on weekday Day (letter or blank). The vehicle
-  // text belongs to the index and stays valid until the next Build or
-  // Clear.
+  // (minutes since midnight) on weekday Day (letter or blank); its Run
+  // names its vehicle for RunVehicle until the next Build or Clear.
   // REQUIRES: 0 <= Slot < edge count (raises EDatabaseError).
   TRunChoice NextDeparture(int Slot, int Time, char Day) const;
+  // The vehicle text of a run that NextDeparture chose; it belongs to the
+  // index. REQUIRES: Run came from NextDeparture since the last Build
+  // (raises EDatabaseError for a number the index does not hold).
+  const std::string& RunVehicle(std::uint32_t Run) const;
+  // Announces NextDeparture(Slot, Time, ...): starts fetching the slot, and
+  // the next NextDeparture starts fetching the runs of every lookup
+  // announced until then, so that the announced lookups wait for memory
+  // together. Changes no answer. An unknown Slot is ignored, and so are
+  // announcements beyond the first 16 before a lookup.
+  void Prefetch(int Slot, int Time) const noexcept;
 
   // Bytes held, and the number of stop times (times stored in the tables)
   // that the last Build read.
@@ -46,36 +57,62 @@ public:
   std::size_t StopTimes() const noexcept { return FStopTimes; }
 
 private:
-  struct TEntry {
-    std::uint16_t Arrival;
-    TDays Days;
-    std::uint32_t Run;
+  // Timing: the departure (minutes) in the top bits, so that an edge's
+  // entries sort by it, then the weekdays, then the travel time (minutes,
+  // below a day).
+  struct TRunEntry {
+    std::uint32_t Timing;
+    std::uint32_t Run;  // number among all runs read
   };
-  static_assert(sizeof(TEntry) == 8);
-  struct TRunOfEdge {
-    std::uint16_t Departure;
-    TEntry Entry;
+  static_assert(sizeof(TRunEntry) == 8);
+  static constexpr int DepartureShift = 21, DaysShift = 14;
+  static constexpr std::uint32_t TravelMask = (std::uint32_t{1} << 11) - 1;
+  static constexpr std::size_t SampleCount = 26;
+  struct alignas(64) TSlot {
+    std::uint32_t Begin = 0, Count = 0;
+    // Samples[J] is the departure of run J * Step; unused samples hold
+    // NoSample, above every departure.
+    std::uint32_t Step = 1;
+    std::uint16_t Samples[SampleCount];
   };
-  // Next: the slot laid out after this one (the next edge leaving the same
-  // town, if any), so that a lookup can fetch it ahead.
-  struct TSlot {
-    std::uint32_t Begin = 0, Count = 0, Next = 0;
-  };
+  static_assert(sizeof(TSlot) == 64);
+  static constexpr std::uint16_t NoSample = 0xFFFF;
 
-  // Reads route Route's runs (row order) into the entries of its edges
-  // Slots, and its vehicles.
+  static std::uint32_t PackTiming(int Departure, int Arrival, TDays Days);
+  // Reads route Route's runs (row order) into the runs of its edges Slots,
+  // and its vehicles.
   void ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route, const std::vector<int>& Slots,
-                 const std::vector<TEdgeStops>& Edges, std::vector<std::vector<TRunOfEdge>>& PerEdge);
+                 const std::vector<TEdgeStops>& Edges, std::vector<std::vector<TRunEntry>>& PerEdge);
   // Stores the runs of every edge, those of edges leaving the same town
   // together.
   void Lay(const std::vector<TRouteTowns>& Routes, const std::vector<TEdgeStops>& Edges,
-           std::vector<std::vector<TRunOfEdge>>& PerEdge);
+           std::vector<std::vector<TRunEntry>>& PerEdge);
+  // Fills the slot's samples from its laid-out entries.
+  void Sample(TSlot& Slot) const;
+  // The positions (from the slot's Begin) among which the first run that
+  // leaves at or after Time lies, or High when it is none of them.
+  struct TBlock {
+    std::uint32_t Low, High;
+  };
+  static TBlock BlockOf(const TSlot& Slot, int Time) noexcept;
+  // Position (from the slot's Begin) of the slot's first run that leaves at
+  // or after Time.
+  std::uint32_t FirstAtOrAfter(const TSlot& Slot, int Time) const;
 
-  std::vector<std::uint16_t> FDepartures;
-  std::vector<TEntry> FEntries;
+  // Asks for the runs of the announced lookups and forgets them.
+  void FetchAnnounced() const noexcept;
+
+  std::vector<TRunEntry> FEntries;
   std::vector<TSlot> FSlots;
   std::vector<std::string> FVehicles;
   std::size_t FStopTimes = 0;
+  struct TAnnounced {
+    std::uint32_t Slot;
+    int Time;
+  };
+  // Lookups announced since the last NextDeparture: hints only.
+  mutable std::array<TAnnounced, 16> FAnnounced{};
+  mutable std::size_t FAnnouncedCount = 0;
 };
 
 }  // namespace varnak

@@ -46,6 +46,8 @@ TGraphEdge::TGraphEdge(TGraphNode* AFromNode, TGraphNode* AToNode)
 
 void TGraphEdge::UpdateCost(TGraphNode*) {}
 
+void TGraphEdge::PrepareCost(TGraphNode*) {}
+
 void TTypedList::Add(TObject* Item) {
   if (quillet::IsInstanceOf(Item, ItemClass)) TList::Add(Item);
 }
@@ -90,11 +92,45 @@ void TMathGraph::ClearEdges() {
   for (TGraphEdge* Edge : Owned) delete Edge;
 }
 
-void TMathGraph::AttachEdges() {
-  for (TGraphNode* Node : NumberNodes()) Node->Edges->Clear();
-  for (int Index = 0; Index < Edges->Count(); ++Index) {
+void TMathGraph::AttachEdges() { AttachEdges(NumberNodes()); }
+
+void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
+  // Counted first, then laid out in Edges order: each node's edges keep
+  // the order in which a walk over Edges would append them. The edge
+  // objects and their start nodes lie scattered, so each is asked for a
+  // few edges ahead.
+  constexpr int Ahead = 8;
+  const int EdgeCount = Edges->Count();
+  std::vector<std::int32_t> FromPosition(static_cast<std::size_t>(EdgeCount));
+  FOutBegin.assign(Order.size() + 1, 0);
+  for (int Index = 0; Index < EdgeCount; ++Index) {
+    if (Index + 2 * Ahead < EdgeCount) __builtin_prefetch(Edges->GetEdge(Index + 2 * Ahead));
+    if (Index + Ahead < EdgeCount) __builtin_prefetch(Edges->GetEdge(Index + Ahead)->FromNode);
+    const TGraphNode* From = Edges->GetEdge(Index)->FromNode;
+    const bool Numbered = IsNumbered(Order, From);
+    FromPosition[static_cast<std::size_t>(Index)] = Numbered ? From->FSearchPosition : -1;
+    if (Numbered) ++FOutBegin[static_cast<std::size_t>(From->FSearchPosition) + 1];
+  }
+  for (std::size_t Position = 1; Position < FOutBegin.size(); ++Position)
+    FOutBegin[Position] += FOutBegin[Position - 1];
+  FOut.resize(FOutBegin.back());
+  std::vector<std::uint32_t> Cursor(FOutBegin.begin(), FOutBegin.end() - 1);
+  for (int Index = 0; Index < EdgeCount; ++Index) {
     TGraphEdge* Edge = Edges->GetEdge(Index);
-    Edge->FromNode->Edges->Add(Edge);
+    const std::int32_t From = FromPosition[static_cast<std::size_t>(Index)];
+    // A start node outside Nodes breaks the graph's invariants; its list
+    // still gets the edge, as a walk over Edges would give it.
+    if (From < 0)
+      Edge->FromNode->Edges->TList::Add(Edge);
+    else
+      FOut[Cursor[static_cast<std::size_t>(From)]++] = {Edge, Edge->ToNode};
+  }
+  for (std::size_t Position = 0; Position < Order.size(); ++Position) {
+    TEdgeList& List = *Order[Position]->Edges;
+    List.Clear();
+    // Every edge in Edges is a TGraphEdge: the list's class test would pass.
+    for (std::uint32_t Out = FOutBegin[Position]; Out < FOutBegin[Position + 1]; ++Out)
+      List.TList::Add(FOut[Out].Edge);
   }
 }
 
@@ -148,7 +184,7 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
   if (Source == nullptr || Target == nullptr || !IsNumbered(Search.Order, Source) ||
       !IsNumbered(Search.Order, Target))
     throw quillet::ENodeNotFound("Node is not in the graph");
-  AttachEdges();
+  AttachEdges(Search.Order);
   for (TGraphNode* Node : Search.Order) {
     Node->Distance = UnreachedDistance;
     Node->PredEdge = nullptr;
@@ -165,28 +201,39 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
       continue;
     // Every node left has at least this distance: none can be expanded.
     if (!(Node->Distance < Search.Bound)) break;
+    PrefetchNext(Search);
     Expand(Search, Node);
   }
   FillPath(Target, Search.Order.size());
   return *FPath;
 }
 
+void TMathGraph::PrefetchNext(const TSearch& Search) const {
+  if (Search.Queue.empty()) return;
+  // Most often the node expanded next, unless this expansion lowers another.
+  const auto Position = static_cast<std::size_t>(Search.Queue.top().Position);
+  __builtin_prefetch(Search.Order[Position]);
+  __builtin_prefetch(FOut.data() + FOutBegin[Position]);
+}
+
 void TMathGraph::Expand(TSearch& Search, TGraphNode* Node) {
-  Search.Expanded[static_cast<std::size_t>(Node->FSearchPosition)] = true;
-  const TEdgeList& Out = *Node->Edges;
+  const auto Position = static_cast<std::size_t>(Node->FSearchPosition);
+  Search.Expanded[Position] = true;
+  const TOutEdge* const Begin = FOut.data() + FOutBegin[Position];
+  const TOutEdge* const End = FOut.data() + FOutBegin[Position + 1];
   // Edges and their end nodes lie scattered on the heap and the search is
-  // bound by waiting for them: ask for every edge before the first is
-  // costed, and for each end node once its edge is at hand, so that the
-  // misses overlap instead of coming one after another.
-  for (int Index = 0; Index < Out.Count(); ++Index) __builtin_prefetch(Out.GetEdge(Index));
-  for (int Index = 0; Index < Out.Count(); ++Index) {
-    TGraphEdge* Edge = Out.GetEdge(Index);
-    __builtin_prefetch(&Edge->ToNode->Distance);
-    Edge->UpdateCost(Node);
+  // bound by waiting for them: ask for all of them, and let every edge ask
+  // for what its cost needs, before the first is costed, so that the misses
+  // overlap instead of coming one after another.
+  for (const TOutEdge* Out = Begin; Out != End; ++Out) {
+    __builtin_prefetch(Out->Edge);
+    __builtin_prefetch(&Out->To->Distance);
   }
-  for (int Index = 0; Index < Out.Count(); ++Index) {
-    TGraphEdge* Edge = Out.GetEdge(Index);
-    TGraphNode* To = Edge->ToNode;
+  for (const TOutEdge* Out = Begin; Out != End; ++Out) Out->Edge->PrepareCost(Node);
+  for (const TOutEdge* Out = Begin; Out != End; ++Out) Out->Edge->UpdateCost(Node);
+  for (const TOutEdge* Out = Begin; Out != End; ++Out) {
+    TGraphEdge* Edge = Out->Edge;
+    TGraphNode* To = Out->To;
     const long double Sum = Node->Distance.ToExtended() + Edge->Cost.ToExtended();
     if (Sum < To->Distance.ToExtended()) {
       To->PredEdge = Edge;

@@ -109,6 +109,12 @@ public:
   // ANode, before any of them is relaxed; an override sets Cost for the
   // state ANode has reached. Does nothing here.
   virtual void UpdateCost(TGraphNode* ANode);
+  // Called by the search on every outgoing edge of ANode when it expands
+  // ANode, before the first UpdateCost of them, so that an override can
+  // start fetching what UpdateCost will read while the other edges are
+  // prepared. It must change nothing that the search or a hook observes.
+  // Does nothing here.
+  virtual void PrepareCost(TGraphNode* ANode);
 
   TGraphNode* FromNode;
   TGraphNode* ToNode;
@@ -227,16 +233,31 @@ public:
 
 private:
   struct TSearch;  // the labels' queue and bound during one search
+  // An outgoing edge and the node it enters, as AttachEdges found them.
+  struct TOutEdge {
+    TGraphEdge* Edge;
+    TGraphNode* To;
+  };
 
   // Nodes in list order, each told its position.
   std::vector<TGraphNode*> NumberNodes();
+  // AttachEdges for the numbered nodes Order; also lays their outgoing
+  // edges out in FOut, which the search walks instead of the lists.
+  void AttachEdges(const std::vector<TGraphNode*>& Order);
   static bool IsNumbered(const std::vector<TGraphNode*>& Order, const TGraphNode* Node) noexcept;
+  // Starts fetching the node at the head of the queue and its edges' place.
+  void PrefetchNext(const TSearch& Search) const;
   void Expand(TSearch& Search, TGraphNode* Node);
   // Target's predecessor chain into FPath; raises ENegativeCycle, leaving
   // FPath empty, when it is longer than NodeCount - 1 edges.
   void FillPath(TGraphNode* Target, std::size_t NodeCount);
 
   std::unique_ptr<TEdgeList> FPath;
+  // The outgoing edges of the node at position P of the last AttachEdges
+  // are FOut[FOutBegin[P]] up to FOut[FOutBegin[P + 1]], in list order;
+  // valid during a search, which changes no edge and no list.
+  std::vector<TOutEdge> FOut;
+  std::vector<std::uint32_t> FOutBegin;
 };
 
 }  // namespace varnak

@@ -18,8 +18,13 @@ std::string Copy(const std::string& S, std::size_t Index, std::size_t Count) {
   return Index - 1 >= S.size() ? std::string() : S.substr(Index - 1, Count);
 }
 
-std::string TwoDigits(int Value) {
-  return std::string{static_cast<char>('0' + Value / 10), static_cast<char>('0' + Value % 10)};
+// The search reads every town's "hh.mm" once per edge: the minutes of
+// such a text, read from its digits in place; -1 for any other text.
+int ExactClockMinutes(const std::string& Time) {
+  const auto Digit = [&](std::size_t Index) { return Time[Index] >= '0' && Time[Index] <= '9'; };
+  if (Time.size() == 5 && Digit(0) && Digit(1) && Time[2] == '.' && Digit(3) && Digit(4))
+    return ((Time[0] - '0') * 10 + (Time[1] - '0')) * 60 + (Time[3] - '0') * 10 + (Time[4] - '0');
+  return -1;
 }
 
 }  // namespace
@@ -62,18 +67,18 @@ char NextWeekday(char Letter) {
 }
 
 int ClockMinutes(const std::string& Time) {
-  // The search reads every town's "hh.mm" once per edge: read the digits
-  // in place; any other text takes the general reading.
-  const auto Digit = [&](std::size_t Index) { return Time[Index] >= '0' && Time[Index] <= '9'; };
-  if (Time.size() == 5 && Digit(0) && Digit(1) && Time[2] == '.' && Digit(3) && Digit(4))
-    return ((Time[0] - '0') * 10 + (Time[1] - '0')) * 60 + (Time[3] - '0') * 10 + (Time[4] - '0');
+  const int Exact = ExactClockMinutes(Time);
+  if (Exact >= 0) return Exact;
   return quillet::StrToInt(Copy(Time, 1, 2)) * 60 + quillet::StrToInt(Copy(Time, 4, 2));
 }
 
 std::string ClockTime(int Minutes) {
   if (Minutes < 0 || Minutes >= MinutesPerDay)
     throw quillet::EConvertError(std::to_string(Minutes) + " minutes is not a time of day");
-  return TwoDigits(Minutes / 60) + "." + TwoDigits(Minutes % 60);
+  const int Hour = Minutes / 60, Minute = Minutes % 60;
+  const char Text[] = {static_cast<char>('0' + Hour / 10), static_cast<char>('0' + Hour % 10), '.',
+                       static_cast<char>('0' + Minute / 10), static_cast<char>('0' + Minute % 10)};
+  return std::string(Text, sizeof Text);
 }
 
 int MinutesBetween(const std::string& T1, const std::string& T2) {
@@ -88,6 +93,8 @@ int MinutesToArrival(int Time, const TRunChoice& Run) {
   return Wait + Travel;
 }
 
+void TTimetableLookup::Prefetch(const TRouteEdge&, int) const {}
+
 QUILLET_DEFINE_CLASS(TTownNode)
 
 TTownNode::TTownNode(TStringObj* AName) : TGraphNode(nullptr), Name(AName) {
@@ -97,7 +104,8 @@ TTownNode::TTownNode(TStringObj* AName) : TGraphNode(nullptr), Name(AName) {
 TTownNode::~TTownNode() { delete Name; }
 
 void TTownNode::AddMinutes(Real Minutes) {
-  const long double Whole = std::nearbyint(Minutes.ToExtended());
+  // Every Real is a double, whose rounding is cheaper than long double's.
+  const double Whole = std::nearbyint(static_cast<double>(Minutes.ToExtended()));
   if (!(Whole >= 0)) throw quillet::EConvertError("A town cannot be reached before it was left");
   const long long Total = ClockMinutes(Time) + static_cast<long long>(Whole);
   for (long long Passed = 0; Passed < Total / MinutesPerDay; ++Passed) Day = NextWeekday(Day);
@@ -118,7 +126,7 @@ QUILLET_DEFINE_CLASS(TRouteEdge)
 
 TRouteEdge::TRouteEdge(TGraphNode* AFromNode, TGraphNode* AToNode, std::string ARoute,
                        TTimetableLookup* ATimetable)
-    : TGraphEdge(AFromNode, AToNode), Route(std::move(ARoute)), FTimetable(ATimetable) {}
+    : TGraphEdge(AFromNode, AToNode), FTimetable(ATimetable), Route(std::move(ARoute)) {}
 
 void TRouteEdge::UpdateCost(TGraphNode* ANode) {
   if (!quillet::IsInstanceOf(ANode, TTownNode::ClassInfo())) quillet::RaiseInvalidCast();
@@ -129,8 +137,14 @@ void TRouteEdge::UpdateCost(TGraphNode* ANode) {
   Cost = FChosen.Found ? Real(static_cast<long double>(MinutesToArrival(Time, FChosen))) : UnreachedDistance;
 }
 
+void TRouteEdge::PrepareCost(TGraphNode* ANode) {
+  if (FTimetable == nullptr || !quillet::IsInstanceOf(ANode, TTownNode::ClassInfo())) return;
+  const int Time = ExactClockMinutes(static_cast<const TTownNode*>(ANode)->Time);
+  if (Time >= 0) FTimetable->Prefetch(*this, Time);
+}
+
 void TRouteEdge::TakeChosenRun() {
-  Vehicle = FChosen.Found && FChosen.Vehicle != nullptr ? *FChosen.Vehicle : std::string();
+  Vehicle = FChosen.Found ? FTimetable->RunVehicle(FChosen.Run) : std::string();
   Departure = FChosen.Found ? ClockTime(FChosen.Departure) : std::string();
 }
 

@@ -65,10 +65,10 @@ struct TRunChoice {
   // Minutes since midnight at the edge's start and end town.
   int Departure = 0;
   int Arrival = 0;
-  // The run's vehicle text, owned by whoever chose the run and valid until
-  // it is rebuilt; null when no run was found. Nothing reads it during the
-  // search, so a lookup hands out its address without touching the text.
-  const std::string* Vehicle = nullptr;
+  // The lookup's number for the run, which names its vehicle
+  // (TTimetableLookup::RunVehicle). The search reads the vehicle only for a
+  // run that improves a town, so a lookup need not touch it to choose.
+  std::uint32_t Run = 0;
 };
 
 // Minutes from clock time Time (minutes since midnight) to the arrival of
@@ -87,6 +87,13 @@ public:
   // (minutes since midnight) on weekday Day (letter or blank) takes along
   // Edge.
   virtual TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) = 0;
+  // The vehicle text of a run that NextDeparture chose, owned by the lookup
+  // and valid until its timetables are rebuilt. A number it did not hand
+  // out raises the lookup's own error.
+  virtual const std::string& RunVehicle(std::uint32_t Run) const = 0;
+  // A hint that NextDeparture(Edge, Time, ...) comes soon: a lookup may
+  // start fetching what it will read. Changes nothing; does nothing here.
+  virtual void Prefetch(const TRouteEdge& Edge, int Time) const;
 };
 
 class TTownNode : public TGraphNode {
@@ -134,24 +141,32 @@ public:
   // REQUIRES: ANode is a TTownNode (raises quillet::EInvalidCast) and the
   // edge has a timetable (raises quillet::EConvertError).
   void UpdateCost(TGraphNode* ANode) override;
+  // Tells the timetable which lookup UpdateCost(ANode) will make. Does
+  // nothing for a node that is not a town with a clock time, or without a
+  // timetable.
+  void PrepareCost(TGraphNode* ANode) override;
 
   // Vehicle := the vehicle of the run chosen by the last cost update and
   // Departure := its clock time at FromNode (both empty without a run).
   // REQUIRES: the timetable that chose the run has not been rebuilt since.
   void TakeChosenRun();
 
+  // The builder's number for this edge in its timetable; -1 for none.
+  // Declared ahead of the texts, like the fields below: what costing reads
+  // lies in the edge's first 64 bytes, beside the base's nodes and cost.
+  std::int32_t Slot = -1;
+
+private:
+  TTimetableLookup* FTimetable;
+  TRunChoice FChosen;
+
+public:
   // Route name, which is also the name of the route's timetable table.
   std::string Route;
   // Vehicle of the run that took the edge in the last search that took it,
   // and its clock time at FromNode.
   std::string Vehicle;
   std::string Departure;
-  // The builder's number for this edge in its timetable; -1 for none.
-  std::int32_t Slot = -1;
-
-private:
-  TTimetableLookup* FTimetable;
-  TRunChoice FChosen;
 };
 
 }  // namespace varnak

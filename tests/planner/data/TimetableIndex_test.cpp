@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "planner/data/DataErrors.h"
 #include "planner/data/NetworkGenerator.h"
 #include "planner/data/SqlTimetable.h"
 #include "tests/planner/data/DataModFixture.h"
@@ -13,21 +14,29 @@ namespace {
 
 using TimetableIndex = DataModFixture;
 
-std::string Describe(const TRunChoice& Choice) {
+template <class TLookup>
+std::string Describe(const TLookup& Lookup, const TRunChoice& Choice) {
   if (!Choice.Found) return "none";
-  return *Choice.Vehicle + " " + std::to_string(Choice.Departure) + " " + std::to_string(Choice.Arrival) +
+  return Lookup.RunVehicle(Choice.Run) + " " + std::to_string(Choice.Departure) + " " + std::to_string(Choice.Arrival) +
          (Choice.NextDay ? " +1" : "");
 }
 
 TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {
-  for (const std::uint32_t Seed : {1u, 2u, 3u}) {
+  // Few runs per edge, and many: a lookup's first step then skips blocks of
+  // runs, some leaving at the same minute.
+  const struct {
+    std::uint32_t Seed;
+    int Runs;
+    int LeastNextDay;  // answers that the next day's runs give
+  } Networks[] = {{1, 25, 10}, {2, 25, 10}, {3, 25, 10}, {4, 400, 1}};
+  for (const auto& [Seed, Runs, LeastNextDay] : Networks) {
     QTemporaryDir Other;
     Module->SetDatabaseDir(Other.path());
     Module->CreateDatabase();
     GenerateNetwork(Module->Database(), {.Towns = 30,
                                          .RoutePairs = 8,
                                          .TownsPerRoute = 6,
-                                         .RunsPerRoute = 25,
+                                         .RunsPerRoute = Runs,
                                          .Seed = Seed,
                                          .SkipChance = 0.2});
     const std::vector<TRouteTowns> Routes = ReadRouteTowns(Module->Database());
@@ -43,15 +52,22 @@ TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {
       const int Slot = std::uniform_int_distribution<int>(0, static_cast<int>(Edges.size()) - 1)(Random);
       const int Time = std::uniform_int_distribution<int>(0, 1439)(Random);
       const char Day = " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)];
+      // Announcements are hints: any number of them, for any edge (or
+      // none), at any time, change no answer.
+      const int Announced = std::uniform_int_distribution<int>(0, 20)(Random);
+      for (int Each = 0; Each < Announced; ++Each)
+        Index.Prefetch(std::uniform_int_distribution<int>(-1, static_cast<int>(Edges.size()))(Random),
+                       std::uniform_int_distribution<int>(0, 1439)(Random));
       const TRunChoice FromIndex = Index.NextDeparture(Slot, Time, Day);
-      const std::string Expected = Describe(Sql.NextDeparture(Slot, Time, Day));
-      ASSERT_EQ(Describe(FromIndex), Expected)
+      const std::string Expected = Describe(Sql, Sql.NextDeparture(Slot, Time, Day));
+      ASSERT_EQ(Describe(Index, FromIndex), Expected)
           << "seed " << Seed << " edge " << Slot << " at " << Time << " on '" << Day << "'";
       Found += FromIndex.Found;
       NextDay += FromIndex.NextDay;
     }
     EXPECT_GT(Found, 300);  // the questions reach the interesting cases
-    EXPECT_GT(NextDay, 10);
+    EXPECT_GE(NextDay, LeastNextDay);
+    EXPECT_THROW(Index.RunVehicle(4000000000u), EDatabaseError);
   }
 }
 

@@ -67,14 +67,15 @@ protected:
     Edges = RouteEdges(Routes);
     TSqlTimetable Sql(Module->Database(), Routes, Edges);
     Index.Build(Module->Database(), Routes, Edges);
-    const std::string FromSql = Describe(Sql.NextDeparture(Stop, ClockMinutes(Time), Day));
-    std::string FromIndex = Describe(Index.NextDeparture(Stop, ClockMinutes(Time), Day));
+    const std::string FromSql = Describe(Sql, Sql.NextDeparture(Stop, ClockMinutes(Time), Day));
+    std::string FromIndex = Describe(Index, Index.NextDeparture(Stop, ClockMinutes(Time), Day));
     EXPECT_EQ(FromSql, FromIndex) << Time << " " << Day;
     return FromIndex;
   }
-  static std::string Describe(const TRunChoice& Choice) {
+  template <class TLookup>
+  static std::string Describe(const TLookup& Lookup, const TRunChoice& Choice) {
     if (!Choice.Found) return "none";
-    return *Choice.Vehicle + " " + ClockTime(Choice.Departure) + " " + ClockTime(Choice.Arrival) +
+    return Lookup.RunVehicle(Choice.Run) + " " + ClockTime(Choice.Departure) + " " + ClockTime(Choice.Arrival) +
            (Choice.NextDay ? " +1" : "");
   }
   std::vector<TRouteTowns> Routes;

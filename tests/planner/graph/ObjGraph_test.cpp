@@ -183,6 +183,20 @@ TEST_F(GraphTest, AttachEdgesListsOutgoingEdgesInGraphOrder) {
   EXPECT_EQ(Outgoing(), "A>B A>C A>A|B>C|C>A C>B");
 }
 
+TEST_F(GraphTest, AttachEdgesAppendsToAStartNodeOutsideTheGraph) {
+  // Breaks the graph's invariants, but the lists still follow Edges: the
+  // outside node's list is never emptied, only appended to.
+  Draw("A B", "A>B");
+  TGraphNode Outside(new TStringObj("X"));
+  Graph.Edges->Add(new TGraphEdge(&Outside, Node["B"]));
+  Graph.Edges->Add(new TGraphEdge(Node["B"], Node["A"]));
+  Graph.AttachEdges();
+  Graph.AttachEdges();
+  EXPECT_EQ(ListText(*Node["A"]->Edges) + "|" + ListText(*Node["B"]->Edges) + "|" + ListText(*Outside.Edges),
+            "A>B|B>A|X>B X>B");
+  Graph.Clear();  // frees the edge from X before X goes
+}
+
 // --- ownership ---
 
 struct TCountedGraph {
@@ -344,6 +358,35 @@ TEST_F(GraphTest, PathBelongsToTheGraphUntilTheNextSearch) {
   EXPECT_EQ(&First, &Second);
   EXPECT_EQ(ListText(Second), "B>C");
   EXPECT_EQ(LabelText(), "A=100000 B=0 C=1/B>C");
+}
+
+// Logs its hooks by the names of its nodes.
+class TPreparedEdge : public TGraphEdge {
+  QUILLET_CLASS(TPreparedEdge, TGraphEdge)
+
+public:
+  TPreparedEdge(TGraphNode* AFrom, TGraphNode* ATo, std::vector<std::string>* ALog)
+      : TGraphEdge(AFrom, ATo), Log(ALog) {}
+  void PrepareCost(TGraphNode* ANode) override { Log->push_back("prepare " + Name(ANode)); }
+  void UpdateCost(TGraphNode* ANode) override { Log->push_back("update " + Name(ANode)); }
+  std::string Name(TGraphNode* ANode) const {
+    return static_cast<TStringObj*>(ANode->Data)->Text + ">" + static_cast<TStringObj*>(ToNode->Data)->Text;
+  }
+  std::vector<std::string>* Log;
+};
+QUILLET_DEFINE_CLASS(TPreparedEdge)
+
+TEST_F(GraphTest, EveryEdgeOfANodeIsPreparedBeforeTheFirstIsCosted) {
+  Draw("A B C", "");
+  std::vector<std::string> Log;
+  for (const auto& [From, To] : {std::pair{"A", "B"}, {"B", "C"}, {"A", "C"}})
+    Graph.Edges->Add(new TPreparedEdge(Node[From], Node[To], &Log));
+  Graph.Edges->GetEdge(2)->Cost = Real(5.0L);
+  Graph.ShortestPath(Node["A"], Node["C"]);
+  const std::vector<std::string> Expected = {"prepare A>B", "prepare A>C", "update A>B", "update A>C",
+                                             "prepare B>C", "update B>C"};
+  EXPECT_EQ(Log, Expected);
+  EXPECT_EQ(LabelText(), "A=0 B=1/A>B C=2/B>C");
 }
 
 TEST(SearchHookTest, HookCostsCountInTheSamePassAndCallsComeInOrder) {

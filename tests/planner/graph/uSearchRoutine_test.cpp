@@ -120,7 +120,12 @@ public:
     Asked = Edge.Route + " " + std::to_string(Time) + " " + Day;
     return Run;
   }
+  const std::string& RunVehicle(std::uint32_t Number) const override {
+    if (Number != 7) throw quillet::EConvertError("not a run of this timetable");
+    return Vehicle;
+  }
   TRunChoice Run;
+  std::string Vehicle = "bus 1";
   std::string Asked;
 };
 
@@ -129,8 +134,7 @@ TEST(RouteEdge, UpdateCostAsksTheTimetableAndCostsTheMinutesToArrival) {
   A.Time = "09.00";
   A.Day = 'h';
   TOneRun Timetable;
-  const std::string Bus = "bus 1";
-  Timetable.Run = {true, false, 600, 640, &Bus};
+  Timetable.Run = {true, false, 600, 640, 7};
   TRouteEdge Edge(&A, &B, "North", &Timetable);
   EXPECT_EQ(Edge.Cost, Real(1.0L));
   Edge.UpdateCost(&A);
