@@ -99,7 +99,7 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
   // the order in which a walk over Edges would append them. The edge
   // objects and their start nodes lie scattered, so each is asked for a
   // few edges ahead.
-  constexpr int Ahead = 8;
+  constexpr int Ahead = 32;
   const int EdgeCount = Edges->Count();
   std::vector<std::int32_t> FromPosition(static_cast<std::size_t>(EdgeCount));
   FOutBegin.assign(Order.size() + 1, 0);
@@ -126,6 +126,7 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
       FOut[Cursor[static_cast<std::size_t>(From)]++] = {Edge, Edge->ToNode};
   }
   for (std::size_t Position = 0; Position < Order.size(); ++Position) {
+    if (Position + Ahead < Order.size()) __builtin_prefetch(Order[Position + Ahead]->Edges.get());
     TEdgeList& List = *Order[Position]->Edges;
     List.Clear();
     // Every edge in Edges is a TGraphEdge: the list's class test would pass.
@@ -201,19 +202,28 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
       continue;
     // Every node left has at least this distance: none can be expanded.
     if (!(Node->Distance < Search.Bound)) break;
-    PrefetchNext(Search);
+    PrefetchHead(Search);
     Expand(Search, Node);
+    PrefetchHeadEdges(Search);
   }
   FillPath(Target, Search.Order.size());
   return *FPath;
 }
 
-void TMathGraph::PrefetchNext(const TSearch& Search) const {
+void TMathGraph::PrefetchHead(const TSearch& Search) const {
   if (Search.Queue.empty()) return;
-  // Most often the node expanded next, unless this expansion lowers another.
   const auto Position = static_cast<std::size_t>(Search.Queue.top().Position);
   __builtin_prefetch(Search.Order[Position]);
   __builtin_prefetch(FOut.data() + FOutBegin[Position]);
+}
+
+void TMathGraph::PrefetchHeadEdges(const TSearch& Search) const {
+  if (Search.Queue.empty()) return;
+  const auto Position = static_cast<std::size_t>(Search.Queue.top().Position);
+  for (std::uint32_t Out = FOutBegin[Position]; Out < FOutBegin[Position + 1]; ++Out) {
+    __builtin_prefetch(FOut[Out].Edge);
+    __builtin_prefetch(&FOut[Out].To->Distance);
+  }
 }
 
 void TMathGraph::Expand(TSearch& Search, TGraphNode* Node) {

@@ -245,8 +245,11 @@ private:
   // edges out in FOut, which the search walks instead of the lists.
   void AttachEdges(const std::vector<TGraphNode*>& Order);
   static bool IsNumbered(const std::vector<TGraphNode*>& Order, const TGraphNode* Node) noexcept;
-  // Starts fetching the node at the head of the queue and its edges' place.
-  void PrefetchNext(const TSearch& Search) const;
+  // The node at the head of the queue is most often the one expanded next:
+  // start fetching it and where its edges are listed, then, an expansion
+  // later (when that list has come), its edges and their end nodes.
+  void PrefetchHead(const TSearch& Search) const;
+  void PrefetchHeadEdges(const TSearch& Search) const;
   void Expand(TSearch& Search, TGraphNode* Node);
   // Target's predecessor chain into FPath; raises ENegativeCycle, leaving
   // FPath empty, when it is longer than NodeCount - 1 edges.

@@ -135,6 +135,12 @@ void TRouteEdge::UpdateCost(TGraphNode* ANode) {
   const int Time = ClockMinutes(Town->Time);
   FChosen = FTimetable->NextDeparture(*this, Time, Town->Day);
   Cost = FChosen.Found ? Real(static_cast<long double>(MinutesToArrival(Time, FChosen))) : UnreachedDistance;
+  // Written if the run improves the end town, right after the other edges
+  // of the town are costed.
+  if (FChosen.Found) {
+    __builtin_prefetch(&Vehicle, 1);
+    __builtin_prefetch(&Departure, 1);
+  }
 }
 
 void TRouteEdge::PrepareCost(TGraphNode* ANode) {
