@@ -43,8 +43,8 @@ void Real::SetFromDouble(double Value) {
   const auto Bits = std::bit_cast<std::uint64_t>(Value);
   const auto Exponent = static_cast<int>((Bits >> DoubleFractionBits) & 0x7FF);
   if (Exponent == 0) return;  // a subnormal double lies far below the smallest Real
-  const std::uint64_t Significand = (Bits & ((std::uint64_t{1} << DoubleFractionBits) - 1)) |
-                                    (std::uint64_t{1} << DoubleFractionBits);
+  const std::uint64_t Significand =
+      (Bits & ((std::uint64_t{1} << DoubleFractionBits) - 1)) | (std::uint64_t{1} << DoubleFractionBits);
   std::uint64_t Kept = Significand >> DroppedBits;
   const std::uint64_t Dropped = Significand & DroppedMask;
   if (Dropped > DroppedHalf || (Dropped == DroppedHalf && (Kept & 1) != 0)) ++Kept;  // ties to even

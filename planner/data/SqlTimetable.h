@@ -11,8 +11,8 @@
 // run; when there is none either, no run.
 
 #include <QSqlDatabase>
-#include <string>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 

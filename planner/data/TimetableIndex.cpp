@@ -71,16 +71,17 @@ void TTimetableIndex::Sample(TSlot& Slot) const {
   Slot.Step = std::max<std::uint32_t>(1, (Slot.Count + SampleCount - 1) / SampleCount);
   for (std::size_t J = 0; J < SampleCount; ++J) {
     const std::size_t Position = J * Slot.Step;
-    Slot.Samples[J] = Position < Slot.Count
-                          ? static_cast<std::uint16_t>(FEntries[Slot.Begin + Position].Timing >> DepartureShift)
-                          : NoSample;
+    Slot.Samples[J] =
+        Position < Slot.Count
+            ? static_cast<std::uint16_t>(FEntries[Slot.Begin + Position].Timing >> DepartureShift)
+            : NoSample;
   }
 }
 
 std::uint32_t TTimetableIndex::PackTiming(int Departure, int Arrival, TDays Days) {
   const int Travel = (Arrival - Departure + MinutesPerDay) % MinutesPerDay;
-  return static_cast<std::uint32_t>(Departure) << DepartureShift | static_cast<std::uint32_t>(Days) << DaysShift |
-         static_cast<std::uint32_t>(Travel);
+  return static_cast<std::uint32_t>(Departure) << DepartureShift |
+         static_cast<std::uint32_t>(Days) << DaysShift | static_cast<std::uint32_t>(Travel);
 }
 
 void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route,
@@ -121,7 +122,8 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
       const auto From = static_cast<std::size_t>(Edges[static_cast<std::size_t>(Slot)].Stop);
       if (Run.Times[From] == NoTime || Run.Times[From + 1] == NoTime) continue;
       PerEdge[static_cast<std::size_t>(Slot)].push_back(
-          {PackTiming(Run.Times[From], Run.Times[From + 1], ShiftDays(Run.Days, Run.DayOffsets[From])), Number});
+          {PackTiming(Run.Times[From], Run.Times[From + 1], ShiftDays(Run.Days, Run.DayOffsets[From])),
+           Number});
     }
   }
   if (Step != SQLITE_DONE) Fail();
@@ -196,7 +198,8 @@ const std::string& TTimetableIndex::RunVehicle(std::uint32_t Run) const {
 }
 
 std::size_t TTimetableIndex::MemoryBytes() const noexcept {
-  std::size_t Bytes = FEntries.capacity() * sizeof(TRunEntry) + FSlots.capacity() * sizeof(TSlot) +
+  std::size_t Bytes = decltype(FEntries)::allocator_type::BlockBytes(FEntries.capacity()) +
+                      decltype(FSlots)::allocator_type::BlockBytes(FSlots.capacity()) +
                       FVehicles.capacity() * sizeof(std::string);
   for (const std::string& Vehicle : FVehicles)
     if (Vehicle.capacity() > 15) Bytes += Vehicle.capacity() + 1;  // beyond the in-place buffer

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "planner/data/HugePageAllocator.h"
 #include "planner/data/RouteTowns.h"
 #include "planner/data/Timetable.h"
 #include "planner/graph/uSearchRoutine.h"
@@ -102,8 +103,8 @@ private:
   // Asks for the runs of the announced lookups and forgets them.
   void FetchAnnounced() const noexcept;
 
-  std::vector<TRunEntry> FEntries;
-  std::vector<TSlot> FSlots;
+  std::vector<TRunEntry, THugePageAllocator<TRunEntry>> FEntries;
+  std::vector<TSlot, THugePageAllocator<TSlot>> FSlots;
   std::vector<std::string> FVehicles;
   std::size_t FStopTimes = 0;
   struct TAnnounced {

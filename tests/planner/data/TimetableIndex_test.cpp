@@ -17,8 +17,8 @@ using TimetableIndex = DataModFixture;
 template <class TLookup>
 std::string Describe(const TLookup& Lookup, const TRunChoice& Choice) {
   if (!Choice.Found) return "none";
-  return Lookup.RunVehicle(Choice.Run) + " " + std::to_string(Choice.Departure) + " " + std::to_string(Choice.Arrival) +
-         (Choice.NextDay ? " +1" : "");
+  return Lookup.RunVehicle(Choice.Run) + " " + std::to_string(Choice.Departure) + " " +
+         std::to_string(Choice.Arrival) + (Choice.NextDay ? " +1" : "");
 }
 
 TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {

@@ -75,8 +75,8 @@ protected:
   template <class TLookup>
   static std::string Describe(const TLookup& Lookup, const TRunChoice& Choice) {
     if (!Choice.Found) return "none";
-    return Lookup.RunVehicle(Choice.Run) + " " + ClockTime(Choice.Departure) + " " + ClockTime(Choice.Arrival) +
-           (Choice.NextDay ? " +1" : "");
+    return Lookup.RunVehicle(Choice.Run) + " " + ClockTime(Choice.Departure) + " " +
+           ClockTime(Choice.Arrival) + (Choice.NextDay ? " +1" : "");
   }
   std::vector<TRouteTowns> Routes;
   std::vector<TEdgeStops> Edges;

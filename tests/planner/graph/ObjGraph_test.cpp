@@ -383,8 +383,8 @@ TEST_F(GraphTest, EveryEdgeOfANodeIsPreparedBeforeTheFirstIsCosted) {
     Graph.Edges->Add(new TPreparedEdge(Node[From], Node[To], &Log));
   Graph.Edges->GetEdge(2)->Cost = Real(5.0L);
   Graph.ShortestPath(Node["A"], Node["C"]);
-  const std::vector<std::string> Expected = {"prepare A>B", "prepare A>C", "update A>B", "update A>C",
-                                             "prepare B>C", "update B>C"};
+  const std::vector<std::string> Expected = {"prepare A>B", "prepare A>C", "update A>B",
+                                             "update A>C",  "prepare B>C", "update B>C"};
   EXPECT_EQ(Log, Expected);
   EXPECT_EQ(LabelText(), "A=0 B=1/A>B C=2/B>C");
 }
