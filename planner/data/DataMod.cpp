@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtDebug>
+#include <numeric>
 #include <unordered_map>
 
 #include "planner/data/DataErrors.h"
@@ -269,19 +270,35 @@ void TRoutesDataModule::LoadGraph() {
     }
     FRoutes = ReadRouteTowns(Connection);
     FEdgeStops = RouteEdges(FRoutes);
-    for (std::size_t Slot = 0; Slot < FEdgeStops.size(); ++Slot) {
-      const TRouteTowns& Route = FRoutes[static_cast<std::size_t>(FEdgeStops[Slot].Route)];
-      const int Stop = FEdgeStops[Slot].Stop;
-      auto* Edge = new TRouteEdge(TownByName.at(Route.Towns[Stop]), TownByName.at(Route.Towns[Stop + 1]),
-                                  Route.Route.toStdString(), this);
-      Edge->Slot = static_cast<std::int32_t>(Slot);
-      FGraph->Edges->Add(Edge);
-    }
+    AddRouteEdges(TownByName);
     if (FMode == TTimetableMode::Index) RefreshIndex();
   } catch (...) {
     ClearGraph();
     throw;
   }
+}
+
+void TRoutesDataModule::AddRouteEdges(const std::unordered_map<QString, TTownNode*>& TownByName) {
+  const auto StartTown = [&](std::size_t Slot) {
+    const TEdgeStops& Stops = FEdgeStops[Slot];
+    return TownByName.at(FRoutes[static_cast<std::size_t>(Stops.Route)].Towns[Stops.Stop]);
+  };
+  // Made town by town, so that the edges that the search reads together
+  // lie together in memory, and listed in slot order.
+  std::vector<std::size_t> Order(FEdgeStops.size());
+  std::iota(Order.begin(), Order.end(), 0);
+  std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+    return std::less<const TTownNode*>()(StartTown(A), StartTown(B));
+  });
+  std::vector<std::unique_ptr<TRouteEdge>> BySlot(FEdgeStops.size());
+  for (const std::size_t Slot : Order) {
+    const TRouteTowns& Route = FRoutes[static_cast<std::size_t>(FEdgeStops[Slot].Route)];
+    BySlot[Slot] =
+        std::make_unique<TRouteEdge>(StartTown(Slot), TownByName.at(Route.Towns[FEdgeStops[Slot].Stop + 1]),
+                                     Route.Route.toStdString(), this);
+    BySlot[Slot]->Slot = static_cast<std::int32_t>(Slot);
+  }
+  for (auto& Edge : BySlot) FGraph->Edges->Add(Edge.release());
 }
 
 TRoutesDataModule::TStamp TRoutesDataModule::ReadStamp() {

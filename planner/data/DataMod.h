@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
 
 #include "planner/data/Questions.h"
 #include "planner/data/RouteTowns.h"
@@ -180,6 +181,8 @@ private:
     qlonglong Changes = -1, DataVersion = -1, SchemaVersion = -1;
     bool operator==(const TStamp&) const = default;
   };
+  // Adds an edge per FEdgeStops slot to the graph, in slot order.
+  void AddRouteEdges(const std::unordered_map<QString, TTownNode*>& TownByName);
   TStamp ReadStamp();
   void RefreshIndex();
   void ClearGraph();

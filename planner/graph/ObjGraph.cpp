@@ -97,19 +97,23 @@ void TMathGraph::AttachEdges() { AttachEdges(NumberNodes()); }
 void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
   // Counted first, then laid out in Edges order: each node's edges keep
   // the order in which a walk over Edges would append them. The edge
-  // objects and their start nodes lie scattered, so each is asked for a
-  // few edges ahead.
+  // objects and their start nodes lie scattered: each is read once, and
+  // asked for some edges ahead.
   constexpr int Ahead = 32;
+  struct TEnds {
+    std::int32_t From;  // position of the start node; -1 outside Nodes
+    TGraphNode* To;
+  };
   const int EdgeCount = Edges->Count();
-  std::vector<std::int32_t> FromPosition(static_cast<std::size_t>(EdgeCount));
+  std::vector<TEnds> Ends(static_cast<std::size_t>(EdgeCount));
   FOutBegin.assign(Order.size() + 1, 0);
   for (int Index = 0; Index < EdgeCount; ++Index) {
     if (Index + 2 * Ahead < EdgeCount) __builtin_prefetch(Edges->GetEdge(Index + 2 * Ahead));
     if (Index + Ahead < EdgeCount) __builtin_prefetch(Edges->GetEdge(Index + Ahead)->FromNode);
-    const TGraphNode* From = Edges->GetEdge(Index)->FromNode;
-    const bool Numbered = IsNumbered(Order, From);
-    FromPosition[static_cast<std::size_t>(Index)] = Numbered ? From->FSearchPosition : -1;
-    if (Numbered) ++FOutBegin[static_cast<std::size_t>(From->FSearchPosition) + 1];
+    const TGraphEdge& Edge = *Edges->GetEdge(Index);
+    const bool Numbered = IsNumbered(Order, Edge.FromNode);
+    Ends[static_cast<std::size_t>(Index)] = {Numbered ? Edge.FromNode->FSearchPosition : -1, Edge.ToNode};
+    if (Numbered) ++FOutBegin[static_cast<std::size_t>(Edge.FromNode->FSearchPosition) + 1];
   }
   for (std::size_t Position = 1; Position < FOutBegin.size(); ++Position)
     FOutBegin[Position] += FOutBegin[Position - 1];
@@ -117,13 +121,13 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
   std::vector<std::uint32_t> Cursor(FOutBegin.begin(), FOutBegin.end() - 1);
   for (int Index = 0; Index < EdgeCount; ++Index) {
     TGraphEdge* Edge = Edges->GetEdge(Index);
-    const std::int32_t From = FromPosition[static_cast<std::size_t>(Index)];
+    const TEnds& End = Ends[static_cast<std::size_t>(Index)];
     // A start node outside Nodes breaks the graph's invariants; its list
     // still gets the edge, as a walk over Edges would give it.
-    if (From < 0)
+    if (End.From < 0)
       Edge->FromNode->Edges->TList::Add(Edge);
     else
-      FOut[Cursor[static_cast<std::size_t>(From)]++] = {Edge, Edge->ToNode};
+      FOut[Cursor[static_cast<std::size_t>(End.From)]++] = {Edge, End.To};
   }
   for (std::size_t Position = 0; Position < Order.size(); ++Position) {
     if (Position + Ahead < Order.size()) __builtin_prefetch(Order[Position + Ahead]->Edges.get());
