@@ -130,10 +130,13 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
 }
 
 TTimetableIndex::TBlock TTimetableIndex::BlockOf(const TSlot& Slot, int Time) noexcept {
-  // Samples below Time: the first run at or after it lies past the last of
-  // them and at or before the next.
-  std::uint32_t Below = 0;
-  for (const std::uint16_t Sample : Slot.Samples) Below += Sample < Time;
+  // Samples below Time (they ascend, the unused ones last): the first run
+  // at or after it lies past the last of them and at or before the next.
+  // Halving without branches: the outcome of each step is not predictable.
+  const std::uint16_t* Base = Slot.Samples;
+  for (std::size_t Count = SampleCount; Count > 1; Count -= Count / 2)
+    Base = Base[Count / 2] < Time ? Base + Count / 2 : Base;
+  const auto Below = static_cast<std::uint32_t>(Base - Slot.Samples) + (*Base < Time ? 1 : 0);
   return {Below == 0 ? 0 : (Below - 1) * Slot.Step + 1, std::min(Below * Slot.Step, Slot.Count)};
 }
 
