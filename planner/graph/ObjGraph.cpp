@@ -117,6 +117,11 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
   }
   for (std::size_t Position = 1; Position < FOutBegin.size(); ++Position)
     FOutBegin[Position] += FOutBegin[Position - 1];
+  FAttachedOrder = Order;
+  FAttachedEdges.resize(static_cast<std::size_t>(EdgeCount));
+  for (int Index = 0; Index < EdgeCount; ++Index)
+    FAttachedEdges[static_cast<std::size_t>(Index)] = Edges->GetEdge(Index);
+  FAttachedOutside = FOutBegin.back() != static_cast<std::uint32_t>(EdgeCount);
   FOut.resize(FOutBegin.back());
   std::vector<std::uint32_t> Cursor(FOutBegin.begin(), FOutBegin.end() - 1);
   for (int Index = 0; Index < EdgeCount; ++Index) {
@@ -137,6 +142,28 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
     for (std::uint32_t Out = FOutBegin[Position]; Out < FOutBegin[Position + 1]; ++Out)
       List.TList::Add(FOut[Out].Edge);
   }
+}
+
+bool TMathGraph::AttachedAsBefore(const std::vector<TGraphNode*>& Order) const {
+  if (FAttachedOutside || Order != FAttachedOrder ||
+      static_cast<std::size_t>(Edges->Count()) != FAttachedEdges.size())
+    return false;
+  for (std::size_t Index = 0; Index < FAttachedEdges.size(); ++Index)
+    if (Edges->GetEdge(static_cast<int>(Index)) != FAttachedEdges[Index]) return false;
+  // Every edge is in Edges, so alive, and lies in the laid-out lists once
+  // for each time Edges lists it: checking those checks them all.
+  for (std::size_t Position = 0; Position < Order.size(); ++Position) {
+    const TGraphNode* Node = Order[Position];
+    const TEdgeList& List = *Node->Edges;
+    const std::uint32_t Begin = FOutBegin[Position];
+    if (static_cast<std::uint32_t>(List.Count()) != FOutBegin[Position + 1] - Begin) return false;
+    for (int Index = 0; Index < List.Count(); ++Index) {
+      const TOutEdge& Out = FOut[Begin + static_cast<std::uint32_t>(Index)];
+      if (List.GetEdge(Index) != Out.Edge || Out.Edge->FromNode != Node || Out.Edge->ToNode != Out.To)
+        return false;
+    }
+  }
+  return true;
 }
 
 std::vector<TGraphNode*> TMathGraph::NumberNodes() {
@@ -189,7 +216,10 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
   if (Source == nullptr || Target == nullptr || !IsNumbered(Search.Order, Source) ||
       !IsNumbered(Search.Order, Target))
     throw quillet::ENodeNotFound("Node is not in the graph");
-  AttachEdges(Search.Order);
+  // Rebuilding the lists reads every edge of the graph; checking that they
+  // are as the last search left them reads them in the order they were
+  // laid out, which is most often the order in memory.
+  if (!AttachedAsBefore(Search.Order)) AttachEdges(Search.Order);
   for (TGraphNode* Node : Search.Order) {
     Node->Distance = UnreachedDistance;
     Node->PredEdge = nullptr;

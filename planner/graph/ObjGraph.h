@@ -244,6 +244,12 @@ private:
   // AttachEdges for the numbered nodes Order; also lays their outgoing
   // edges out in FOut, which the search walks instead of the lists.
   void AttachEdges(const std::vector<TGraphNode*>& Order);
+  // True when AttachEdges(Order) would change nothing: the last one was
+  // given the same nodes in the same order and the same Edges, every edge
+  // still joins the nodes it joined, every list still holds what it was
+  // given, and no edge started outside Nodes (such an edge is appended to
+  // its start node's list at every attach).
+  bool AttachedAsBefore(const std::vector<TGraphNode*>& Order) const;
   static bool IsNumbered(const std::vector<TGraphNode*>& Order, const TGraphNode* Node) noexcept;
   // The node at the head of the queue is most often the one expanded next:
   // start fetching it and where its edges are listed, then, an expansion
@@ -261,6 +267,10 @@ private:
   // valid during a search, which changes no edge and no list.
   std::vector<TOutEdge> FOut;
   std::vector<std::uint32_t> FOutBegin;
+  // What the last AttachEdges was given, for AttachedAsBefore.
+  std::vector<TGraphNode*> FAttachedOrder;
+  std::vector<TGraphEdge*> FAttachedEdges;
+  bool FAttachedOutside = false;
 };
 
 }  // namespace varnak

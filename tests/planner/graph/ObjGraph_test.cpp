@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -45,8 +46,7 @@ QUILLET_DEFINE_CLASS(TCountedEdge)
 // A graph drawn as text: nodes named in Nodes order ("A B C"), edges as
 // "A>B" (cost 1) or "A>B:2.5", in Edges order. Node names live in the
 // nodes' Data.
-class GraphTest : public ::testing::Test {
-protected:
+struct TDrawing {
   void Draw(const std::string& NodeNames, const std::string& EdgeTexts) {
     std::istringstream Names(NodeNames);
     for (std::string Name; Names >> Name;) {
@@ -90,6 +90,8 @@ protected:
   TMathGraph Graph;
   std::map<std::string, TGraphNode*> Node;
 };
+
+class GraphTest : public ::testing::Test, public TDrawing {};
 
 // --- the model ---
 
@@ -181,6 +183,41 @@ TEST_F(GraphTest, AttachEdgesListsOutgoingEdgesInGraphOrder) {
   EXPECT_EQ(Outgoing(), "A>B A>C A>A|B>C|C>A");
   Graph.AttachEdges();
   EXPECT_EQ(Outgoing(), "A>B A>C A>A|B>C|C>A C>B");
+}
+
+// A search works on the graph as it is then: whatever changed since the
+// last search, in the edges or in the lists, counts.
+TEST(GraphSearchTest, SeesEveryChangeSinceTheLastSearch) {
+  const struct {
+    const char* Change;
+    std::function<void(TDrawing&)> Make;
+    std::string Labels, Lists;  // after the second search; lists of A and B
+  } Cases[] = {
+      {"none", [](TDrawing&) {}, "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"an edge's end node", [](TDrawing& T) { T.Graph.Edges->GetEdge(0)->ToNode = T.Node["C"]; },
+       "A=0 B=100000 C=1/A>C", "A>C A>C|B>C"},
+      {"an edge's start node", [](TDrawing& T) { T.Graph.Edges->GetEdge(2)->FromNode = T.Node["B"]; },
+       "A=0 B=1/A>B C=2/B>C", "A>B|B>C B>C"},
+      {"an edge added", [](TDrawing& T) { T.Draw("", "A>C:0.5"); }, "A=0 B=1/A>B C=0.5/A>C",
+       "A>B A>C A>C|B>C"},
+      {"a list emptied", [](TDrawing& T) { T.Node["A"]->Edges->Clear(); }, "A=0 B=1/A>B C=2/B>C",
+       "A>B A>C|B>C"},
+      {"a list replaced", [](TDrawing& T) { T.Node["A"]->Edges = std::make_unique<TEdgeList>(); },
+       "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"an edge listed again", [](TDrawing& T) { T.Node["B"]->Edges->Add(T.Graph.Edges->GetEdge(0)); },
+       "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+  };
+  for (const auto& Case : Cases) {
+    TDrawing Fresh;
+    Fresh.Draw("A B C", "A>B B>C A>C:5");
+    Fresh.Graph.ShortestPath(Fresh.Node["A"], Fresh.Node["C"]);
+    Case.Make(Fresh);
+    Fresh.Graph.ShortestPath(Fresh.Node["A"], Fresh.Node["C"]);
+    EXPECT_EQ(Fresh.LabelText(), Case.Labels) << Case.Change;
+    EXPECT_EQ(TDrawing::ListText(*Fresh.Node["A"]->Edges) + "|" + TDrawing::ListText(*Fresh.Node["B"]->Edges),
+              Case.Lists)
+        << Case.Change;
+  }
 }
 
 TEST_F(GraphTest, AttachEdgesAppendsToAStartNodeOutsideTheGraph) {
