@@ -15,6 +15,10 @@ namespace {
 
 // How long a statement waits for another program's lock before it fails.
 constexpr int BusyTimeoutMilliseconds = 2000;
+// How long the checks on opening wait: long enough for another program's
+// own checks or a commit (a few milliseconds), short enough that a file
+// that stays locked is reported within a second.
+constexpr int ProbeTimeoutMilliseconds = 1000;
 
 QString Problem(sqlite3* Handle) {
   switch (sqlite3_errcode(Handle) & 0xff) {
@@ -74,8 +78,9 @@ void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName) {
   }
   sqlite3_db_config(Handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(Handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  // The checks must not wait for a lock: a locked file is the answer.
-  sqlite3_busy_timeout(Handle, 0);
+  // A file locked for longer than a moment is the answer, but another
+  // program opening the same file takes the same locks for a moment.
+  sqlite3_busy_timeout(Handle, ProbeTimeoutMilliseconds);
   Probe(Database, Handle, FileName, "PRAGMA quick_check");
   if (sqlite3_db_readonly(Handle, "main") == 1) {
     Database.close();

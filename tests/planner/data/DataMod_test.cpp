@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlRecord>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/SqlName.h"
@@ -326,6 +328,22 @@ TEST_F(UnusableFile, LockedByAnotherProgram) {
   sqlite3_exec(Other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(Other);
   EXPECT_NO_THROW(Module->SetDatabaseDir(DatabaseDir()));
+}
+
+TEST_F(UnusableFile, ALockHeldForAMomentIsWaitedOut) {
+  // As when two programs open the folder at once: each takes the write
+  // lock for its checks.
+  MakeDatabase();
+  sqlite3* Other = nullptr;
+  ASSERT_EQ(sqlite3_open(DatabaseFile().toUtf8().constData(), &Other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread Release([Other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sqlite3_exec(Other, "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+  EXPECT_NO_THROW(Module->SetDatabaseDir(DatabaseDir()));
+  Release.join();
+  sqlite3_close(Other);
 }
 
 }  // namespace
