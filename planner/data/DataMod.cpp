@@ -279,23 +279,22 @@ void TRoutesDataModule::LoadGraph() {
 }
 
 void TRoutesDataModule::AddRouteEdges(const std::unordered_map<QString, TTownNode*>& TownByName) {
-  const auto StartTown = [&](std::size_t Slot) {
+  const auto Town = [&](std::size_t Slot, int Offset) {
     const TEdgeStops& Stops = FEdgeStops[Slot];
-    return TownByName.at(FRoutes[static_cast<std::size_t>(Stops.Route)].Towns[Stops.Stop]);
+    return TownByName.at(FRoutes[static_cast<std::size_t>(Stops.Route)].Towns[Stops.Stop + Offset]);
   };
+  std::vector<TTownNode*> From(FEdgeStops.size());
+  for (std::size_t Slot = 0; Slot < From.size(); ++Slot) From[Slot] = Town(Slot, 0);
   // Made town by town, so that the edges that the search reads together
   // lie together in memory, and listed in slot order.
   std::vector<std::size_t> Order(FEdgeStops.size());
   std::iota(Order.begin(), Order.end(), 0);
-  std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
-    return std::less<const TTownNode*>()(StartTown(A), StartTown(B));
-  });
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](std::size_t A, std::size_t B) { return std::less<TTownNode*>()(From[A], From[B]); });
   std::vector<std::unique_ptr<TRouteEdge>> BySlot(FEdgeStops.size());
   for (const std::size_t Slot : Order) {
     const TRouteTowns& Route = FRoutes[static_cast<std::size_t>(FEdgeStops[Slot].Route)];
-    BySlot[Slot] =
-        std::make_unique<TRouteEdge>(StartTown(Slot), TownByName.at(Route.Towns[FEdgeStops[Slot].Stop + 1]),
-                                     Route.Route.toStdString(), this);
+    BySlot[Slot] = std::make_unique<TRouteEdge>(From[Slot], Town(Slot, 1), Route.Route.toStdString(), this);
     BySlot[Slot]->Slot = static_cast<std::int32_t>(Slot);
   }
   for (auto& Edge : BySlot) FGraph->Edges->Add(Edge.release());
