@@ -163,9 +163,10 @@ void TTimetableIndex::FetchAnnounced() const noexcept {
   // line after it, where the days may send the scan.
   for (std::size_t Index = 0; Index < FAnnouncedCount; ++Index) {
     const TSlot& Edge = FSlots[FAnnounced[Index].Slot];
-    const TRunEntry* Low = FEntries.data() + Edge.Begin + BlockOf(Edge, FAnnounced[Index].Time).Low;
-    __builtin_prefetch(Low);
-    __builtin_prefetch(Low + 64 / sizeof(TRunEntry));
+    const std::size_t Low = Edge.Begin + BlockOf(Edge, FAnnounced[Index].Time).Low;
+    const std::size_t NextLine = Low + 64 / sizeof(TRunEntry);
+    __builtin_prefetch(FEntries.data() + Low);
+    if (NextLine < FEntries.size()) __builtin_prefetch(FEntries.data() + NextLine);
   }
   FAnnouncedCount = 0;
 }
