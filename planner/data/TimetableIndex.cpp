@@ -13,13 +13,7 @@
 
 namespace varnak {
 
-void TTimetableIndex::Clear() {
-  FEntries = {};
-  FSlots = {};
-  FVehicles = {};
-  FStopTimes = 0;
-  FAnnouncedCount = 0;
-}
+void TTimetableIndex::Clear() { *this = TTimetableIndex(); }
 
 void TTimetableIndex::Build(QSqlDatabase& Database, const std::vector<TRouteTowns>& Routes,
                             const std::vector<TEdgeStops>& Edges) {
