@@ -2,7 +2,9 @@
 // routes of 15 towns in each direction, 100 runs per route: LoadGraph (graph
 // and timetable index), the query's median with the in-memory index and with
 // one statement per expanded edge (the baseline, same queries, same run), and
-// the memory that the index and the load take.
+// the memory that the index and the load take. The statement path asks only
+// the first few questions, and its ratio to the index compares each of
+// them with the same question's time with the index.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -95,7 +97,9 @@ double Median(std::vector<double> Values) {
   return Values[Values.size() / 2];
 }
 
-double IndexQueryMedian = 0;
+// Every question's fastest time with the index, for the ratio of the
+// statement-per-edge path on the same questions.
+std::vector<double> IndexFastest;
 
 void BM_LoadGraph(benchmark::State& State) {
   TNetwork& Net = Network();
@@ -115,34 +119,46 @@ void BM_LoadGraph(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadGraph)->ArgName("index")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Each iteration asks the next question; the median of the questions' times
-// is reported next to the mean.
+// Each iteration asks the next question, going round the questions; every
+// question's time is its fastest round (the machine's other work only ever
+// adds), and the median of those is reported next to the mean.
 void QueryBenchmark(benchmark::State& State, TTimetableMode Mode) {
   TNetwork& Net = Network();
   Net.Module->SetTimetableMode(Mode);
   Net.Module->LoadGraph();
-  std::vector<double> Milliseconds;
+  const std::size_t QuestionCount = Net.Questions_.size();
+  std::vector<double> Fastest;
   std::size_t Next = 0, Found = 0;
   for ([[maybe_unused]] auto _ : State) {
-    const TQuestion& Question = Net.Questions_[Next++ % Net.Questions_.size()];
+    const std::size_t Asked = Next++ % QuestionCount;
+    const TQuestion& Question = Net.Questions_[Asked];
     const auto Start = std::chrono::steady_clock::now();
     const TEdgeList& Legs =
         Net.Module->GetConnectionList(Question.From, Question.To, Question.Time, Question.Day);
-    Milliseconds.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    const double Milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    if (Asked == Fastest.size())
+      Fastest.push_back(Milliseconds);
+    else
+      Fastest[Asked] = std::min(Fastest[Asked], Milliseconds);
     Found += Legs.Count() > 0;
   }
-  const double QueryMedian = Median(Milliseconds);
+  const double QueryMedian = Median(Fastest);
   State.counters["median_ms"] = QueryMedian;
-  State.counters["answered"] = static_cast<double>(Found) / static_cast<double>(Milliseconds.size());
-  if (Mode == TTimetableMode::Index)
-    IndexQueryMedian = QueryMedian;
-  else if (IndexQueryMedian > 0)
-    State.counters["median_vs_index"] = QueryMedian / IndexQueryMedian;
+  State.counters["rounds"] = static_cast<double>(Next) / static_cast<double>(Fastest.size());
+  State.counters["answered"] = static_cast<double>(Found) / static_cast<double>(Next);
+  if (Mode == TTimetableMode::Index) {
+    IndexFastest = Fastest;
+  } else if (IndexFastest.size() >= Fastest.size()) {
+    std::vector<double> Ratios;
+    for (std::size_t Asked = 0; Asked < Fastest.size(); ++Asked)
+      Ratios.push_back(Fastest[Asked] / IndexFastest[Asked]);
+    State.counters["median_vs_index"] = Median(Ratios);
+  }
 }
 
 void BM_QueryIndex(benchmark::State& State) { QueryBenchmark(State, TTimetableMode::Index); }
-BENCHMARK(BM_QueryIndex)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryIndex)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 void BM_QueryStatementPerEdge(benchmark::State& State) {
   QueryBenchmark(State, TTimetableMode::StatementPerEdge);
