@@ -51,6 +51,7 @@ TEST(RealTest, EveryByteImageRoundTrips) {
     for (auto& Byte : Bytes) Byte = static_cast<std::uint8_t>(Random());
     if (Bytes[0] == 0) Bytes[0] = 1;
     EXPECT_EQ(Real(Real::FromBytes(Bytes).ToExtended()).GetBytes(), Bytes);
+    EXPECT_EQ(Real(Real::FromBytes(Bytes).ToDouble()).GetBytes(), Bytes);
   }
 }
 
@@ -103,6 +104,11 @@ TEST(RealTest, RoundsToNearestTiesToEven) {
     if (Case.Expected == 0.0L) {
       EXPECT_EQ(Rounded.GetBytes(), TBytes{}) << Case.Name;
     }
+    // A double rounds as the same value in long double does.
+    const auto Narrow = static_cast<double>(Case.Value);
+    if (static_cast<long double>(Narrow) == Case.Value) {
+      EXPECT_EQ(Real(Narrow).GetBytes(), Rounded.GetBytes()) << Case.Name << ", from a double";
+    }
   }
 }
 
@@ -123,6 +129,10 @@ TEST(RealTest, OutOfRangeRaisesOverflow) {
       ADD_FAILURE() << static_cast<double>(Value);
     } catch (const EOverflow& E) {
       EXPECT_EQ(E.Message(), "Floating point overflow");
+    }
+    const auto Narrow = static_cast<double>(Value);
+    if (static_cast<long double>(Narrow) == Value || std::isnan(Value)) {
+      EXPECT_THROW(Real{Narrow}, EOverflow) << Narrow;
     }
   }
   const Real Big(1e30L);
