@@ -29,7 +29,7 @@ class TClass {
 public:
   using TCreator = TObject* (*)();
 
-  TClass(const char* AName, TClassRef AParent, TCreator ACreator) noexcept
+  constexpr TClass(const char* AName, TClassRef AParent, TCreator ACreator) noexcept
       : FName(AName), FParent(AParent), FCreator(ACreator) {}
   TClass(const TClass&) = delete;
   TClass& operator=(const TClass&) = delete;
@@ -38,7 +38,11 @@ public:
   TClassRef ClassParent() const noexcept { return FParent; }
   // True when this class is AClass or derives from it. A null AClass
   // answers False.
-  bool InheritsFrom(TClassRef AClass) const noexcept;
+  bool InheritsFrom(TClassRef AClass) const noexcept {
+    for (TClassRef C = this; C != nullptr; C = C->FParent)
+      if (C == AClass) return true;
+    return false;
+  }
   // A new blank instance owned by the caller, or nullptr when the class has
   // no creator.
   TObject* NewInstance() const;
@@ -71,11 +75,14 @@ public:
   TObject& operator=(const TObject&) = delete;
   virtual ~TObject() = default;
 
-  static TClassRef ClassInfo() noexcept;
+  static constexpr TClassRef ClassInfo() noexcept { return &FClassInfo; }
   virtual TClassRef ClassType() const noexcept { return ClassInfo(); }
   std::string_view ClassName() const noexcept { return ClassType()->ClassName(); }
   // The platform's "is" test: an instance of AClass or of a derived class.
   bool InheritsFrom(TClassRef AClass) const noexcept { return ClassType()->InheritsFrom(AClass); }
+
+private:
+  static const TClass FClassInfo;
 };
 
 // Class reference of a class known at compile time.
@@ -101,17 +108,17 @@ T& ObjectAs(TObject* Obj) {
 
 }  // namespace quillet
 
-#define QUILLET_CLASS(Self, Parent)                                                \
-public:                                                                            \
-  static ::quillet::TClassRef ClassInfo() noexcept;                                \
-  ::quillet::TClassRef ClassType() const noexcept override { return ClassInfo(); } \
-  using TInherited = Parent;                                                       \
-                                                                                   \
-private:
+// Every class's TClass is a constant, made before any code runs: asking an
+// object for its class costs no more than reading it.
+#define QUILLET_CLASS(Self, Parent)                                                  \
+public:                                                                              \
+  static constexpr ::quillet::TClassRef ClassInfo() noexcept { return &FClassInfo; } \
+  ::quillet::TClassRef ClassType() const noexcept override { return &FClassInfo; }   \
+  using TInherited = Parent;                                                         \
+                                                                                     \
+private:                                                                             \
+  static const ::quillet::TClass FClassInfo;
 
-#define QUILLET_DEFINE_CLASS(Self)                                             \
-  ::quillet::TClassRef Self::ClassInfo() noexcept {                            \
-    static const ::quillet::TClass Info(#Self, TInherited::ClassInfo(),        \
-                                        ::quillet::detail::CreatorOf<Self>()); \
-    return &Info;                                                              \
-  }
+#define QUILLET_DEFINE_CLASS(Self)                                                   \
+  constinit const ::quillet::TClass Self::FClassInfo(#Self, TInherited::ClassInfo(), \
+                                                     ::quillet::detail::CreatorOf<Self>());
