@@ -132,7 +132,8 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
     if (End.From < 0)
       Edge->FromNode->Edges->TList::Add(Edge);
     else
-      FOut[Cursor[static_cast<std::size_t>(End.From)]++] = {Edge, End.To};
+      FOut[Cursor[static_cast<std::size_t>(End.From)]++] = {
+          Edge, End.To, IsNumbered(Order, End.To) ? End.To->FSearchPosition : -1};
   }
   for (std::size_t Position = 0; Position < Order.size(); ++Position) {
     if (Position + Ahead < Order.size()) __builtin_prefetch(Order[Position + Ahead]->Edges.get());
@@ -182,6 +183,16 @@ bool TMathGraph::IsNumbered(const std::vector<TGraphNode*>& Order, const TGraphN
   return Node->FSearchPosition >= 0 && Position < Order.size() && Order[Position] == Node;
 }
 
+namespace {
+// True when Sum, the double sum of A and B, is their exact sum (Knuth's
+// two-sum: the rounding error it recovers is zero).
+bool IsExactSum(double A, double B, double Sum) noexcept {
+  const double PartOfB = Sum - A;
+  const double PartOfA = Sum - PartOfB;
+  return (A - PartOfA) + (B - PartOfB) == 0.0;
+}
+}  // namespace
+
 // The unexpanded reached nodes, least (Distance, position in Nodes) first.
 // A node whose Distance drops is pushed again; its older entries, and every
 // entry of an expanded node, are stale and skipped (lazy deletion). Nodes
@@ -196,19 +207,32 @@ struct TMathGraph::TSearch {
     }
   };
 
-  void Push(const TGraphNode* Node, std::int32_t Position) {
-    Queue.push({static_cast<double>(Node->Distance.ToExtended()), Position});
+  // Distance of Node, at Position among the numbered nodes (-1 for a node
+  // outside Nodes): read here rather than in the scattered node.
+  double DistanceOf(const TGraphNode* Node, std::int32_t Position) const {
+    return Position < 0 ? Node->Distance.ToDouble() : Distances[static_cast<std::size_t>(Position)];
+  }
+  // Node's Distance := Distance, and the node queued with it unless it has
+  // been expanded.
+  void Lower(TGraphNode* Node, std::int32_t Position, Real Distance) {
+    Node->Distance = Distance;
+    if (Position < 0) return;
+    const auto At = static_cast<std::size_t>(Position);
+    Distances[At] = Distance.ToDouble();
+    if (!Expanded[At]) Queue.push({Distances[At], Position});
   }
 
   std::vector<TGraphNode*> Order;
   std::vector<bool> Expanded;
+  // Every numbered node's Distance, as the search set it.
+  std::vector<double> Distances;
   std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> Queue;
   TGraphNode* Target;
-  Real Bound = UnreachedDistance;
+  double Bound = UnreachedDistance.ToDouble();
 };
 
 TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
-  TSearch Search{NumberNodes(), {}, {}, Target};
+  TSearch Search{NumberNodes(), {}, {}, {}, Target};
   if (Search.Order.empty()) {
     FPath->Clear();
     return *FPath;
@@ -225,17 +249,17 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
     Node->PredEdge = nullptr;
   }
   Search.Expanded.assign(Search.Order.size(), false);
-  Source->Distance = Real();
-  Search.Push(Source, Source->FSearchPosition);
+  Search.Distances.assign(Search.Order.size(), UnreachedDistance.ToDouble());
+  Search.Lower(Source, Source->FSearchPosition, Real());
   while (!Search.Queue.empty()) {
     const TSearch::TEntry Least = Search.Queue.top();
     Search.Queue.pop();
     TGraphNode* Node = Search.Order[static_cast<std::size_t>(Least.Position)];
     if (Search.Expanded[static_cast<std::size_t>(Least.Position)] ||
-        Least.Distance != Node->Distance.ToExtended())
+        Least.Distance != Search.Distances[static_cast<std::size_t>(Least.Position)])
       continue;
     // Every node left has at least this distance: none can be expanded.
-    if (!(Node->Distance < Search.Bound)) break;
+    if (!(Least.Distance < Search.Bound)) break;
     PrefetchHead(Search);
     Expand(Search, Node);
     PrefetchHeadEdges(Search);
@@ -278,15 +302,19 @@ void TMathGraph::Expand(TSearch& Search, TGraphNode* Node) {
   for (const TOutEdge* Out = Begin; Out != End; ++Out) {
     TGraphEdge* Edge = Out->Edge;
     TGraphNode* To = Out->To;
-    const long double Sum = Node->Distance.ToExtended() + Edge->Cost.ToExtended();
-    if (Sum < To->Distance.ToExtended()) {
+    // Read at every edge: a loop of negative cost lowers the node itself.
+    const double From = Search.Distances[Position], Cost = Edge->Cost.ToDouble();
+    const double Current = Search.DistanceOf(To, Out->ToPosition);
+    // The sum is taken in long double; the double sum is the same whenever
+    // it is exact, as it is for whole minutes.
+    const double Sum = From + Cost;
+    const bool Exact = IsExactSum(From, Cost, Sum);
+    if (Exact ? Sum < Current : From + static_cast<long double>(Cost) < Current) {
       To->PredEdge = Edge;
-      To->Distance = Real(Sum);
+      Search.Lower(To, Out->ToPosition, Exact ? Real(Sum) : Real(From + static_cast<long double>(Cost)));
       To->Improved(Node, Edge->Cost);
-      if (IsNumbered(Search.Order, To) && !Search.Expanded[static_cast<std::size_t>(To->FSearchPosition)])
-        Search.Push(To, To->FSearchPosition);
     }
-    if (To == Search.Target) Search.Bound = To->Distance;
+    if (To == Search.Target) Search.Bound = Search.DistanceOf(To, Out->ToPosition);
   }
 }
 

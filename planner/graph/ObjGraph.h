@@ -237,6 +237,8 @@ private:
   struct TOutEdge {
     TGraphEdge* Edge;
     TGraphNode* To;
+    // To's position among the numbered nodes; -1 when To is outside Nodes.
+    std::int32_t ToPosition;
   };
 
   // Nodes in list order, each told its position.

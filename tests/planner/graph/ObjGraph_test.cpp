@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -350,6 +351,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchCaseTest, ::testing::ValuesIn(SearchCases)
     if (std::isalnum(static_cast<unsigned char>(*Each))) Name += *Each;
   return Name;
 });
+
+TEST_F(GraphTest, ASumIsRoundedOnceFromItsExactValue) {
+  // 1 + (2^-40 + 2^-60) lies just above half a unit of the last place of a
+  // Real: it rounds up. Rounded to a double first, it would become the tie
+  // 1 + 2^-40 and round to even, down to 1.
+  Draw("S M T", "S>M M>T");
+  Graph.Edges->GetEdge(1)->Cost = Real(std::ldexp(1.0L, -40) + std::ldexp(1.0L, -60));
+  Graph.ShortestPath(Node.at("S"), Node.at("T"));
+  EXPECT_EQ(Node.at("T")->Distance.ToExtended(), 1.0L + std::ldexp(1.0L, -39));
+}
 
 TEST_F(GraphTest, EmptyGraphReturnsAnEmptyPath) {
   TGraphNode Stranger;
