@@ -1,6 +1,7 @@
 #include "planner/graph/uSearchRoutine.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 
@@ -12,6 +13,18 @@ namespace {
 
 constexpr char WeekdayLetters[] = "mtwhfsu";
 
+// WeekdayIndex of every character, NotAWeekday for those that are none: the
+// search asks it for every edge.
+constexpr int NotAWeekday = -2;
+constexpr std::array<std::int8_t, 256> WeekdayIndexOf = [] {
+  std::array<std::int8_t, 256> Table{};
+  Table.fill(NotAWeekday);
+  Table[static_cast<unsigned char>(AnyDay)] = -1;
+  for (std::int8_t Index = 0; Index < 7; ++Index)
+    Table[static_cast<unsigned char>(WeekdayLetters[Index])] = Index;
+  return Table;
+}();
+
 // Pascal's Copy: Count characters from the 1-based position Index, fewer
 // (or none) where the text ends.
 std::string Copy(const std::string& S, std::size_t Index, std::size_t Count) {
@@ -20,11 +33,12 @@ std::string Copy(const std::string& S, std::size_t Index, std::size_t Count) {
 
 // The search reads every town's "hh.mm" once per edge: the minutes of
 // such a text, read from its digits in place; -1 for any other text.
-int ExactClockMinutes(const std::string& Time) {
-  const auto Digit = [&](std::size_t Index) { return Time[Index] >= '0' && Time[Index] <= '9'; };
-  if (Time.size() == 5 && Digit(0) && Digit(1) && Time[2] == '.' && Digit(3) && Digit(4))
-    return ((Time[0] - '0') * 10 + (Time[1] - '0')) * 60 + (Time[3] - '0') * 10 + (Time[4] - '0');
-  return -1;
+inline int ExactClockMinutes(const std::string& Time) {
+  if (Time.size() != 5) return -1;
+  const auto Digit = [&](std::size_t Index) { return static_cast<unsigned char>(Time[Index]) - 48u; };
+  const unsigned Hour1 = Digit(0), Hour2 = Digit(1), Minute1 = Digit(3), Minute2 = Digit(4);
+  if ((Hour1 > 9) | (Hour2 > 9) | (Minute1 > 9) | (Minute2 > 9) | (Time[2] != '.')) return -1;
+  return static_cast<int>((Hour1 * 10 + Hour2) * 60 + Minute1 * 10 + Minute2);
 }
 
 }  // namespace
@@ -55,10 +69,10 @@ char WeekdayLetter(const std::string& DayName) {
 }
 
 int WeekdayIndex(char Letter) {
-  if (Letter == AnyDay) return -1;
-  for (int Index = 0; Index < 7; ++Index)
-    if (WeekdayLetters[Index] == Letter) return Index;
-  throw quillet::EConvertError(std::string("'") + Letter + "' is not a weekday letter");
+  const int Index = WeekdayIndexOf[static_cast<unsigned char>(Letter)];
+  if (Index == NotAWeekday)
+    throw quillet::EConvertError(std::string("'") + Letter + "' is not a weekday letter");
+  return Index;
 }
 
 char NextWeekday(char Letter) {
@@ -105,7 +119,7 @@ TTownNode::~TTownNode() { delete Name; }
 
 void TTownNode::AddMinutes(Real Minutes) {
   // Every Real is a double, whose rounding is cheaper than long double's.
-  const double Whole = std::nearbyint(static_cast<double>(Minutes.ToExtended()));
+  const double Whole = std::nearbyint(Minutes.ToDouble());
   if (!(Whole >= 0)) throw quillet::EConvertError("A town cannot be reached before it was left");
   const long long Total = ClockMinutes(Time) + static_cast<long long>(Whole);
   for (long long Passed = 0; Passed < Total / MinutesPerDay; ++Passed) Day = NextWeekday(Day);
@@ -134,7 +148,7 @@ void TRouteEdge::UpdateCost(TGraphNode* ANode) {
   const auto* Town = static_cast<const TTownNode*>(ANode);
   const int Time = ClockMinutes(Town->Time);
   FChosen = FTimetable->NextDeparture(*this, Time, Town->Day);
-  Cost = FChosen.Found ? Real(static_cast<long double>(MinutesToArrival(Time, FChosen))) : UnreachedDistance;
+  Cost = FChosen.Found ? Real(static_cast<double>(MinutesToArrival(Time, FChosen))) : UnreachedDistance;
   // Written if the run improves the end town, right after the other edges
   // of the town are costed.
   if (FChosen.Found) {
