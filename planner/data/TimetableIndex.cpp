@@ -123,19 +123,28 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
   if (Step != SQLITE_DONE) Fail();
 }
 
+namespace {
+// Halving over the first Count of Samples (ascending) without branches, the
+// steps unrolled: the outcome of each is not predictable. Returns the last
+// sample below Time, or the first sample when none is.
+template <std::size_t Count>
+const std::uint16_t* LastBelow(const std::uint16_t* Samples, int Time) noexcept {
+  if constexpr (Count <= 1)
+    return Samples;
+  else
+    return LastBelow<Count - Count / 2>(Samples[Count / 2] < Time ? Samples + Count / 2 : Samples, Time);
+}
+}  // namespace
+
 TTimetableIndex::TBlock TTimetableIndex::BlockOf(const TSlot& Slot, int Time) noexcept {
   // Samples below Time (they ascend, the unused ones last): the first run
   // at or after it lies past the last of them and at or before the next.
-  // Halving without branches: the outcome of each step is not predictable.
-  const std::uint16_t* Base = Slot.Samples;
-  for (std::size_t Count = SampleCount; Count > 1; Count -= Count / 2)
-    Base = Base[Count / 2] < Time ? Base + Count / 2 : Base;
+  const std::uint16_t* Base = LastBelow<SampleCount>(Slot.Samples, Time);
   const auto Below = static_cast<std::uint32_t>(Base - Slot.Samples) + (*Base < Time ? 1 : 0);
   return {Below == 0 ? 0 : (Below - 1) * Slot.Step + 1, std::min(Below * Slot.Step, Slot.Count)};
 }
 
-std::uint32_t TTimetableIndex::FirstAtOrAfter(const TSlot& Slot, int Time) const {
-  const TBlock Block = BlockOf(Slot, Time);
+std::uint32_t TTimetableIndex::FirstAtOrAfter(const TSlot& Slot, TBlock Block, int Time) const {
   const TRunEntry* Entries = FEntries.data() + Slot.Begin;
   const auto Key = static_cast<std::uint32_t>(Time) << DepartureShift;
   return static_cast<std::uint32_t>(
@@ -145,31 +154,41 @@ std::uint32_t TTimetableIndex::FirstAtOrAfter(const TSlot& Slot, int Time) const
 }
 
 void TTimetableIndex::Prefetch(int Slot, int Time) const noexcept {
+  if (FLookedUp > 0) FAnnouncedCount = FFetchedCount = FLookedUp = 0;  // a new batch
   if (Slot < 0 || static_cast<std::size_t>(Slot) >= FSlots.size() || FAnnouncedCount == FAnnounced.size())
     return;
   __builtin_prefetch(&FSlots[static_cast<std::size_t>(Slot)]);
-  FAnnounced[FAnnouncedCount++] = {static_cast<std::uint32_t>(Slot), Time};
+  FAnnounced[FAnnouncedCount++] = {static_cast<std::uint32_t>(Slot), Time, {}};
 }
 
 void TTimetableIndex::FetchAnnounced() const noexcept {
   // The slots have been on their way while the others were announced:
   // now ask for the block of entries that each lookup will search, and the
   // line after it, where the days may send the scan.
-  for (std::size_t Index = 0; Index < FAnnouncedCount; ++Index) {
-    const TSlot& Edge = FSlots[FAnnounced[Index].Slot];
-    const std::size_t Low = Edge.Begin + BlockOf(Edge, FAnnounced[Index].Time).Low;
+  for (; FFetchedCount < FAnnouncedCount; ++FFetchedCount) {
+    TAnnounced& Lookup = FAnnounced[FFetchedCount];
+    const TSlot& Edge = FSlots[Lookup.Slot];
+    Lookup.Block = BlockOf(Edge, Lookup.Time);
+    const std::size_t Low = Edge.Begin + Lookup.Block.Low;
     const std::size_t NextLine = Low + 64 / sizeof(TRunEntry);
     __builtin_prefetch(FEntries.data() + Low);
     if (NextLine < FEntries.size()) __builtin_prefetch(FEntries.data() + NextLine);
   }
-  FAnnouncedCount = 0;
+}
+
+TTimetableIndex::TBlock TTimetableIndex::LookupBlock(std::uint32_t Slot, int Time) const noexcept {
+  // Lookups come in the order of their announcements.
+  if (FLookedUp < FFetchedCount && FAnnounced[FLookedUp].Slot == Slot && FAnnounced[FLookedUp].Time == Time)
+    return FAnnounced[FLookedUp++].Block;
+  return BlockOf(FSlots[Slot], Time);
 }
 
 TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
   if (Slot < 0 || static_cast<std::size_t>(Slot) >= FSlots.size())
     RaiseDatabaseError(QString("The timetable index has no edge %1").arg(Slot));
-  if (FAnnouncedCount > 0) FetchAnnounced();
+  FetchAnnounced();
   const TSlot& Edge = FSlots[static_cast<std::size_t>(Slot)];
+  const TBlock Block = LookupBlock(static_cast<std::uint32_t>(Slot), Time);
   const TRunEntry* Entries = FEntries.data() + Edge.Begin;
   // The first run from Position on whose days hold Bits.
   const auto Pick = [&](std::uint32_t Position, TDays Bits, bool NextDay) {
@@ -185,7 +204,7 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
       }
     return TRunChoice{};
   };
-  TRunChoice Choice = Pick(FirstAtOrAfter(Edge, Time), DayBits(Day), false);
+  TRunChoice Choice = Pick(FirstAtOrAfter(Edge, Block, Time), DayBits(Day), false);
   if (!Choice.Found) Choice = Pick(0, DayBits(NextWeekday(Day)), true);
   return Choice;
 }

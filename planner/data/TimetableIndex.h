@@ -97,11 +97,14 @@ private:
   };
   static TBlock BlockOf(const TSlot& Slot, int Time) noexcept;
   // Position (from the slot's Begin) of the slot's first run that leaves at
-  // or after Time.
-  std::uint32_t FirstAtOrAfter(const TSlot& Slot, int Time) const;
+  // or after Time, which lies in Block (BlockOf(Slot, Time)).
+  std::uint32_t FirstAtOrAfter(const TSlot& Slot, TBlock Block, int Time) const;
 
-  // Asks for the runs of the announced lookups and forgets them.
+  // Asks for the runs of the lookups announced and not yet fetched.
   void FetchAnnounced() const noexcept;
+  // BlockOf for a lookup of Slot from Time: the one that FetchAnnounced
+  // found, when this is the next announced lookup.
+  TBlock LookupBlock(std::uint32_t Slot, int Time) const noexcept;
 
   std::vector<TRunEntry, THugePageAllocator<TRunEntry>> FEntries;
   std::vector<TSlot, THugePageAllocator<TSlot>> FSlots;
@@ -110,10 +113,13 @@ private:
   struct TAnnounced {
     std::uint32_t Slot;
     int Time;
+    TBlock Block;  // once fetched
   };
-  // Lookups announced since the last NextDeparture: hints only.
+  // The lookups announced before the last lookups began (hints only): how
+  // many, how many of them have been fetched, and how many looked up. An
+  // announcement after a lookup begins a new batch.
   mutable std::array<TAnnounced, 16> FAnnounced{};
-  mutable std::size_t FAnnouncedCount = 0;
+  mutable std::size_t FAnnouncedCount = 0, FFetchedCount = 0, FLookedUp = 0;
 };
 
 }  // namespace varnak
