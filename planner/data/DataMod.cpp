@@ -341,12 +341,23 @@ void TRoutesDataModule::Prefetch(const TRouteEdge& Edge, int Time) const {
 }
 
 TTownNode* TRoutesDataModule::FindTownNode(const std::string& Name, TMathGraph& Graph) {
+  return FindTownNodes(Name, Name, Graph).first;
+}
+
+std::pair<TTownNode*, TTownNode*> TRoutesDataModule::FindTownNodes(const std::string& First,
+                                                                   const std::string& Second,
+                                                                   TMathGraph& Graph) {
+  std::pair<TTownNode*, TTownNode*> Found{nullptr, nullptr};
   TNodeList& Nodes = *Graph.Nodes;
-  for (bool More = Nodes.GotoFirst(); More; More = Nodes.GotoNext()) {
-    auto* Town = dynamic_cast<TTownNode*>(Nodes.GetCurrentObj());
-    if (Town != nullptr && Town->Name->Text == Name) return Town;
+  for (bool More = Nodes.GotoFirst(); More && (Found.first == nullptr || Found.second == nullptr);
+       More = Nodes.GotoNext()) {
+    quillet::TObject* Node = Nodes.GetCurrentObj();
+    if (!quillet::IsInstanceOf(Node, TTownNode::ClassInfo())) continue;
+    auto* Town = static_cast<TTownNode*>(Node);
+    if (Found.first == nullptr && Town->Name->Text == First) Found.first = Town;
+    if (Found.second == nullptr && Town->Name->Text == Second) Found.second = Town;
   }
-  return nullptr;
+  return Found;
 }
 
 TEdgeList& TRoutesDataModule::GetConnectionList(const QString& Departure, const QString& Arrival,
@@ -354,9 +365,8 @@ TEdgeList& TRoutesDataModule::GetConnectionList(const QString& Departure, const 
   const std::string Entered = Time.toStdString();
   if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
   WeekdayIndex(Day);  // refuses anything but a weekday letter or a blank
-  TTownNode* Source = FindTownNode(Departure.toStdString(), *FGraph);
+  const auto [Source, Target] = FindTownNodes(Departure.toStdString(), Arrival.toStdString(), *FGraph);
   if (Source == nullptr) RaiseDatabaseError("The town '" + Departure + "' is not in the timetables");
-  TTownNode* Target = FindTownNode(Arrival.toStdString(), *FGraph);
   if (Target == nullptr) RaiseDatabaseError("The town '" + Arrival + "' is not in the timetables");
   if (FMode == TTimetableMode::Index) RefreshIndex();
   FConnections->Clear();

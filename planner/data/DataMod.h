@@ -151,6 +151,9 @@ public:
   // The first node of Graph's Nodes whose name is exactly Name; null when
   // there is none. Moves the node list's current position.
   static TTownNode* FindTownNode(const std::string& Name, TMathGraph& Graph);
+  // FindTownNode of First and of Second, in one walk of the nodes.
+  static std::pair<TTownNode*, TTownNode*> FindTownNodes(const std::string& First, const std::string& Second,
+                                                         TMathGraph& Graph);
   // The legs of the fastest connection from town Departure at the entered
   // time Time (normalised first, so "9.30" works) on weekday Day (letter or
   // blank) to town Arrival, in the journey's order; one leg per stretch on
