@@ -11,8 +11,8 @@
 // edges' entries in one array. Each edge has a 64-byte slot: where its
 // entries are, and the departures of every Step-th of its runs, so that a
 // lookup reads the slot and one or two lines of entries, which it can ask
-// for ahead (Prefetch). // Edges that leave the same town lie side by side, since the search asks
-// for them together.
+// for ahead (Prefetch). Edges that leave the same town lie side by side,
+// since the search asks for them together.
 
 #include <QSqlDatabase>
 #include <array>
