@@ -117,21 +117,23 @@ TTownNode::TTownNode(TStringObj* AName) : TGraphNode(nullptr), Name(AName) {
 
 TTownNode::~TTownNode() { delete Name; }
 
-void TTownNode::AddMinutes(Real Minutes) {
+void TTownNode::AddMinutes(Real Minutes) { Advance(Time, Day, Minutes); }
+
+void TTownNode::Advance(const std::string& StartTime, char StartDay, Real Minutes) {
   // Every Real is a double, whose rounding is cheaper than long double's.
   const double Whole = std::nearbyint(Minutes.ToDouble());
   if (!(Whole >= 0)) throw quillet::EConvertError("A town cannot be reached before it was left");
-  const long long Total = ClockMinutes(Time) + static_cast<long long>(Whole);
-  for (long long Passed = 0; Passed < Total / MinutesPerDay; ++Passed) Day = NextWeekday(Day);
+  const long long Total = ClockMinutes(StartTime) + static_cast<long long>(Whole);
+  char Reached = StartDay;
+  for (long long Passed = 0; Passed < Total / MinutesPerDay; ++Passed) Reached = NextWeekday(Reached);
   Time = ClockTime(static_cast<int>(Total % MinutesPerDay));
+  Day = Reached;
 }
 
 void TTownNode::Improved(TGraphNode* FromNode, Real EdgeCost) {
   if (!quillet::IsInstanceOf(FromNode, ClassInfo())) quillet::RaiseInvalidCast();
   const auto* From = static_cast<const TTownNode*>(FromNode);
-  Time = From->Time;
-  Day = From->Day;
-  AddMinutes(EdgeCost);
+  Advance(From->Time, From->Day, EdgeCost);
   if (quillet::IsInstanceOf(PredEdge, TRouteEdge::ClassInfo()))
     static_cast<TRouteEdge*>(PredEdge)->TakeChosenRun();
 }

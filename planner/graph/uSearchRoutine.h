@@ -112,7 +112,8 @@ public:
   // Time and Day of FromNode, advanced by EdgeCost minutes; the route edge
   // through which the town was improved (PredEdge) takes its chosen run's
   // vehicle and departure.
-  // REQUIRES: FromNode is a TTownNode (raises quillet::EInvalidCast).
+  // REQUIRES: FromNode is a TTownNode (raises quillet::EInvalidCast) and
+  // the advance can be made (raises as AddMinutes, changing nothing).
   void Improved(TGraphNode* FromNode, Real EdgeCost) override;
 
   // The town's name as routestowns stores it (blanks already underscores).
@@ -120,6 +121,11 @@ public:
   // Clock time at which the search reaches the town, and its weekday.
   std::string Time;
   char Day = AnyDay;
+
+private:
+  // Time and Day := StartTime and StartDay advanced by Minutes, or nothing
+  // changed when that raises (as AddMinutes).
+  void Advance(const std::string& StartTime, char StartDay, Real Minutes);
 };
 
 class TRouteEdge : public TGraphEdge {

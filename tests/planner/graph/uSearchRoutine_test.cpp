@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/Exception.h"
 
 namespace varnak {
@@ -111,6 +113,15 @@ TEST(TownNode, ImprovedCarriesThePredecessorsClock) {
   EXPECT_EQ(To.Day, 'm');
   TGraphNode Plain;
   EXPECT_THROW(To.Improved(&Plain, Real(1.0L)), quillet::EInvalidCast);
+  // A predecessor whose clock cannot be advanced changes nothing.
+  for (const auto& [Time, Day, Minutes] :
+       {std::tuple{"23.50", 'u', -1.0L}, std::tuple{"xx.10", 'u', 5.0L}, std::tuple{"23.50", 'q', 20.0L}}) {
+    From.Time = Time;
+    From.Day = Day;
+    EXPECT_THROW(To.Improved(&From, Real(Minutes)), quillet::EConvertError) << Time << " " << Day;
+    EXPECT_EQ(To.Time, "00.10");
+    EXPECT_EQ(To.Day, 'm');
+  }
 }
 
 // Answers every question with one scripted run and records the question.
