@@ -16,11 +16,11 @@ constexpr char WeekdayLetters[] = "mtwhfsu";
 // WeekdayIndex of every character, NotAWeekday for those that are none: the
 // search asks it for every edge.
 constexpr int NotAWeekday = -2;
-constexpr std::array<std::int8_t, 256> WeekdayIndexOf = [] {
-  std::array<std::int8_t, 256> Table{};
+constexpr std::array<int, 256> WeekdayIndexOf = [] {
+  std::array<int, 256> Table{};
   Table.fill(NotAWeekday);
   Table[static_cast<unsigned char>(AnyDay)] = -1;
-  for (std::int8_t Index = 0; Index < 7; ++Index)
+  for (int Index = 0; Index < 7; ++Index)
     Table[static_cast<unsigned char>(WeekdayLetters[Index])] = Index;
   return Table;
 }();
