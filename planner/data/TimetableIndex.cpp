@@ -154,7 +154,10 @@ std::uint32_t TTimetableIndex::FirstAtOrAfter(const TSlot& Slot, TBlock Block, i
 }
 
 void TTimetableIndex::Prefetch(int Slot, int Time) const noexcept {
-  if (FLookedUp > 0) FAnnouncedCount = FFetchedCount = FLookedUp = 0;  // a new batch
+  if (FLookupsBegun) {  // the first announcement of a new batch
+    FAnnouncedCount = FFetchedCount = FLookedUp = 0;
+    FLookupsBegun = false;
+  }
   if (Slot < 0 || static_cast<std::size_t>(Slot) >= FSlots.size() || FAnnouncedCount == FAnnounced.size())
     return;
   __builtin_prefetch(&FSlots[static_cast<std::size_t>(Slot)]);
@@ -187,6 +190,7 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
   if (Slot < 0 || static_cast<std::size_t>(Slot) >= FSlots.size())
     RaiseDatabaseError(QString("The timetable index has no edge %1").arg(Slot));
   FetchAnnounced();
+  FLookupsBegun = true;
   const TSlot& Edge = FSlots[static_cast<std::size_t>(Slot)];
   const TBlock Block = LookupBlock(static_cast<std::uint32_t>(Slot), Time);
   const TRunEntry* Entries = FEntries.data() + Edge.Begin;

@@ -120,6 +120,7 @@ private:
   // announcement after a lookup begins a new batch.
   mutable std::array<TAnnounced, 16> FAnnounced{};
   mutable std::size_t FAnnouncedCount = 0, FFetchedCount = 0, FLookedUp = 0;
+  mutable bool FLookupsBegun = false;
 };
 
 }  // namespace varnak
