@@ -374,18 +374,20 @@ TEdgeList& TRoutesDataModule::GetConnectionList(const QString& Departure, const 
   Source->Time = NormalizeTime(Entered);
   Source->Day = Day;
   TEdgeList& Path = FGraph->ShortestPath(Source, Target);
-  const TRouteEdge* Previous = nullptr;
-  for (int Index = Path.Count() - 1; Index >= 0; --Index) {
-    const auto* Edge = static_cast<const TRouteEdge*>(Path.GetEdge(Index));
-    if (Previous == nullptr || Edge->Vehicle != Previous->Vehicle) {
-      auto Leg = std::make_unique<TRouteEdge>(Edge->FromNode, Edge->ToNode, Edge->Vehicle);
-      Leg->Vehicle = Edge->Vehicle;
-      Leg->Departure = Edge->Departure;
-      FConnections->Add(Leg.get());
-      FLegs.push_back(std::move(Leg));
-    }
-    FLegs.back()->ToNode = Edge->ToNode;
-    Previous = Edge;
+  // The path runs from the target back; a leg is a stretch of edges with
+  // one vehicle, made with both its ends (an end assigned later would make
+  // the next search read every edge of the graph, see TEdgeEnd).
+  const auto EdgeAt = [&](int Index) { return static_cast<const TRouteEdge*>(Path.GetEdge(Index)); };
+  for (int First = Path.Count() - 1; First >= 0;) {
+    int Last = First;
+    while (Last > 0 && EdgeAt(Last - 1)->Vehicle == EdgeAt(First)->Vehicle) --Last;
+    const TRouteEdge* Edge = EdgeAt(First);
+    auto Leg = std::make_unique<TRouteEdge>(Edge->FromNode, EdgeAt(Last)->ToNode, Edge->Vehicle);
+    Leg->Vehicle = Edge->Vehicle;
+    Leg->Departure = Edge->Departure;
+    FConnections->Add(Leg.get());
+    FLegs.push_back(std::move(Leg));
+    First = Last - 1;
   }
   return *FConnections;
 }

@@ -44,6 +44,10 @@ TGraphEdge::TGraphEdge(TGraphNode* AFromNode, TGraphNode* AToNode)
     throw quillet::EInvalidObjectType("TGraphEdge needs two nodes");
 }
 
+TGraphEdge::~TGraphEdge() {
+  if (FLaidOut) TEdgeEnd::CountChange();
+}
+
 void TGraphEdge::UpdateCost(TGraphNode*) {}
 
 void TGraphEdge::PrepareCost(TGraphNode*) {}
@@ -118,6 +122,7 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
   for (std::size_t Position = 1; Position < FOutBegin.size(); ++Position)
     FOutBegin[Position] += FOutBegin[Position - 1];
   FAttachedOrder = Order;
+  FAttachedChanges = TEdgeEnd::Changes();
   FAttachedEdges.resize(static_cast<std::size_t>(EdgeCount));
   for (int Index = 0; Index < EdgeCount; ++Index)
     FAttachedEdges[static_cast<std::size_t>(Index)] = Edges->GetEdge(Index);
@@ -129,6 +134,7 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
     const TEnds& End = Ends[static_cast<std::size_t>(Index)];
     // A start node outside Nodes breaks the graph's invariants; its list
     // still gets the edge, as a walk over Edges would give it.
+    Edge->FLaidOut = true;
     if (End.From < 0)
       Edge->FromNode->Edges->TList::Add(Edge);
     else
@@ -152,7 +158,10 @@ bool TMathGraph::AttachedAsBefore(const std::vector<TGraphNode*>& Order) const {
   for (std::size_t Index = 0; Index < FAttachedEdges.size(); ++Index)
     if (Edges->GetEdge(static_cast<int>(Index)) != FAttachedEdges[Index]) return false;
   // Every edge is in Edges, so alive, and lies in the laid-out lists once
-  // for each time Edges lists it: checking those checks them all.
+  // for each time Edges lists it: checking those checks them all. Reading
+  // their ends is most of the check's time, and needed only when some end
+  // has changed since.
+  const bool EndsMoved = TEdgeEnd::Changes() != FAttachedChanges;
   for (std::size_t Position = 0; Position < Order.size(); ++Position) {
     const TGraphNode* Node = Order[Position];
     const TEdgeList& List = *Node->Edges;
@@ -160,8 +169,8 @@ bool TMathGraph::AttachedAsBefore(const std::vector<TGraphNode*>& Order) const {
     if (static_cast<std::uint32_t>(List.Count()) != FOutBegin[Position + 1] - Begin) return false;
     for (int Index = 0; Index < List.Count(); ++Index) {
       const TOutEdge& Out = FOut[Begin + static_cast<std::uint32_t>(Index)];
-      if (List.GetEdge(Index) != Out.Edge || Out.Edge->FromNode != Node || Out.Edge->ToNode != Out.To)
-        return false;
+      if (List.GetEdge(Index) != Out.Edge) return false;
+      if (EndsMoved && (Out.Edge->FromNode != Node || Out.Edge->ToNode != Out.To)) return false;
     }
   }
   return true;
@@ -243,7 +252,11 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
   // Rebuilding the lists reads every edge of the graph; checking that they
   // are as the last search left them reads them in the order they were
   // laid out, which is most often the order in memory.
-  if (!AttachedAsBefore(Search.Order)) AttachEdges(Search.Order);
+  const std::uint64_t Changes = TEdgeEnd::Changes();
+  if (AttachedAsBefore(Search.Order))
+    FAttachedChanges = Changes;  // the ends were read and are as laid out
+  else
+    AttachEdges(Search.Order);
   for (TGraphNode* Node : Search.Order) {
     Node->Distance = UnreachedDistance;
     Node->PredEdge = nullptr;

@@ -23,9 +23,11 @@
 // Hooks (`UpdateCost`, `Improved`) may change costs and their own state but
 // not the search's labels (`Distance`, `PredEdge`) nor the graph.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Real48.h"
@@ -96,6 +98,48 @@ private:
   std::int32_t FSearchPosition = -1;
 };
 
+// One end of an edge: it reads and is assigned as the node pointer.
+// Before each search a graph checks that its edges still join the nodes
+// that it laid them out for; reading every edge for that costs a tenth of a
+// search on a large graph. So the ends count their changes instead, in the
+// whole process: every assignment, and the destruction of an edge that a
+// graph has laid out (a new edge may be given its address). While the
+// count stays where it was, no laid-out edge has other ends.
+class TEdgeEnd {
+public:
+  // Not counted: a new edge is seen by the graph that it is added to.
+  TEdgeEnd(TGraphNode* ANode) noexcept : FNode(ANode) {}  // NOLINT(google-explicit-constructor)
+  TEdgeEnd(const TEdgeEnd&) noexcept = default;
+  ~TEdgeEnd() = default;
+  TEdgeEnd& operator=(TGraphNode* ANode) noexcept {
+    FNode = ANode;
+    CountChange();
+    return *this;
+  }
+  TEdgeEnd& operator=(const TEdgeEnd& Other) noexcept {
+    if (this != &Other) *this = Other.FNode;
+    return *this;
+  }
+
+  operator TGraphNode*() const noexcept { return FNode; }  // NOLINT(google-explicit-constructor)
+  TGraphNode* operator->() const noexcept { return FNode; }
+  TGraphNode& operator*() const noexcept { return *FNode; }
+  // static_cast<TTownNode*>(Edge->FromNode), as on the pointer itself.
+  template <class TNode>
+  requires std::is_base_of_v<TGraphNode, std::remove_const_t<TNode>>
+  explicit operator TNode*() const noexcept { return static_cast<TNode*>(FNode); }
+
+  // The changes counted so far.
+  static std::uint64_t Changes() noexcept { return FChanges.load(std::memory_order_relaxed); }
+
+private:
+  friend class TGraphEdge;
+  static void CountChange() noexcept { FChanges.fetch_add(1, std::memory_order_relaxed); }
+
+  TGraphNode* FNode;
+  static inline std::atomic<std::uint64_t> FChanges{0};
+};
+
 class TGraphEdge : public quillet::TObject {
   QUILLET_CLASS(TGraphEdge, quillet::TObject)
 
@@ -103,6 +147,8 @@ public:
   // Cost 1. Both nodes are referenced, not owned.
   // REQUIRES: AFromNode and AToNode present; raises EInvalidObjectType.
   TGraphEdge(TGraphNode* AFromNode, TGraphNode* AToNode);
+  // Counts a change of ends (TEdgeEnd) when a graph has laid the edge out.
+  ~TGraphEdge() override;
 
   virtual Real GetCost() const { return Cost; }
   // Called by the search on every outgoing edge of ANode when it expands
@@ -116,9 +162,14 @@ public:
   // Does nothing here.
   virtual void PrepareCost(TGraphNode* ANode);
 
-  TGraphNode* FromNode;
-  TGraphNode* ToNode;
+  TEdgeEnd FromNode;
+  TEdgeEnd ToNode;
   Real Cost;
+
+private:
+  friend class TMathGraph;
+  // A graph has laid the edge out for a search: its end is counted.
+  bool FLaidOut = false;
 };
 
 // A pointer list (positions from 0) that accepts instances of one class
@@ -250,7 +301,8 @@ private:
   // given the same nodes in the same order and the same Edges, every edge
   // still joins the nodes it joined, every list still holds what it was
   // given, and no edge started outside Nodes (such an edge is appended to
-  // its start node's list at every attach).
+  // its start node's list at every attach). Reads the edges' ends only when
+  // TEdgeEnd has counted a change since they were last seen as laid out.
   bool AttachedAsBefore(const std::vector<TGraphNode*>& Order) const;
   static bool IsNumbered(const std::vector<TGraphNode*>& Order, const TGraphNode* Node) noexcept;
   // The node at the head of the queue is most often the one expanded next:
@@ -272,6 +324,8 @@ private:
   // What the last AttachEdges was given, for AttachedAsBefore.
   std::vector<TGraphNode*> FAttachedOrder;
   std::vector<TGraphEdge*> FAttachedEdges;
+  // TEdgeEnd::Changes() when the ends were last seen as laid out.
+  std::uint64_t FAttachedChanges = 0;
   bool FAttachedOutside = false;
 };
 

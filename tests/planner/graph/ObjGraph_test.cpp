@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <new>
 #include <sstream>
 
 #include "quillet/ObjArray.h"
@@ -199,6 +200,15 @@ TEST(GraphSearchTest, SeesEveryChangeSinceTheLastSearch) {
        "A=0 B=100000 C=1/A>C", "A>C A>C|B>C"},
       {"an edge's start node", [](TDrawing& T) { T.Graph.Edges->GetEdge(2)->FromNode = T.Node["B"]; },
        "A=0 B=1/A>B C=2/B>C", "A>B|B>C B>C"},
+      {"an edge remade at the address of the one it replaces",
+       [](TDrawing& T) {
+         // What a new edge that the allocator puts where a freed one was
+         // looks like to the graph: the same pointer in Edges, other ends.
+         TGraphEdge* Edge = T.Graph.Edges->GetEdge(0);
+         Edge->~TGraphEdge();
+         new (Edge) TGraphEdge(T.Node["A"], T.Node["C"]);
+       },
+       "A=0 B=100000 C=1/A>C", "A>C A>C|B>C"},
       {"an edge added", [](TDrawing& T) { T.Draw("", "A>C:0.5"); }, "A=0 B=1/A>B C=0.5/A>C",
        "A>B A>C A>C|B>C"},
       {"a list emptied", [](TDrawing& T) { T.Node["A"]->Edges->Clear(); }, "A=0 B=1/A>B C=2/B>C",
