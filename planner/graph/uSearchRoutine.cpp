@@ -20,8 +20,7 @@ constexpr std::array<int, 256> WeekdayIndexOf = [] {
   std::array<int, 256> Table{};
   Table.fill(NotAWeekday);
   Table[static_cast<unsigned char>(AnyDay)] = -1;
-  for (int Index = 0; Index < 7; ++Index)
-    Table[static_cast<unsigned char>(WeekdayLetters[Index])] = Index;
+  for (int Index = 0; Index < 7; ++Index) Table[static_cast<unsigned char>(WeekdayLetters[Index])] = Index;
   return Table;
 }();
 
@@ -86,13 +85,19 @@ int ClockMinutes(const std::string& Time) {
   return quillet::StrToInt(Copy(Time, 1, 2)) * 60 + quillet::StrToInt(Copy(Time, 4, 2));
 }
 
-std::string ClockTime(int Minutes) {
+void AssignClockTime(int Minutes, std::string& Text) {
   if (Minutes < 0 || Minutes >= MinutesPerDay)
     throw quillet::EConvertError(std::to_string(Minutes) + " minutes is not a time of day");
   const int Hour = Minutes / 60, Minute = Minutes % 60;
-  const char Text[] = {static_cast<char>('0' + Hour / 10), static_cast<char>('0' + Hour % 10), '.',
-                       static_cast<char>('0' + Minute / 10), static_cast<char>('0' + Minute % 10)};
-  return std::string(Text, sizeof Text);
+  const char Digits[] = {static_cast<char>('0' + Hour / 10), static_cast<char>('0' + Hour % 10), '.',
+                         static_cast<char>('0' + Minute / 10), static_cast<char>('0' + Minute % 10)};
+  Text.assign(Digits, sizeof Digits);
+}
+
+std::string ClockTime(int Minutes) {
+  std::string Text;
+  AssignClockTime(Minutes, Text);
+  return Text;
 }
 
 int MinutesBetween(const std::string& T1, const std::string& T2) {
@@ -126,7 +131,7 @@ void TTownNode::Advance(const std::string& StartTime, char StartDay, Real Minute
   const long long Total = ClockMinutes(StartTime) + static_cast<long long>(Whole);
   char Reached = StartDay;
   for (long long Passed = 0; Passed < Total / MinutesPerDay; ++Passed) Reached = NextWeekday(Reached);
-  Time = ClockTime(static_cast<int>(Total % MinutesPerDay));
+  AssignClockTime(static_cast<int>(Total % MinutesPerDay), Time);
   Day = Reached;
 }
 
@@ -166,8 +171,14 @@ void TRouteEdge::PrepareCost(TGraphNode* ANode) {
 }
 
 void TRouteEdge::TakeChosenRun() {
-  Vehicle = FChosen.Found ? FTimetable->RunVehicle(FChosen.Run) : std::string();
-  Departure = FChosen.Found ? ClockTime(FChosen.Departure) : std::string();
+  // Written in place: a town is improved thousands of times a search.
+  if (FChosen.Found) {
+    Vehicle = FTimetable->RunVehicle(FChosen.Run);
+    AssignClockTime(FChosen.Departure, Departure);
+  } else {
+    Vehicle.clear();
+    Departure.clear();
+  }
 }
 
 }  // namespace varnak

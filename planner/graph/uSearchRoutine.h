@@ -49,8 +49,12 @@ int MinutesBetween(const std::string& T1, const std::string& T2);
 // Minutes since midnight of clock time Time. Raises quillet::EConvertError
 // for non-numeric parts.
 int ClockMinutes(const std::string& Time);
-// The clock time of Minutes since midnight. REQUIRES: 0 <= Minutes < 1440.
+// The clock time of Minutes since midnight. REQUIRES: 0 <= Minutes < 1440
+// (raises quillet::EConvertError).
 std::string ClockTime(int Minutes);
+// Text := ClockTime(Minutes), in place. REQUIRES as ClockTime; raises
+// before Text changes.
+void AssignClockTime(int Minutes, std::string& Text);
 // 0 for m up to 6 for u; -1 for a blank. REQUIRES: a weekday letter or a
 // blank (raises quillet::EConvertError otherwise).
 int WeekdayIndex(char Letter);

@@ -66,6 +66,14 @@ TEST(ClockTime, RoundTripsEveryMinute) {
   EXPECT_THROW(ClockTime(MinutesPerDay), quillet::EConvertError);
 }
 
+TEST(ClockTime, AssignedInPlaceReplacesTheWholeTextOrNothing) {
+  std::string Text = "a longer text than a time";
+  AssignClockTime(23 * 60 + 59, Text);
+  EXPECT_EQ(Text, "23.59");
+  EXPECT_THROW(AssignClockTime(-1, Text), quillet::EConvertError);
+  EXPECT_EQ(Text, "23.59");
+}
+
 TEST(MinutesToArrival, WaitPlusTravel) {
   const struct {
     int Time;
