@@ -56,19 +56,19 @@ void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vec
     FSlots[Slot].Begin = static_cast<std::uint32_t>(FEntries.size());
     FSlots[Slot].Count = static_cast<std::uint32_t>(Runs.size());
     FEntries.insert(FEntries.end(), Runs.begin(), Runs.end());
-    Sample(FSlots[Slot]);
+    Tabulate(FSlots[Slot]);
     Runs = {};
   }
 }
 
-void TTimetableIndex::Sample(TSlot& Slot) const {
-  Slot.Step = std::max<std::uint32_t>(1, (Slot.Count + SampleCount - 1) / SampleCount);
-  for (std::size_t J = 0; J < SampleCount; ++J) {
-    const std::size_t Position = J * Slot.Step;
-    Slot.Samples[J] =
-        Position < Slot.Count
-            ? static_cast<std::uint16_t>(FEntries[Slot.Begin + Position].Timing >> DepartureShift)
-            : NoSample;
+void TTimetableIndex::Tabulate(TSlot& Slot) const {
+  while ((Slot.Count >> Slot.Shift) > 0xFFFF) ++Slot.Shift;
+  const TRunEntry* Entries = FEntries.data() + Slot.Begin;
+  std::uint32_t Position = 0;
+  for (int Hour = 0; Hour <= HourCount; ++Hour) {
+    const auto Key = static_cast<std::uint32_t>(Hour * 60) << DepartureShift;
+    while (Position < Slot.Count && Entries[Position].Timing < Key) ++Position;
+    Slot.Hours[Hour] = static_cast<std::uint16_t>(Position >> Slot.Shift);
   }
 }
 
@@ -123,34 +123,30 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
   if (Step != SQLITE_DONE) Fail();
 }
 
-namespace {
-// Halving over the first Count of Samples (ascending) without branches, the
-// steps unrolled: the outcome of each is not predictable. Returns the last
-// sample below Time, or the first sample when none is.
-template <std::size_t Count>
-const std::uint16_t* LastBelow(const std::uint16_t* Samples, int Time) noexcept {
-  if constexpr (Count <= 1)
-    return Samples;
-  else
-    return LastBelow<Count - Count / 2>(Samples[Count / 2] < Time ? Samples + Count / 2 : Samples, Time);
-}
-}  // namespace
-
 TTimetableIndex::TBlock TTimetableIndex::BlockOf(const TSlot& Slot, int Time) noexcept {
-  // Samples below Time (they ascend, the unused ones last): the first run
-  // at or after it lies past the last of them and at or before the next.
-  const std::uint16_t* Base = LastBelow<SampleCount>(Slot.Samples, Time);
-  const auto Below = static_cast<std::uint32_t>(Base - Slot.Samples) + (*Base < Time ? 1 : 0);
-  return {Below == 0 ? 0 : (Below - 1) * Slot.Step + 1, std::min(Below * Slot.Step, Slot.Count)};
+  // Every run leaves within the day.
+  if (Time <= 0) return {0, 0};
+  if (Time >= MinutesPerDay) return {Slot.Count, Slot.Count};
+  // The first run at or after Time is at the earliest the first of Time's
+  // hour and at the latest the first of the next hour.
+  const int Hour = Time / 60;
+  const std::uint32_t Low = std::uint32_t{Slot.Hours[Hour]} << Slot.Shift;
+  const std::uint64_t Latest = ((std::uint64_t{Slot.Hours[Hour + 1]} + 1) << Slot.Shift) - 1;
+  return {Low, static_cast<std::uint32_t>(std::min<std::uint64_t>(Latest, Slot.Count))};
 }
 
 std::uint32_t TTimetableIndex::FirstAtOrAfter(const TSlot& Slot, TBlock Block, int Time) const {
+  // Halving without branches: which half holds the run is not predictable.
   const TRunEntry* Entries = FEntries.data() + Slot.Begin;
   const auto Key = static_cast<std::uint32_t>(Time) << DepartureShift;
-  return static_cast<std::uint32_t>(
-      std::lower_bound(Entries + Block.Low, Entries + Block.High, Key,
-                       [](const TRunEntry& Entry, std::uint32_t Timing) { return Entry.Timing < Timing; }) -
-      Entries);
+  const TRunEntry* Base = Entries + Block.Low;
+  std::uint32_t Count = Block.High - Block.Low;
+  while (Count > 1) {
+    const std::uint32_t Half = Count / 2;
+    Base = Base[Half].Timing < Key ? Base + Half : Base;
+    Count -= Half;
+  }
+  return static_cast<std::uint32_t>(Base - Entries) + (Count == 1 && Base->Timing < Key ? 1 : 0);
 }
 
 void TTimetableIndex::Prefetch(int Slot, int Time) const noexcept {

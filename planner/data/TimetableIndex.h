@@ -9,7 +9,7 @@
 // run's weekdays at the start town and travel time packed in 32 bits, and
 // the run's number among all runs read, which names its vehicle text), all
 // edges' entries in one array. Each edge has a 64-byte slot: where its
-// entries are, and the departures of every Step-th of its runs, so that a
+// entries are, and where among them each hour's runs begin, so that a
 // lookup reads the slot and one or two lines of entries, which it can ask
 // for ahead (Prefetch). Edges that leave the same town lie side by side,
 // since the search asks for them together.
@@ -68,16 +68,16 @@ private:
   static_assert(sizeof(TRunEntry) == 8);
   static constexpr int DepartureShift = 21, DaysShift = 14;
   static constexpr std::uint32_t TravelMask = (std::uint32_t{1} << 11) - 1;
-  static constexpr std::size_t SampleCount = 26;
+  static constexpr int HourCount = 24;
   struct alignas(64) TSlot {
     std::uint32_t Begin = 0, Count = 0;
-    // Samples[J] is the departure of run J * Step; unused samples hold
-    // NoSample, above every departure.
-    std::uint32_t Step = 1;
-    std::uint16_t Samples[SampleCount];
+    // Hours[H] is the position (from Begin) of the first run that leaves
+    // at H:00 or later, shifted right by Shift, the least shift that brings
+    // every position below 2^16.
+    std::uint16_t Hours[HourCount + 1] = {};
+    std::uint8_t Shift = 0;
   };
   static_assert(sizeof(TSlot) == 64);
-  static constexpr std::uint16_t NoSample = 0xFFFF;
 
   static std::uint32_t PackTiming(int Departure, int Arrival, TDays Days);
   // Reads route Route's runs (row order) into the runs of its edges Slots,
@@ -88,8 +88,8 @@ private:
   // together.
   void Lay(const std::vector<TRouteTowns>& Routes, const std::vector<TEdgeStops>& Edges,
            std::vector<std::vector<TRunEntry>>& PerEdge);
-  // Fills the slot's samples from its laid-out entries.
-  void Sample(TSlot& Slot) const;
+  // Fills the slot's hours from its laid-out entries.
+  void Tabulate(TSlot& Slot) const;
   // The positions (from the slot's Begin) among which the first run that
   // leaves at or after Time lies, or High when it is none of them.
   struct TBlock {

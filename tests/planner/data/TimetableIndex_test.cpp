@@ -71,5 +71,33 @@ TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {
   }
 }
 
+TEST_F(TimetableIndex, FindsTheNextHoursRunOnAnEdgeOfMoreThan65535Runs) {
+  // Beyond 65,535 runs an edge counts where each hour's runs begin in
+  // steps of two: 33,001 runs at 10:00 put the first run of 12:30 at an odd
+  // position, which a step must not skip.
+  Module->CreateDatabase();
+  Module->CreateTable("Dense", {"A", "B"});
+  Exec(
+      "WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < 66000) "
+      "INSERT INTO \"Dense\" SELECT 'V' || I, "
+      "CASE WHEN I < 33001 THEN '10:00:00' ELSE '12:30:00' END, "
+      "CASE WHEN I < 33001 THEN '10:20:00' ELSE '12:50:00' END, NULL, NULL FROM N");
+  const std::vector<TRouteTowns> Routes = ReadRouteTowns(Module->Database());
+  const std::vector<TEdgeStops> Edges = RouteEdges(Routes);
+  ASSERT_EQ(Edges.size(), 1u);  // A to B
+  TSqlTimetable Sql(Module->Database(), Routes, Edges);
+  TTimetableIndex Index;
+  Index.Build(Module->Database(), Routes, Edges);
+  const struct {
+    int Time;
+    std::string Run;
+  } Cases[] = {{0, "V0 600 620"},       {600, "V0 600 620"},     {601, "V33001 750 770"},
+               {719, "V33001 750 770"}, {750, "V33001 750 770"}, {751, "V0 600 620 +1"}};
+  for (const auto& [Time, Run] : Cases) {
+    EXPECT_EQ(Describe(Index, Index.NextDeparture(0, Time, AnyDay)), Run) << "at " << Time;
+    EXPECT_EQ(Describe(Sql, Sql.NextDeparture(0, Time, AnyDay)), Run) << "at " << Time;
+  }
+}
+
 }  // namespace
 }  // namespace varnak::test
