@@ -57,11 +57,6 @@ TDays ShiftDays(TDays Days, int Offset) {
   return static_cast<TDays>(((Days << Shift) | (Days >> (7 - Shift))) & EveryDay);
 }
 
-TDays DayBits(char Day) {
-  const int Index = WeekdayIndex(Day);
-  return Index < 0 ? EveryDay : static_cast<TDays>(1u << Index);
-}
-
 TRun ReadRun(const std::vector<std::string_view>& Row, const QString& Route, const QStringList& Towns) {
   TRun Run;
   Run.Vehicle = std::string(Row[0]);

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "planner/graph/uSearchRoutine.h"
+
 namespace varnak {
 
 // Minutes since midnight of a stored time; false when Text is not HH:MM or
@@ -40,7 +42,10 @@ TDays DaysOf(std::string_view Days);
 TDays ShiftDays(TDays Days, int Offset);
 // Day's bit, or every day for a blank. REQUIRES: a weekday letter or a
 // blank (raises quillet::EConvertError).
-TDays DayBits(char Day);
+inline TDays DayBits(char Day) {
+  const int Index = WeekdayIndex(Day);
+  return Index < 0 ? EveryDay : static_cast<TDays>(1u << Index);
+}
 // True when Day is a blank (any day) or its bit is in Days.
 inline bool RunsOn(TDays Days, char Day) { return (Days & DayBits(Day)) != 0; }
 

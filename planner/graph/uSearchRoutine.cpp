@@ -1,7 +1,6 @@
 #include "planner/graph/uSearchRoutine.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 
@@ -10,19 +9,6 @@
 namespace varnak {
 
 namespace {
-
-constexpr char WeekdayLetters[] = "mtwhfsu";
-
-// WeekdayIndex of every character, NotAWeekday for those that are none: the
-// search asks it for every edge.
-constexpr int NotAWeekday = -2;
-constexpr std::array<int, 256> WeekdayIndexOf = [] {
-  std::array<int, 256> Table{};
-  Table.fill(NotAWeekday);
-  Table[static_cast<unsigned char>(AnyDay)] = -1;
-  for (int Index = 0; Index < 7; ++Index) Table[static_cast<unsigned char>(WeekdayLetters[Index])] = Index;
-  return Table;
-}();
 
 // Pascal's Copy: Count characters from the 1-based position Index, fewer
 // (or none) where the text ends.
@@ -67,16 +53,15 @@ char WeekdayLetter(const std::string& DayName) {
   return Lower[0];
 }
 
-int WeekdayIndex(char Letter) {
-  const int Index = WeekdayIndexOf[static_cast<unsigned char>(Letter)];
-  if (Index == NotAWeekday)
-    throw quillet::EConvertError(std::string("'") + Letter + "' is not a weekday letter");
-  return Index;
+namespace detail {
+void RaiseNotAWeekday(char Letter) {
+  throw quillet::EConvertError(std::string("'") + Letter + "' is not a weekday letter");
 }
+}  // namespace detail
 
 char NextWeekday(char Letter) {
   const int Index = WeekdayIndex(Letter);
-  return Index < 0 ? AnyDay : WeekdayLetters[(Index + 1) % 7];
+  return Index < 0 ? AnyDay : detail::WeekdayLetters[(Index + 1) % 7];
 }
 
 int ClockMinutes(const std::string& Time) {

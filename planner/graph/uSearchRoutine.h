@@ -15,6 +15,7 @@
 // m t w h f s u (Monday to Sunday), or a blank for any day, which stays blank
 // past midnight.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,9 +56,28 @@ std::string ClockTime(int Minutes);
 // Text := ClockTime(Minutes), in place. REQUIRES as ClockTime; raises
 // before Text changes.
 void AssignClockTime(int Minutes, std::string& Text);
+namespace detail {
+inline constexpr char WeekdayLetters[] = "mtwhfsu";
+// WeekdayIndex of every character, NotAWeekday for those that are none:
+// the search asks it for every edge.
+inline constexpr int NotAWeekday = -2;
+inline constexpr std::array<int, 256> WeekdayIndexOf = [] {
+  std::array<int, 256> Table{};
+  Table.fill(NotAWeekday);
+  Table[static_cast<unsigned char>(AnyDay)] = -1;
+  for (int Index = 0; Index < 7; ++Index) Table[static_cast<unsigned char>(WeekdayLetters[Index])] = Index;
+  return Table;
+}();
+[[noreturn]] void RaiseNotAWeekday(char Letter);
+}  // namespace detail
+
 // 0 for m up to 6 for u; -1 for a blank. REQUIRES: a weekday letter or a
 // blank (raises quillet::EConvertError otherwise).
-int WeekdayIndex(char Letter);
+inline int WeekdayIndex(char Letter) {
+  const int Index = detail::WeekdayIndexOf[static_cast<unsigned char>(Letter)];
+  if (Index == detail::NotAWeekday) detail::RaiseNotAWeekday(Letter);
+  return Index;
+}
 
 // The run that a traveller at a route edge's start town takes along it.
 struct TRunChoice {
