@@ -51,6 +51,22 @@ public:
     if (!std::isfinite(Value)) RaiseOverflow();
     if (Value != 0.0) SetFromDouble(Value);
   }
+  // Exact, and cheaper than through a double: the search's costs are whole
+  // minutes.
+  explicit Real(std::int32_t Value) noexcept {
+    if (Value == 0) return;
+    const bool Negative = Value < 0;
+    const std::uint64_t Magnitude =
+        Negative ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(Value))
+                 : static_cast<std::uint64_t>(Value);
+    // Magnitude has Width significant bits, at most 32 of the 40.
+    const auto Width = static_cast<int>(std::bit_width(Magnitude));
+    const std::uint64_t Significand = Magnitude << (SignificandBits - Width);
+    std::uint64_t Word = Significand - ImplicitBit;
+    if (Negative) Word |= ImplicitBit;
+    FBytes[0] = static_cast<std::uint8_t>(Width - 1 + ExponentBias);
+    SetWord(Word);
+  }
 
   // The Real that Bytes encode. A record with exponent byte 0 is the value 0
   // whatever its other bytes hold (it reads back as six zero bytes).

@@ -140,7 +140,7 @@ void TRouteEdge::UpdateCost(TGraphNode* ANode) {
   const auto* Town = static_cast<const TTownNode*>(ANode);
   const int Time = ClockMinutes(Town->Time);
   FChosen = FTimetable->NextDeparture(*this, Time, Town->Day);
-  Cost = FChosen.Found ? Real(static_cast<double>(MinutesToArrival(Time, FChosen))) : UnreachedDistance;
+  Cost = FChosen.Found ? Real(MinutesToArrival(Time, FChosen)) : UnreachedDistance;
   // Written if the run improves the end town, right after the other edges
   // of the town are costed.
   if (FChosen.Found) {

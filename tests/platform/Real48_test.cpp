@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "platform/Exception.h"
 
@@ -63,10 +64,18 @@ TEST(RealTest, ExponentZeroIsZeroWhateverTheOtherBytes) {
 }
 
 TEST(RealTest, EveryInt32IsExact) {
-  for (std::int64_t Value :
-       {std::int64_t{INT32_MIN}, std::int64_t{INT32_MIN} + 1, std::int64_t{-1}, std::int64_t{1},
-        std::int64_t{123456789}, std::int64_t{INT32_MAX} - 1, std::int64_t{INT32_MAX}}) {
-    EXPECT_EQ(Real(static_cast<long double>(Value)).ToExtended(), static_cast<long double>(Value)) << Value;
+  std::vector<std::int32_t> Values = {INT32_MIN, INT32_MIN + 1, -1,       0, 1, 2, 3, 1439, 100000,
+                                      123456789, INT32_MAX - 1, INT32_MAX};
+  for (int Power = 0; Power < 31; ++Power)
+    for (const std::int32_t Near : {-1, 0, 1})
+      Values.push_back(static_cast<std::int32_t>((1u << Power) + Near));
+  std::mt19937 Random(7);
+  for (int Each = 0; Each < 20000; ++Each) Values.push_back(static_cast<std::int32_t>(Random()));
+  for (const std::int32_t Value : Values) {
+    const Real FromLong(static_cast<long double>(Value));
+    EXPECT_EQ(FromLong.ToExtended(), static_cast<long double>(Value)) << Value;
+    // The integer constructor gives the very same bytes.
+    ASSERT_EQ(Real(Value).GetBytes(), FromLong.GetBytes()) << Value;
   }
 }
 
