@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Exception.h"
 
@@ -14,16 +15,6 @@ namespace {
 // (or none) where the text ends.
 std::string Copy(const std::string& S, std::size_t Index, std::size_t Count) {
   return Index - 1 >= S.size() ? std::string() : S.substr(Index - 1, Count);
-}
-
-// The search reads every town's "hh.mm" once per edge: the minutes of
-// such a text, read from its digits in place; -1 for any other text.
-inline int ExactClockMinutes(const std::string& Time) {
-  if (Time.size() != 5) return -1;
-  const auto Digit = [&](std::size_t Index) { return static_cast<unsigned char>(Time[Index]) - 48u; };
-  const unsigned Hour1 = Digit(0), Hour2 = Digit(1), Minute1 = Digit(3), Minute2 = Digit(4);
-  if ((Hour1 > 9) | (Hour2 > 9) | (Minute1 > 9) | (Minute2 > 9) | (Time[2] != '.')) return -1;
-  return static_cast<int>((Hour1 * 10 + Hour2) * 60 + Minute1 * 10 + Minute2);
 }
 
 }  // namespace
@@ -64,11 +55,11 @@ char NextWeekday(char Letter) {
   return Index < 0 ? AnyDay : detail::WeekdayLetters[(Index + 1) % 7];
 }
 
-int ClockMinutes(const std::string& Time) {
-  const int Exact = ExactClockMinutes(Time);
-  if (Exact >= 0) return Exact;
+namespace detail {
+int PartsClockMinutes(const std::string& Time) {
   return quillet::StrToInt(Copy(Time, 1, 2)) * 60 + quillet::StrToInt(Copy(Time, 4, 2));
 }
+}  // namespace detail
 
 void AssignClockTime(int Minutes, std::string& Text) {
   if (Minutes < 0 || Minutes >= MinutesPerDay)
@@ -76,7 +67,9 @@ void AssignClockTime(int Minutes, std::string& Text) {
   const int Hour = Minutes / 60, Minute = Minutes % 60;
   const char Digits[] = {static_cast<char>('0' + Hour / 10), static_cast<char>('0' + Hour % 10), '.',
                          static_cast<char>('0' + Minute / 10), static_cast<char>('0' + Minute % 10)};
-  Text.assign(Digits, sizeof Digits);
+  // Most often Text already holds a clock time: its buffer is reused.
+  Text.resize(sizeof Digits);
+  std::memcpy(Text.data(), Digits, sizeof Digits);
 }
 
 std::string ClockTime(int Minutes) {
@@ -151,7 +144,7 @@ void TRouteEdge::UpdateCost(TGraphNode* ANode) {
 
 void TRouteEdge::PrepareCost(TGraphNode* ANode) {
   if (FTimetable == nullptr || !quillet::IsInstanceOf(ANode, TTownNode::ClassInfo())) return;
-  const int Time = ExactClockMinutes(static_cast<const TTownNode*>(ANode)->Time);
+  const int Time = detail::ExactClockMinutes(static_cast<const TTownNode*>(ANode)->Time);
   if (Time >= 0) FTimetable->Prefetch(*this, Time);
 }
 

@@ -47,9 +47,26 @@ char NextWeekday(char Letter);
 // non-numeric parts.
 int MinutesBetween(const std::string& T1, const std::string& T2);
 
+namespace detail {
+// The search reads every town's "hh.mm" once per edge: the minutes of such
+// a text, read from its digits in place; -1 for any other text.
+inline int ExactClockMinutes(const std::string& Time) {
+  if (Time.size() != 5) return -1;
+  const auto Digit = [&](std::size_t Index) { return static_cast<unsigned char>(Time[Index]) - 48u; };
+  const unsigned Hour1 = Digit(0), Hour2 = Digit(1), Minute1 = Digit(3), Minute2 = Digit(4);
+  if ((Hour1 > 9) | (Hour2 > 9) | (Minute1 > 9) | (Minute2 > 9) | (Time[2] != '.')) return -1;
+  return static_cast<int>((Hour1 * 10 + Hour2) * 60 + Minute1 * 10 + Minute2);
+}
+// ClockMinutes of any other text, from its characters 1-2 and 4-5.
+int PartsClockMinutes(const std::string& Time);
+}  // namespace detail
+
 // Minutes since midnight of clock time Time. Raises quillet::EConvertError
 // for non-numeric parts.
-int ClockMinutes(const std::string& Time);
+inline int ClockMinutes(const std::string& Time) {
+  const int Exact = detail::ExactClockMinutes(Time);
+  return Exact >= 0 ? Exact : detail::PartsClockMinutes(Time);
+}
 // The clock time of Minutes since midnight. REQUIRES: 0 <= Minutes < 1440
 // (raises quillet::EConvertError).
 std::string ClockTime(int Minutes);
