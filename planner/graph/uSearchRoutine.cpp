@@ -83,12 +83,9 @@ int MinutesBetween(const std::string& T1, const std::string& T2) {
   return Difference < 0 ? Difference + MinutesPerDay : Difference;
 }
 
-int MinutesToArrival(int Time, const TRunChoice& Run) {
-  if (!Run.Found) throw quillet::EConvertError("No run was found, so there is no arrival");
-  const int Wait = Run.Departure - Time + (Run.NextDay ? MinutesPerDay : 0);
-  const int Travel = Run.Arrival - Run.Departure + (Run.Arrival < Run.Departure ? MinutesPerDay : 0);
-  return Wait + Travel;
-}
+namespace detail {
+void RaiseNoArrival() { throw quillet::EConvertError("No run was found, so there is no arrival"); }
+}  // namespace detail
 
 void TTimetableLookup::Prefetch(const TRouteEdge&, int) const {}
 

@@ -86,6 +86,7 @@ inline constexpr std::array<int, 256> WeekdayIndexOf = [] {
   return Table;
 }();
 [[noreturn]] void RaiseNotAWeekday(char Letter);
+[[noreturn]] void RaiseNoArrival();
 }  // namespace detail
 
 // 0 for m up to 6 for u; -1 for a blank. REQUIRES: a weekday letter or a
@@ -115,8 +116,13 @@ struct TRunChoice {
 // Minutes from clock time Time (minutes since midnight) to the arrival of
 // Run: the wait until its departure (that day, or the next day) plus its
 // travel time, which passes midnight when the arrival is earlier than the
-// departure. REQUIRES: Run.Found.
-int MinutesToArrival(int Time, const TRunChoice& Run);
+// departure. REQUIRES: Run.Found (raises quillet::EConvertError).
+inline int MinutesToArrival(int Time, const TRunChoice& Run) {
+  if (!Run.Found) detail::RaiseNoArrival();
+  const int Wait = Run.Departure - Time + (Run.NextDay ? MinutesPerDay : 0);
+  const int Travel = Run.Arrival - Run.Departure + (Run.Arrival < Run.Departure ? MinutesPerDay : 0);
+  return Wait + Travel;
+}
 
 class TRouteEdge;
 
