@@ -67,9 +67,11 @@ void AssignClockTime(int Minutes, std::string& Text) {
   const int Hour = Minutes / 60, Minute = Minutes % 60;
   const char Digits[] = {static_cast<char>('0' + Hour / 10), static_cast<char>('0' + Hour % 10), '.',
                          static_cast<char>('0' + Minute / 10), static_cast<char>('0' + Minute % 10)};
-  // Most often Text already holds a clock time: its buffer is reused.
-  Text.resize(sizeof Digits);
-  std::memcpy(Text.data(), Digits, sizeof Digits);
+  // Most often Text already holds a clock time: its characters are replaced.
+  if (Text.size() == sizeof Digits)
+    std::memcpy(Text.data(), Digits, sizeof Digits);
+  else
+    Text.assign(Digits, sizeof Digits);
 }
 
 std::string ClockTime(int Minutes) {

@@ -72,6 +72,11 @@ TEST(ClockTime, AssignedInPlaceReplacesTheWholeTextOrNothing) {
   EXPECT_EQ(Text, "23.59");
   EXPECT_THROW(AssignClockTime(-1, Text), quillet::EConvertError);
   EXPECT_EQ(Text, "23.59");
+  AssignClockTime(61, Text);  // over a clock time
+  EXPECT_EQ(Text, "01.01");
+  std::string Short = "9";
+  AssignClockTime(0, Short);
+  EXPECT_EQ(Short, "00.00");
 }
 
 TEST(MinutesToArrival, WaitPlusTravel) {
