@@ -18,6 +18,7 @@
 //
 // Arithmetic and comparisons are done in long double (the widest type here)
 // and the result is stored back rounded to the nearest Real, ties to even.
+// A 32-bit integer converts exactly.
 // Conversions from long double (and from double, which give the same Real
 // as the same value in long double) follow these rules:
 //   - magnitude above the largest Real, infinity or NaN: raises EOverflow

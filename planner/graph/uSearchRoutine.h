@@ -73,6 +73,7 @@ std::string ClockTime(int Minutes);
 // Text := ClockTime(Minutes), in place. REQUIRES as ClockTime; raises
 // before Text changes.
 void AssignClockTime(int Minutes, std::string& Text);
+
 namespace detail {
 inline constexpr char WeekdayLetters[] = "mtwhfsu";
 // WeekdayIndex of every character, NotAWeekday for those that are none:
