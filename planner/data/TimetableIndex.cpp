@@ -123,7 +123,7 @@ void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route
   if (Step != SQLITE_DONE) Fail();
 }
 
-TTimetableIndex::TBlock TTimetableIndex::BlockOf(const TSlot& Slot, int Time) noexcept {
+inline TTimetableIndex::TBlock TTimetableIndex::BlockOf(const TSlot& Slot, int Time) noexcept {
   // Every run leaves within the day.
   if (Time <= 0) return {0, 0};
   if (Time >= MinutesPerDay) return {Slot.Count, Slot.Count};
@@ -135,7 +135,7 @@ TTimetableIndex::TBlock TTimetableIndex::BlockOf(const TSlot& Slot, int Time) no
   return {Low, static_cast<std::uint32_t>(std::min<std::uint64_t>(Latest, Slot.Count))};
 }
 
-std::uint32_t TTimetableIndex::FirstAtOrAfter(const TSlot& Slot, TBlock Block, int Time) const {
+inline std::uint32_t TTimetableIndex::FirstAtOrAfter(const TSlot& Slot, TBlock Block, int Time) const {
   // Halving without branches: which half holds the run is not predictable.
   const TRunEntry* Entries = FEntries.data() + Slot.Begin;
   const auto Key = static_cast<std::uint32_t>(Time) << DepartureShift;
@@ -175,7 +175,7 @@ void TTimetableIndex::FetchAnnounced() const noexcept {
   }
 }
 
-TTimetableIndex::TBlock TTimetableIndex::LookupBlock(std::uint32_t Slot, int Time) const noexcept {
+inline TTimetableIndex::TBlock TTimetableIndex::LookupBlock(std::uint32_t Slot, int Time) const noexcept {
   // Lookups come in the order of their announcements.
   if (FLookedUp < FFetchedCount && FAnnounced[FLookedUp].Slot == Slot && FAnnounced[FLookedUp].Time == Time)
     return FAnnounced[FLookedUp++].Block;
@@ -185,7 +185,7 @@ TTimetableIndex::TBlock TTimetableIndex::LookupBlock(std::uint32_t Slot, int Tim
 TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
   if (Slot < 0 || static_cast<std::size_t>(Slot) >= FSlots.size())
     RaiseDatabaseError(QString("The timetable index has no edge %1").arg(Slot));
-  FetchAnnounced();
+  if (FFetchedCount < FAnnouncedCount) FetchAnnounced();
   FLookupsBegun = true;
   const TSlot& Edge = FSlots[static_cast<std::size_t>(Slot)];
   const TBlock Block = LookupBlock(static_cast<std::uint32_t>(Slot), Time);
