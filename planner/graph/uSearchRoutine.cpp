@@ -19,6 +19,18 @@ std::string Copy(const std::string& S, std::size_t Index, std::size_t Count) {
 
 }  // namespace
 
+namespace detail {
+void RaiseNotAWeekday(char Letter) {
+  throw quillet::EConvertError(std::string("'") + Letter + "' is not a weekday letter");
+}
+
+void RaiseNoArrival() { throw quillet::EConvertError("No run was found, so there is no arrival"); }
+
+int PartsClockMinutes(const std::string& Time) {
+  return quillet::StrToInt(Copy(Time, 1, 2)) * 60 + quillet::StrToInt(Copy(Time, 4, 2));
+}
+}  // namespace detail
+
 std::string NormalizeTime(const std::string& S) {
   const bool TwoDigitHour = S.find('.') == 2;
   std::string Hour = TwoDigitHour ? Copy(S, 1, 2) : "0" + Copy(S, 1, 1);
@@ -44,22 +56,10 @@ char WeekdayLetter(const std::string& DayName) {
   return Lower[0];
 }
 
-namespace detail {
-void RaiseNotAWeekday(char Letter) {
-  throw quillet::EConvertError(std::string("'") + Letter + "' is not a weekday letter");
-}
-}  // namespace detail
-
 char NextWeekday(char Letter) {
   const int Index = WeekdayIndex(Letter);
   return Index < 0 ? AnyDay : detail::WeekdayLetters[(Index + 1) % 7];
 }
-
-namespace detail {
-int PartsClockMinutes(const std::string& Time) {
-  return quillet::StrToInt(Copy(Time, 1, 2)) * 60 + quillet::StrToInt(Copy(Time, 4, 2));
-}
-}  // namespace detail
 
 void AssignClockTime(int Minutes, std::string& Text) {
   if (Minutes < 0 || Minutes >= MinutesPerDay)
@@ -84,10 +84,6 @@ int MinutesBetween(const std::string& T1, const std::string& T2) {
   const int Difference = ClockMinutes(T2) - ClockMinutes(T1);
   return Difference < 0 ? Difference + MinutesPerDay : Difference;
 }
-
-namespace detail {
-void RaiseNoArrival() { throw quillet::EConvertError("No run was found, so there is no arrival"); }
-}  // namespace detail
 
 void TTimetableLookup::Prefetch(const TRouteEdge&, int) const {}
 
