@@ -132,9 +132,9 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
   for (int Index = 0; Index < EdgeCount; ++Index) {
     TGraphEdge* Edge = Edges->GetEdge(Index);
     const TEnds& End = Ends[static_cast<std::size_t>(Index)];
+    Edge->FLaidOut = true;
     // A start node outside Nodes breaks the graph's invariants; its list
     // still gets the edge, as a walk over Edges would give it.
-    Edge->FLaidOut = true;
     if (End.From < 0)
       Edge->FromNode->Edges->TList::Add(Edge);
     else
@@ -250,8 +250,8 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
       !IsNumbered(Search.Order, Target))
     throw quillet::ENodeNotFound("Node is not in the graph");
   // Rebuilding the lists reads every edge of the graph; checking that they
-  // are as the last search left them reads them in the order they were
-  // laid out, which is most often the order in memory.
+  // are as the last search left them reads only the lists while no edge end
+  // has changed (TEdgeEnd).
   const std::uint64_t Changes = TEdgeEnd::Changes();
   if (AttachedAsBefore(Search.Order))
     FAttachedChanges = Changes;  // the ends were read and are as laid out
