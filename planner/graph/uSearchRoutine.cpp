@@ -95,23 +95,25 @@ TTownNode::TTownNode(TStringObj* AName) : TGraphNode(nullptr), Name(AName) {
 
 TTownNode::~TTownNode() { delete Name; }
 
-void TTownNode::AddMinutes(Real Minutes) { Advance(Time, Day, Minutes); }
+void TTownNode::AddMinutes(Real Minutes) { Advance(*this, Minutes); }
 
-void TTownNode::Advance(const std::string& StartTime, char StartDay, Real Minutes) {
+void TTownNode::Advance(const TTownNode& Start, Real Minutes) {
   // Every Real is a double, whose rounding is cheaper than long double's.
   const double Whole = std::nearbyint(Minutes.ToDouble());
   if (!(Whole >= 0)) throw quillet::EConvertError("A town cannot be reached before it was left");
-  const long long Total = ClockMinutes(StartTime) + static_cast<long long>(Whole);
-  char Reached = StartDay;
+  const long long Total = Start.TimeMinutes() + static_cast<long long>(Whole);
+  char Reached = Start.Day;
   for (long long Passed = 0; Passed < Total / MinutesPerDay; ++Passed) Reached = NextWeekday(Reached);
-  AssignClockTime(static_cast<int>(Total % MinutesPerDay), Time);
+  const auto Reading = static_cast<int>(Total % MinutesPerDay);
+  AssignClockTime(Reading, Time);
+  std::memcpy(FKnownTime.data(), Time.data(), FKnownTime.size());
+  FKnownMinutes = Reading;
   Day = Reached;
 }
 
 void TTownNode::Improved(TGraphNode* FromNode, Real EdgeCost) {
   if (!quillet::IsInstanceOf(FromNode, ClassInfo())) quillet::RaiseInvalidCast();
-  const auto* From = static_cast<const TTownNode*>(FromNode);
-  Advance(From->Time, From->Day, EdgeCost);
+  Advance(*static_cast<const TTownNode*>(FromNode), EdgeCost);
   if (quillet::IsInstanceOf(PredEdge, TRouteEdge::ClassInfo()))
     static_cast<TRouteEdge*>(PredEdge)->TakeChosenRun();
 }
@@ -126,7 +128,7 @@ void TRouteEdge::UpdateCost(TGraphNode* ANode) {
   if (!quillet::IsInstanceOf(ANode, TTownNode::ClassInfo())) quillet::RaiseInvalidCast();
   if (FTimetable == nullptr) throw quillet::EConvertError("The edge of route " + Route + " has no timetable");
   const auto* Town = static_cast<const TTownNode*>(ANode);
-  const int Time = ClockMinutes(Town->Time);
+  const int Time = Town->TimeMinutes();
   FChosen = FTimetable->NextDeparture(*this, Time, Town->Day);
   Cost = FChosen.Found ? Real(MinutesToArrival(Time, FChosen)) : UnreachedDistance;
   // Written if the run improves the end town, right after the other edges
@@ -139,7 +141,7 @@ void TRouteEdge::UpdateCost(TGraphNode* ANode) {
 
 void TRouteEdge::PrepareCost(TGraphNode* ANode) {
   if (FTimetable == nullptr || !quillet::IsInstanceOf(ANode, TTownNode::ClassInfo())) return;
-  const int Time = detail::ExactClockMinutes(static_cast<const TTownNode*>(ANode)->Time);
+  const int Time = static_cast<const TTownNode*>(ANode)->ExactTimeMinutes();
   if (Time >= 0) FTimetable->Prefetch(*this, Time);
 }
 

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -164,6 +165,15 @@ public:
   // the advance can be made (raises as AddMinutes, changing nothing).
   void Improved(TGraphNode* FromNode, Real EdgeCost) override;
 
+  // ClockMinutes(Time). The search reads the time of a town for every edge
+  // that leaves it, and the time that the search wrote last is known
+  // without reading the text again.
+  int TimeMinutes() const { return KnowsTime() ? FKnownMinutes : ClockMinutes(Time); }
+  // detail::ExactClockMinutes(Time), the same way; never raises.
+  int ExactTimeMinutes() const noexcept {
+    return KnowsTime() ? FKnownMinutes : detail::ExactClockMinutes(Time);
+  }
+
   // The town's name as routestowns stores it (blanks already underscores).
   TStringObj* Name;
   // Clock time at which the search reaches the town, and its weekday.
@@ -171,9 +181,18 @@ public:
   char Day = AnyDay;
 
 private:
-  // Time and Day := StartTime and StartDay advanced by Minutes, or nothing
-  // changed when that raises (as AddMinutes).
-  void Advance(const std::string& StartTime, char StartDay, Real Minutes);
+  // Time and Day := Start's Time and Day advanced by Minutes, or nothing
+  // changed when that raises (as AddMinutes). Start may be this town.
+  void Advance(const TTownNode& Start, Real Minutes);
+  // True when Time is the clock time that the town last wrote, whose
+  // minutes it keeps (Time may have been assigned since).
+  bool KnowsTime() const noexcept {
+    return Time.size() == FKnownTime.size() &&
+           std::memcmp(Time.data(), FKnownTime.data(), FKnownTime.size()) == 0;
+  }
+
+  std::array<char, 5> FKnownTime{'0', '0', '.', '0', '0'};
+  int FKnownMinutes = 0;
 };
 
 class TRouteEdge : public TGraphEdge {

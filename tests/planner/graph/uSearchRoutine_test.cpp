@@ -117,6 +117,29 @@ TEST(TownNode, AddMinutesAdvancesTimeAndDay) {
   }
 }
 
+// A town keeps the minutes of the time it wrote; a time assigned since,
+// even in place or of another form, is read afresh.
+TEST(TownNode, ReadsTheTimeAssignedSinceItLastWroteOne) {
+  TTownNode Town(new TStringObj("A"));
+  Town.Time = "08.00";
+  Town.AddMinutes(Real(30.0L));
+  ASSERT_EQ(Town.TimeMinutes(), 510);
+  const struct {
+    std::string Time;
+    int Minutes, Exact;
+  } Cases[] = {{"09.45", 585, 585}, {"00.00", 0, 0}, {"08:15", 495, -1}, {"08.30 ", 510, -1}};
+  for (const auto& Case : Cases) {
+    Town.Time = Case.Time;
+    EXPECT_EQ(Town.TimeMinutes(), Case.Minutes) << Case.Time;
+    EXPECT_EQ(Town.ExactTimeMinutes(), Case.Exact) << Case.Time;
+  }
+  Town.Time = "08.30";
+  Town.Time[1] = '9';  // written in place
+  EXPECT_EQ(Town.TimeMinutes(), 570);
+  Town.Time = "xx.30";
+  EXPECT_THROW(Town.TimeMinutes(), quillet::EConvertError);
+}
+
 TEST(TownNode, ImprovedCarriesThePredecessorsClock) {
   TTownNode From(new TStringObj("A")), To(new TStringObj("B"));
   From.Time = "23.50";
