@@ -47,6 +47,9 @@ TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Qu
   FRoutesQuery = std::make_unique<QSqlQueryModel>();
   FTownListQuery = std::make_unique<QSqlQueryModel>();
   FGraph = std::make_unique<TMathGraph>();
+  FGraph->Lookahead = this;
+  // A route edge costs the minutes until an arrival, never fewer than none.
+  FGraph->CostsNeverNegative = true;
   FConnections = std::make_unique<TEdgeList>();
   FSql = std::make_unique<TSqlTimetable>(FDatabase, FRoutes, FEdgeStops);
 }
@@ -338,6 +341,10 @@ const std::string& TRoutesDataModule::RunVehicle(std::uint32_t Run) const {
 
 void TRoutesDataModule::Prefetch(const TRouteEdge& Edge, int Time) const {
   if (FMode == TTimetableMode::Index) FIndex.Prefetch(Edge.Slot, Time);
+}
+
+void TRoutesDataModule::EdgeAhead(std::int32_t Key) const noexcept {
+  if (FMode == TTimetableMode::Index) FIndex.PrefetchSlot(Key);
 }
 
 TTownNode* TRoutesDataModule::FindTownNode(const std::string& Name, TMathGraph& Graph) {

@@ -51,7 +51,7 @@ enum class TTimetableMode { Index, StatementPerEdge };
 
 inline const QString DefaultQueryURL = R"(http:\\localhost:8080\scripts\cadencia.exe?database=velmont)";
 
-class TRoutesDataModule : public TTimetableLookup {
+class TRoutesDataModule : public TTimetableLookup, public TSearchLookahead {
 public:
   // Reads the settings from SettingsPath (a missing file gives the defaults:
   // Database = current folder + "/velmont", URL = DefaultQueryURL) and points
@@ -172,6 +172,8 @@ public:
   TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override;
   const std::string& RunVehicle(std::uint32_t Run) const override;
   void Prefetch(const TRouteEdge& Edge, int Time) const override;
+  // The graph's lookahead (TSearchLookahead): a route edge's key is its slot.
+  void EdgeAhead(std::int32_t Key) const noexcept override;
   // Affects later searches; the index is built when next needed.
   void SetTimetableMode(TTimetableMode Mode);
   TTimetableMode GetTimetableMode() const noexcept { return FMode; }

@@ -51,6 +51,12 @@ public:
   // together. Changes no answer. An unknown Slot is ignored, and so are
   // announcements beyond the first 16 before a lookup.
   void Prefetch(int Slot, int Time) const noexcept;
+  // Starts fetching the slot of Slot, for a lookup that comes some time
+  // later (it is announced then). An unknown Slot is ignored.
+  void PrefetchSlot(int Slot) const noexcept {
+    if (Slot >= 0 && static_cast<std::size_t>(Slot) < FSlots.size())
+      __builtin_prefetch(&FSlots[static_cast<std::size_t>(Slot)]);
+  }
 
   // Bytes held, and the number of stop times (times stored in the tables)
   // that the last Build read.

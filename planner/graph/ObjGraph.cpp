@@ -139,7 +139,7 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
       Edge->FromNode->Edges->TList::Add(Edge);
     else
       FOut[Cursor[static_cast<std::size_t>(End.From)]++] = {
-          Edge, End.To, IsNumbered(Order, End.To) ? End.To->FSearchPosition : -1};
+          Edge, End.To, IsNumbered(Order, End.To) ? End.To->FSearchPosition : -1, Edge->LookaheadKey()};
   }
   for (std::size_t Position = 0; Position < Order.size(); ++Position) {
     if (Position + Ahead < Order.size()) __builtin_prefetch(Order[Position + Ahead]->Edges.get());
@@ -231,17 +231,26 @@ struct TMathGraph::TSearch {
     if (!Expanded[At]) Queue.push({Distances[At], Position});
   }
 
+  // False for an edge that the search leaves out: one into an expanded
+  // node, when no cost is negative (CostsNeverNegative).
+  bool Costs(const TOutEdge& Out) const {
+    return !SkipExpanded || Out.ToPosition < 0 || !Expanded[static_cast<std::size_t>(Out.ToPosition)];
+  }
+
   std::vector<TGraphNode*> Order;
   std::vector<bool> Expanded;
   // Every numbered node's Distance, as the search set it.
   std::vector<double> Distances;
   std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> Queue;
   TGraphNode* Target;
+  bool SkipExpanded;
   double Bound = UnreachedDistance.ToDouble();
+  // The outgoing edges of the node being expanded that it costs.
+  std::vector<const TOutEdge*> Costed{};
 };
 
 TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
-  TSearch Search{NumberNodes(), {}, {}, {}, Target};
+  TSearch Search{NumberNodes(), {}, {}, {}, Target, CostsNeverNegative};
   if (Search.Order.empty()) {
     FPath->Clear();
     return *FPath;
@@ -291,28 +300,37 @@ void TMathGraph::PrefetchHead(const TSearch& Search) const {
 void TMathGraph::PrefetchHeadEdges(const TSearch& Search) const {
   if (Search.Queue.empty()) return;
   const auto Position = static_cast<std::size_t>(Search.Queue.top().Position);
-  for (std::uint32_t Out = FOutBegin[Position]; Out < FOutBegin[Position + 1]; ++Out) {
-    __builtin_prefetch(FOut[Out].Edge);
-    __builtin_prefetch(&FOut[Out].To->Distance);
+  for (std::uint32_t Index = FOutBegin[Position]; Index < FOutBegin[Position + 1]; ++Index) {
+    const TOutEdge& Out = FOut[Index];
+    if (!Search.Costs(Out)) continue;
+    __builtin_prefetch(Out.Edge);
+    __builtin_prefetch(&Out.To->Distance);
+    if (Lookahead != nullptr && Out.LookaheadKey >= 0) Lookahead->EdgeAhead(Out.LookaheadKey);
   }
 }
 
 void TMathGraph::Expand(TSearch& Search, TGraphNode* Node) {
   const auto Position = static_cast<std::size_t>(Node->FSearchPosition);
   Search.Expanded[Position] = true;
-  const TOutEdge* const Begin = FOut.data() + FOutBegin[Position];
-  const TOutEdge* const End = FOut.data() + FOutBegin[Position + 1];
+  Search.Costed.clear();
+  for (std::uint32_t Index = FOutBegin[Position]; Index < FOutBegin[Position + 1]; ++Index) {
+    const TOutEdge& Out = FOut[Index];
+    if (Search.Costs(Out))
+      Search.Costed.push_back(&Out);
+    else if (Out.To == Search.Target)  // an expanded target: the source
+      Search.Bound = Search.DistanceOf(Out.To, Out.ToPosition);
+  }
   // Edges and their end nodes lie scattered on the heap and the search is
   // bound by waiting for them: ask for all of them, and let every edge ask
   // for what its cost needs, before the first is costed, so that the misses
   // overlap instead of coming one after another.
-  for (const TOutEdge* Out = Begin; Out != End; ++Out) {
+  for (const TOutEdge* Out : Search.Costed) {
     __builtin_prefetch(Out->Edge);
     __builtin_prefetch(&Out->To->Distance);
   }
-  for (const TOutEdge* Out = Begin; Out != End; ++Out) Out->Edge->PrepareCost(Node);
-  for (const TOutEdge* Out = Begin; Out != End; ++Out) Out->Edge->UpdateCost(Node);
-  for (const TOutEdge* Out = Begin; Out != End; ++Out) {
+  for (const TOutEdge* Out : Search.Costed) Out->Edge->PrepareCost(Node);
+  for (const TOutEdge* Out : Search.Costed) Out->Edge->UpdateCost(Node);
+  for (const TOutEdge* Out : Search.Costed) {
     TGraphEdge* Edge = Out->Edge;
     TGraphNode* To = Out->To;
     // Read at every edge: a loop of negative cost lowers the node itself.

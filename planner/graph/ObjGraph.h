@@ -152,7 +152,8 @@ public:
 
   virtual Real GetCost() const { return Cost; }
   // Called by the search on every outgoing edge of ANode when it expands
-  // ANode, before any of them is relaxed; an override sets Cost for the
+  // ANode (but those that TMathGraph::CostsNeverNegative leaves out),
+  // before any of them is relaxed; an override sets Cost for the
   // state ANode has reached. Does nothing here.
   virtual void UpdateCost(TGraphNode* ANode);
   // Called by the search on every outgoing edge of ANode when it expands
@@ -161,6 +162,9 @@ public:
   // prepared. It must change nothing that the search or a hook observes.
   // Does nothing here.
   virtual void PrepareCost(TGraphNode* ANode);
+  // The number by which the graph's Lookahead knows this edge; -1, here,
+  // for none. Read when the graph lays its edges out for a search.
+  virtual std::int32_t LookaheadKey() const { return -1; }
 
   TEdgeEnd FromNode;
   TEdgeEnd ToNode;
@@ -220,6 +224,17 @@ public:
   std::int32_t IndexOfNode(const TGraphNode* Node);
 };
 
+// Told by the search which edges it will most likely cost next, an
+// expansion before it reads them: the owner of data that the costs read
+// can start fetching it while the edges themselves are on their way.
+// A hint only: it must change nothing that the search or a hook observes.
+class TSearchLookahead {
+public:
+  virtual ~TSearchLookahead() = default;
+  // Key: the edge's LookaheadKey (never -1).
+  virtual void EdgeAhead(std::int32_t Key) const noexcept = 0;
+};
+
 class TMathGraph : public quillet::TObject {
   QUILLET_CLASS(TMathGraph, quillet::TObject)
 
@@ -252,7 +267,8 @@ public:
   // Nodes are expanded in order of least Distance, equal distances in
   // Nodes order; a node is expanded only while its Distance is below the
   // bound, the target's current Distance; an equal sum never replaces a
-  // label. The list belongs to the graph and stays valid until the next
+  // label; with CostsNeverNegative, edges into expanded nodes are left out.
+  // The list belongs to the graph and stays valid until the next
   // search, Clear or ClearEdges.
   // A graph without nodes returns an empty path whatever the arguments.
   // REQUIRES: otherwise Source and Target are in Nodes; raises
@@ -281,6 +297,16 @@ public:
   // Cost matrix, built only when the graph is written; null until then.
   // Owned: replacing it or destroying the graph frees it with its rows.
   std::unique_ptr<quillet::TArray> Matrix;
+  // Told the keys of the edges ahead during a search; none when null. Not
+  // owned: it must outlive the searches.
+  TSearchLookahead* Lookahead = nullptr;
+  // The builder's promise that no cost a hook sets is below zero. The
+  // search then leaves out every edge into a node that it has expanded,
+  // which could only lower that node through a negative cost: such an edge
+  // is neither prepared, costed nor relaxed, and keeps the Cost it had.
+  // The labels and the path are those of the full search as long as the
+  // promise holds.
+  bool CostsNeverNegative = false;
 
 private:
   struct TSearch;  // the labels' queue and bound during one search
@@ -290,6 +316,7 @@ private:
     TGraphNode* To;
     // To's position among the numbered nodes; -1 when To is outside Nodes.
     std::int32_t ToPosition;
+    std::int32_t LookaheadKey;  // the edge's, when it was laid out
   };
 
   // Nodes in list order, each told its position.
@@ -307,7 +334,8 @@ private:
   static bool IsNumbered(const std::vector<TGraphNode*>& Order, const TGraphNode* Node) noexcept;
   // The node at the head of the queue is most often the one expanded next:
   // start fetching it and where its edges are listed, then, an expansion
-  // later (when that list has come), its edges and their end nodes.
+  // later (when that list has come), its edges and their end nodes, and
+  // tell the Lookahead.
   void PrefetchHead(const TSearch& Search) const;
   void PrefetchHeadEdges(const TSearch& Search) const;
   void Expand(TSearch& Search, TGraphNode* Node);

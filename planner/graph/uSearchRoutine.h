@@ -218,6 +218,8 @@ public:
   // nothing for a node that is not a town with a clock time, or without a
   // timetable.
   void PrepareCost(TGraphNode* ANode) override;
+  // Slot, by which the timetable knows the edge.
+  std::int32_t LookaheadKey() const override { return Slot; }
 
   // Vehicle := the vehicle of the run chosen by the last cost update and
   // Departure := its clock time at FromNode (both empty without a run).

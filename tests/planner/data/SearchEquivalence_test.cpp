@@ -63,5 +63,37 @@ TEST_F(SearchEquivalence, IndexAndStatementPerEdgeFindTheSameJourneys) {
   EXPECT_GT(Journeys, 10);  // the questions mostly have answers
 }
 
+// The data module promises the graph that no route edge costs less than
+// nothing, so that the search leaves out the edges into towns it has
+// expanded: the journeys and labels are those of the search that costs
+// every edge.
+TEST_F(SearchEquivalence, LeavingOutEdgesIntoExpandedTownsChangesNoJourney) {
+  Module->CreateDatabase();
+  GenerateNetwork(
+      Module->Database(),
+      {.Towns = 60, .RoutePairs = 20, .TownsPerRoute = 5, .RunsPerRoute = 10, .Seed = 31, .SkipChance = 0.1});
+  Module->LoadGraph();
+  TMathGraph& Graph = Module->GetGraph();
+  ASSERT_TRUE(Graph.CostsNeverNegative);
+  std::mt19937 Random(5);
+  const int TownCount = Graph.Nodes->GetSize();
+  const auto PickTown = [&] {
+    const int Position = std::uniform_int_distribution<int>(1, TownCount)(Random);
+    return QString::fromStdString(static_cast<TTownNode*>(Graph.Nodes->GetNthObj(Position))->Name->Text);
+  };
+  for (int Question = 0; Question < 40; ++Question) {
+    const QString From = PickTown(), To = PickTown();
+    const QString Time =
+        QString::fromStdString(ClockTime(std::uniform_int_distribution<int>(0, 1439)(Random)));
+    const char Day = " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)];
+    Graph.CostsNeverNegative = false;
+    const std::string Expected = Outcome(*Module, From, To, Time, Day);
+    Graph.CostsNeverNegative = true;
+    ASSERT_EQ(Outcome(*Module, From, To, Time, Day), Expected)
+        << From.toStdString() << " > " << To.toStdString() << " at " << Time.toStdString() << " on '" << Day
+        << "'";
+  }
+}
+
 }  // namespace
 }  // namespace varnak::test

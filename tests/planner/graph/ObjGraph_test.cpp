@@ -447,6 +447,55 @@ TEST_F(GraphTest, EveryEdgeOfANodeIsPreparedBeforeTheFirstIsCosted) {
   EXPECT_EQ(LabelText(), "A=0 B=1/A>B C=2/B>C");
 }
 
+TEST(GraphSearchTest, WithoutNegativeCostsEdgesIntoExpandedNodesAreLeftOut) {
+  for (const bool NeverNegative : {false, true}) {
+    TDrawing Drawing;
+    Drawing.Draw("A B C", "");
+    std::vector<std::string> Log;
+    for (const auto& [From, To] : {std::pair{"A", "B"}, {"B", "A"}, {"B", "C"}, {"C", "B"}})
+      Drawing.Graph.Edges->Add(new TPreparedEdge(Drawing.Node[From], Drawing.Node[To], &Log));
+    Drawing.Graph.Edges->GetEdge(1)->Cost = Real(7.0L);
+    Drawing.Graph.CostsNeverNegative = NeverNegative;
+    Drawing.Graph.ShortestPath(Drawing.Node["A"], Drawing.Node["C"]);
+    const std::vector<std::string> Expected =
+        NeverNegative ? std::vector<std::string>{"prepare A>B", "update A>B", "prepare B>C", "update B>C"}
+                      : std::vector<std::string>{"prepare A>B", "update A>B", "prepare B>A",
+                                                 "prepare B>C", "update B>A", "update B>C"};
+    EXPECT_EQ(Log, Expected) << NeverNegative;
+    EXPECT_EQ(Drawing.LabelText(), "A=0 B=1/A>B C=2/B>C") << NeverNegative;
+    EXPECT_EQ(Drawing.Graph.Edges->GetEdge(1)->Cost, Real(7.0L)) << "an edge left out keeps its cost";
+  }
+}
+
+class TKeyedEdge : public TGraphEdge {
+  QUILLET_CLASS(TKeyedEdge, TGraphEdge)
+
+public:
+  TKeyedEdge(TGraphNode* AFrom, TGraphNode* ATo, std::int32_t AKey) : TGraphEdge(AFrom, ATo), Key(AKey) {}
+  std::int32_t LookaheadKey() const override { return Key; }
+  std::int32_t Key;
+};
+QUILLET_DEFINE_CLASS(TKeyedEdge)
+
+struct TKeyLog : TSearchLookahead {
+  void EdgeAhead(std::int32_t Key) const noexcept override { Told.push_back(Key); }
+  mutable std::vector<std::int32_t> Told;
+};
+
+// The node at the head of the queue after an expansion is told ahead: here
+// B, then C; a plain edge has no key and is not told.
+TEST_F(GraphTest, TheLookaheadIsToldTheKeysOfTheEdgesAhead) {
+  Draw("A B C D", "C>D");
+  Graph.Edges->Add(new TKeyedEdge(Node["A"], Node["B"], 10));
+  Graph.Edges->Add(new TKeyedEdge(Node["B"], Node["C"], 20));
+  Graph.Edges->Add(new TKeyedEdge(Node["B"], Node["D"], 30));
+  TKeyLog Lookahead;
+  Graph.Lookahead = &Lookahead;
+  Graph.ShortestPath(Node["A"], Node["D"]);
+  EXPECT_EQ(Lookahead.Told, (std::vector<std::int32_t>{20, 30}));
+  EXPECT_EQ(LabelText(), "A=0 B=1/A>B C=2/B>C D=2/B>D");
+}
+
 TEST(SearchHookTest, HookCostsCountInTheSamePassAndCallsComeInOrder) {
   // Edge 0 and 3 are timed edges out of node 0, edge 2 one out of node 1;
   // edge 1 is a plain edge of cost 5. From clock 3: edge 0 costs 2, edge 3

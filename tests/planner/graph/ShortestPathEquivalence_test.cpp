@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -154,6 +155,52 @@ TEST(ShortestPathEquivalenceTest, MatchesTheLinearScanOnRandomGraphs) {
   EXPECT_GT(Seen.SameNode, 0);
   EXPECT_GT(Seen.Cycles, 0);
   EXPECT_GT(Seen.TimedCalls, 0);
+}
+
+// Without negative costs, leaving out the edges into expanded nodes
+// changes no label and no path; it only spares hook calls, and every call
+// the pruned search makes, the full one makes in the same order.
+TEST(ShortestPathEquivalenceTest, LeavingOutEdgesIntoExpandedNodesChangesNoLabel) {
+  constexpr int GraphsPerShape = 300;
+  std::mt19937 Random(2612);
+  int Spared = 0;
+  for (const TShape& Shape : Shapes) {
+    if (Shape.NegativeShare > 0) continue;
+    for (int Round = 0; Round < GraphsPerShape; ++Round) {
+      const TGraphRecipe Recipe = RandomSpec(Shape, Random);
+      TRun Pruned(Recipe), Full(Recipe);
+      Pruned.Graph.CostsNeverNegative = true;
+      std::uniform_int_distribution<int> Node(0, Recipe.NodeCount - 1);
+      for (int Search = 0; Search < 3; ++Search) {
+        const int Source = Node(Random), Target = Node(Random);
+        const long double Clock = std::uniform_int_distribution<int>(0, 5)(Random);
+        SCOPED_TRACE(testing::Message() << Shape.Name << ", graph " << Round << ", search " << Search << " " << Source << ">" << Target);
+        for (TRun* Run : {&Pruned, &Full})
+          SearchIn(*Run, Source, Target, Clock, [&](TGraphNode* From, TGraphNode* To) -> TEdgeList& {
+            return Run->Graph.ShortestPath(From, To);
+          });
+        EXPECT_EQ(Pruned.Path, Full.Path);
+        EXPECT_EQ(Pruned.Cycle, Full.Cycle);
+        for (std::size_t Index = 0; Index < Pruned.Nodes.size(); ++Index) {
+          EXPECT_EQ(Pruned.Nodes[Index]->Distance, Full.Nodes[Index]->Distance) << "node " << Index;
+          EXPECT_EQ(Pruned.IdOf(Pruned.Nodes[Index]->PredEdge), Full.IdOf(Full.Nodes[Index]->PredEdge))
+              << "node " << Index;
+          EXPECT_EQ(Pruned.Nodes[Index]->Clock, Full.Nodes[Index]->Clock) << "node " << Index;
+        }
+        auto Call = Full.Log.begin();
+        for (const std::string& Made : Pruned.Log) {
+          Call = std::find(Call, Full.Log.end(), Made);
+          ASSERT_NE(Call, Full.Log.end()) << Made << " is not a call of the full search, or out of order";
+          ++Call;
+        }
+        if (testing::Test::HasFailure()) return;
+        Spared += static_cast<int>(Full.Log.size() - Pruned.Log.size());
+        Pruned.Log.clear();
+        Full.Log.clear();
+      }
+    }
+  }
+  EXPECT_GT(Spared, 0);
 }
 
 }  // namespace
