@@ -1,6 +1,7 @@
 #include "planner/graph/uSearchRoutine.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -61,17 +62,30 @@ char NextWeekday(char Letter) {
   return Index < 0 ? AnyDay : detail::WeekdayLetters[(Index + 1) % 7];
 }
 
+namespace {
+// The text of every minute of the day: the search writes one for every
+// town it improves and for the edge that improved it.
+constexpr auto ClockTexts = [] {
+  std::array<std::array<char, 5>, MinutesPerDay> Texts{};
+  for (int Minutes = 0; Minutes < MinutesPerDay; ++Minutes) {
+    const int Hour = Minutes / 60, Minute = Minutes % 60;
+    Texts[static_cast<std::size_t>(Minutes)] = {
+        static_cast<char>('0' + Hour / 10), static_cast<char>('0' + Hour % 10), '.',
+        static_cast<char>('0' + Minute / 10), static_cast<char>('0' + Minute % 10)};
+  }
+  return Texts;
+}();
+}  // namespace
+
 void AssignClockTime(int Minutes, std::string& Text) {
   if (Minutes < 0 || Minutes >= MinutesPerDay)
     throw quillet::EConvertError(std::to_string(Minutes) + " minutes is not a time of day");
-  const int Hour = Minutes / 60, Minute = Minutes % 60;
-  const char Digits[] = {static_cast<char>('0' + Hour / 10), static_cast<char>('0' + Hour % 10), '.',
-                         static_cast<char>('0' + Minute / 10), static_cast<char>('0' + Minute % 10)};
+  const std::array<char, 5>& Digits = ClockTexts[static_cast<std::size_t>(Minutes)];
   // Most often Text already holds a clock time: its characters are replaced.
-  if (Text.size() == sizeof Digits)
-    std::memcpy(Text.data(), Digits, sizeof Digits);
+  if (Text.size() == Digits.size())
+    std::memcpy(Text.data(), Digits.data(), Digits.size());
   else
-    Text.assign(Digits, sizeof Digits);
+    Text.assign(Digits.data(), Digits.size());
 }
 
 std::string ClockTime(int Minutes) {
