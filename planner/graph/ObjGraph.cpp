@@ -123,6 +123,9 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
     FOutBegin[Position] += FOutBegin[Position - 1];
   FAttachedOrder = Order;
   FAttachedChanges = TEdgeEnd::Changes();
+  Edges->CountChangesIn(&FListChanges);
+  FAttachedEdgeList = Edges.get();
+  FAttachedLists.resize(Order.size());
   FAttachedEdges.resize(static_cast<std::size_t>(EdgeCount));
   for (int Index = 0; Index < EdgeCount; ++Index)
     FAttachedEdges[static_cast<std::size_t>(Index)] = Edges->GetEdge(Index);
@@ -144,24 +147,31 @@ void TMathGraph::AttachEdges(const std::vector<TGraphNode*>& Order) {
   for (std::size_t Position = 0; Position < Order.size(); ++Position) {
     if (Position + Ahead < Order.size()) __builtin_prefetch(Order[Position + Ahead]->Edges.get());
     TEdgeList& List = *Order[Position]->Edges;
+    List.CountChangesIn(&FListChanges);
+    FAttachedLists[Position] = &List;
     List.Clear();
     // Every edge in Edges is a TGraphEdge: the list's class test would pass.
     for (std::uint32_t Out = FOutBegin[Position]; Out < FOutBegin[Position + 1]; ++Out)
       List.TList::Add(FOut[Out].Edge);
   }
+  FAttachedListChanges = FListChanges.load(std::memory_order_relaxed);
 }
 
 bool TMathGraph::AttachedAsBefore(const std::vector<TGraphNode*>& Order) const {
-  if (FAttachedOutside || Order != FAttachedOrder ||
-      static_cast<std::size_t>(Edges->Count()) != FAttachedEdges.size())
-    return false;
+  if (FAttachedOutside || Order != FAttachedOrder || Edges.get() != FAttachedEdgeList) return false;
+  for (std::size_t Position = 0; Position < Order.size(); ++Position)
+    if (Order[Position]->Edges.get() != FAttachedLists[Position]) return false;
+  // The laid-out lists count their changes, and the edges' ends theirs:
+  // while neither count has moved, the lists hold what they were given.
+  const bool EndsMoved = TEdgeEnd::Changes() != FAttachedChanges;
+  if (!EndsMoved && FListChanges.load(std::memory_order_relaxed) == FAttachedListChanges) return true;
+  if (static_cast<std::size_t>(Edges->Count()) != FAttachedEdges.size()) return false;
   for (std::size_t Index = 0; Index < FAttachedEdges.size(); ++Index)
     if (Edges->GetEdge(static_cast<int>(Index)) != FAttachedEdges[Index]) return false;
   // Every edge is in Edges, so alive, and lies in the laid-out lists once
   // for each time Edges lists it: checking those checks them all. Reading
   // their ends is most of the check's time, and needed only when some end
   // has changed since.
-  const bool EndsMoved = TEdgeEnd::Changes() != FAttachedChanges;
   for (std::size_t Position = 0; Position < Order.size(); ++Position) {
     const TGraphNode* Node = Order[Position];
     const TEdgeList& List = *Node->Edges;
@@ -259,13 +269,17 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
       !IsNumbered(Search.Order, Target))
     throw quillet::ENodeNotFound("Node is not in the graph");
   // Rebuilding the lists reads every edge of the graph; checking that they
-  // are as the last search left them reads only the lists while no edge end
-  // has changed (TEdgeEnd).
-  const std::uint64_t Changes = TEdgeEnd::Changes();
-  if (AttachedAsBefore(Search.Order))
-    FAttachedChanges = Changes;  // the ends were read and are as laid out
-  else
+  // are as the last search left them reads only the nodes while no list
+  // and no edge end has changed, and the lists while no end has.
+  const std::uint64_t EndChanges = TEdgeEnd::Changes();
+  const std::uint64_t ListChanges = FListChanges.load(std::memory_order_relaxed);
+  if (AttachedAsBefore(Search.Order)) {
+    // The lists and ends were read where they had changed: as laid out.
+    FAttachedChanges = EndChanges;
+    FAttachedListChanges = ListChanges;
+  } else {
     AttachEdges(Search.Order);
+  }
   for (TGraphNode* Node : Search.Order) {
     Node->Distance = UnreachedDistance;
     Node->PredEdge = nullptr;

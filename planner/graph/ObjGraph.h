@@ -325,11 +325,13 @@ private:
   // edges out in FOut, which the search walks instead of the lists.
   void AttachEdges(const std::vector<TGraphNode*>& Order);
   // True when AttachEdges(Order) would change nothing: the last one was
-  // given the same nodes in the same order and the same Edges, every edge
-  // still joins the nodes it joined, every list still holds what it was
-  // given, and no edge started outside Nodes (such an edge is appended to
-  // its start node's list at every attach). Reads the edges' ends only when
-  // TEdgeEnd has counted a change since they were last seen as laid out.
+  // given the same nodes in the same order, each with the same list, and
+  // the same Edges; every edge still joins the nodes it joined, every list
+  // still holds what it was given, and no edge started outside Nodes (such
+  // an edge is appended to its start node's list at every attach). Reads
+  // the lists only when one of the laid-out lists has counted a change
+  // since they were last seen as laid out, and the edges' ends only when
+  // TEdgeEnd has.
   bool AttachedAsBefore(const std::vector<TGraphNode*>& Order) const;
   static bool IsNumbered(const std::vector<TGraphNode*>& Order, const TGraphNode* Node) noexcept;
   // The node at the head of the queue is most often the one expanded next:
@@ -349,12 +351,20 @@ private:
   // valid during a search, which changes no edge and no list.
   std::vector<TOutEdge> FOut;
   std::vector<std::uint32_t> FOutBegin;
-  // What the last AttachEdges was given, for AttachedAsBefore.
+  // What the last AttachEdges was given, for AttachedAsBefore: the nodes,
+  // the edges, the edge list and each node's list.
   std::vector<TGraphNode*> FAttachedOrder;
   std::vector<TGraphEdge*> FAttachedEdges;
-  // TEdgeEnd::Changes() when the ends were last seen as laid out.
+  const TEdgeList* FAttachedEdgeList = nullptr;
+  std::vector<const TEdgeList*> FAttachedLists;
+  // TEdgeEnd::Changes() when the ends were last seen as laid out, and
+  // FListChanges when the lists were.
   std::uint64_t FAttachedChanges = 0;
+  std::uint64_t FAttachedListChanges = 0;
   bool FAttachedOutside = false;
+  // Every change of a list that some graph has laid out (Edges and the
+  // nodes' lists), in the whole process (TList::CountChangesIn).
+  static inline std::atomic<std::uint64_t> FListChanges{0};
 };
 
 }  // namespace varnak

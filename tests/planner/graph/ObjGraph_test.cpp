@@ -217,6 +217,22 @@ TEST(GraphSearchTest, SeesEveryChangeSinceTheLastSearch) {
        "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
       {"an edge listed again", [](TDrawing& T) { T.Node["B"]->Edges->Add(T.Graph.Edges->GetEdge(0)); },
        "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"two nodes' lists swapped", [](TDrawing& T) { std::swap(T.Node["A"]->Edges, T.Node["B"]->Edges); },
+       "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"a list remade at the address of the one it replaces",
+       [](TDrawing& T) {
+         TEdgeList* List = T.Node["A"]->Edges.get();
+         List->~TEdgeList();
+         new (List) TEdgeList();
+       },
+       "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"the edges listed in another order",
+       [](TDrawing& T) {
+         auto Reordered = std::make_unique<TEdgeList>();
+         for (const int Index : {2, 0, 1}) Reordered->Add(T.Graph.Edges->GetEdge(Index));
+         T.Graph.Edges = std::move(Reordered);
+       },
+       "A=0 B=1/A>B C=2/B>C", "A>C A>B|B>C"},
   };
   for (const auto& Case : Cases) {
     TDrawing Fresh;
