@@ -73,9 +73,8 @@ void TTimetableIndex::Tabulate(TSlot& Slot) const {
 }
 
 std::uint32_t TTimetableIndex::PackTiming(int Departure, int Arrival, TDays Days) {
-  const int Travel = (Arrival - Departure + MinutesPerDay) % MinutesPerDay;
   return static_cast<std::uint32_t>(Departure) << DepartureShift |
-         static_cast<std::uint32_t>(Days) << DaysShift | static_cast<std::uint32_t>(Travel);
+         static_cast<std::uint32_t>(Days) << DaysShift | static_cast<std::uint32_t>(Arrival);
 }
 
 void TTimetableIndex::ReadRoute(QSqlDatabase& Database, const TRouteTowns& Route,
@@ -199,7 +198,7 @@ TRunChoice TTimetableIndex::NextDeparture(int Slot, int Time, char Day) const {
         // Read soon if the edge improves its end town (TRouteEdge::TakeChosenRun).
         __builtin_prefetch(&FVehicles[Entry.Run]);
         const int Departure = static_cast<int>(Entry.Timing >> DepartureShift);
-        const int Arrival = (Departure + static_cast<int>(Entry.Timing & TravelMask)) % MinutesPerDay;
+        const auto Arrival = static_cast<int>(Entry.Timing & ArrivalMask);
         return TRunChoice{true, NextDay, Departure, Arrival, Entry.Run};
       }
     return TRunChoice{};

@@ -6,7 +6,7 @@
 //
 // Layout, made for a search that asks each edge once and is bound by
 // memory waits: every run of an edge is one 8-byte entry (departure, the
-// run's weekdays at the start town and travel time packed in 32 bits, and
+// run's weekdays at the start town and arrival packed in 32 bits, and
 // the run's number among all runs read, which names its vehicle text), all
 // edges' entries in one array. Each edge has a 64-byte slot: where its
 // entries are, and where among them each hour's runs begin, so that a
@@ -65,7 +65,7 @@ public:
 
 private:
   // Timing: the departure (minutes) in the top bits, so that an edge's
-  // entries sort by it, then the weekdays, then the travel time (minutes,
+  // entries sort by it, then the weekdays, then the arrival (minutes,
   // below a day).
   struct TRunEntry {
     std::uint32_t Timing;
@@ -73,7 +73,7 @@ private:
   };
   static_assert(sizeof(TRunEntry) == 8);
   static constexpr int DepartureShift = 21, DaysShift = 14;
-  static constexpr std::uint32_t TravelMask = (std::uint32_t{1} << 11) - 1;
+  static constexpr std::uint32_t ArrivalMask = (std::uint32_t{1} << 11) - 1;
   static constexpr int HourCount = 24;
   struct alignas(64) TSlot {
     std::uint32_t Begin = 0, Count = 0;

@@ -187,8 +187,12 @@ private:
   // True when Time is the clock time that the town last wrote, whose
   // minutes it keeps (Time may have been assigned since).
   bool KnowsTime() const noexcept {
-    return Time.size() == FKnownTime.size() &&
-           std::memcmp(Time.data(), FKnownTime.data(), FKnownTime.size()) == 0;
+    // Compared in a word and a character, which no library call beats.
+    std::uint32_t Head = 0, KnownHead = 0;
+    if (Time.size() != FKnownTime.size()) return false;
+    std::memcpy(&Head, Time.data(), sizeof Head);
+    std::memcpy(&KnownHead, FKnownTime.data(), sizeof KnownHead);
+    return Head == KnownHead && Time[4] == FKnownTime[4];
   }
 
   std::array<char, 5> FKnownTime{'0', '0', '.', '0', '0'};
