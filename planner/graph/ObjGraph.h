@@ -156,11 +156,11 @@ public:
   // before any of them is relaxed; an override sets Cost for the
   // state ANode has reached. Does nothing here.
   virtual void UpdateCost(TGraphNode* ANode);
-  // Called by the search on every outgoing edge of ANode when it expands
-  // ANode, before the first UpdateCost of them, so that an override can
-  // start fetching what UpdateCost will read while the other edges are
-  // prepared. It must change nothing that the search or a hook observes.
-  // Does nothing here.
+  // Called by the search on every edge that it will cost (UpdateCost) when
+  // it expands ANode, before the first UpdateCost of them, so that an
+  // override can start fetching what UpdateCost will read while the other
+  // edges are prepared. It must change nothing that the search or a hook
+  // observes. Does nothing here.
   virtual void PrepareCost(TGraphNode* ANode);
   // The number by which the graph's Lookahead knows this edge; -1, here,
   // for none. Read when the graph lays its edges out for a search.
