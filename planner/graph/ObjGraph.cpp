@@ -326,21 +326,20 @@ void TMathGraph::PrefetchHeadEdges(const TSearch& Search) const {
 void TMathGraph::Expand(TSearch& Search, TGraphNode* Node) {
   const auto Position = static_cast<std::size_t>(Node->FSearchPosition);
   Search.Expanded[Position] = true;
-  Search.Costed.clear();
-  for (std::uint32_t Index = FOutBegin[Position]; Index < FOutBegin[Position + 1]; ++Index) {
-    const TOutEdge& Out = FOut[Index];
-    if (Search.Costs(Out))
-      Search.Costed.push_back(&Out);
-    else if (Out.To == Search.Target)  // an expanded target: the source
-      Search.Bound = Search.DistanceOf(Out.To, Out.ToPosition);
-  }
   // Edges and their end nodes lie scattered on the heap and the search is
   // bound by waiting for them: ask for all of them, and let every edge ask
   // for what its cost needs, before the first is costed, so that the misses
   // overlap instead of coming one after another.
-  for (const TOutEdge* Out : Search.Costed) {
-    __builtin_prefetch(Out->Edge);
-    __builtin_prefetch(&Out->To->Distance);
+  Search.Costed.clear();
+  for (std::uint32_t Index = FOutBegin[Position]; Index < FOutBegin[Position + 1]; ++Index) {
+    const TOutEdge& Out = FOut[Index];
+    if (Search.Costs(Out)) {
+      Search.Costed.push_back(&Out);
+      __builtin_prefetch(Out.Edge);
+      __builtin_prefetch(&Out.To->Distance);
+    } else if (Out.To == Search.Target) {  // an expanded target: the source
+      Search.Bound = Search.DistanceOf(Out.To, Out.ToPosition);
+    }
   }
   for (const TOutEdge* Out : Search.Costed) Out->Edge->PrepareCost(Node);
   for (const TOutEdge* Out : Search.Costed) Out->Edge->UpdateCost(Node);

@@ -174,7 +174,8 @@ TEST(ShortestPathEquivalenceTest, LeavingOutEdgesIntoExpandedNodesChangesNoLabel
       for (int Search = 0; Search < 3; ++Search) {
         const int Source = Node(Random), Target = Node(Random);
         const long double Clock = std::uniform_int_distribution<int>(0, 5)(Random);
-        SCOPED_TRACE(testing::Message() << Shape.Name << ", graph " << Round << ", search " << Search << " " << Source << ">" << Target);
+        SCOPED_TRACE(testing::Message() << Shape.Name << ", graph " << Round << ", search " << Search << " "
+                                        << Source << ">" << Target);
         for (TRun* Run : {&Pruned, &Full})
           SearchIn(*Run, Source, Target, Clock, [&](TGraphNode* From, TGraphNode* To) -> TEdgeList& {
             return Run->Graph.ShortestPath(From, To);
