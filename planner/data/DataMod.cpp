@@ -347,6 +347,12 @@ void TRoutesDataModule::EdgeAhead(std::int32_t Key) const noexcept {
   if (FMode == TTimetableMode::Index) FIndex.PrefetchSlot(Key);
 }
 
+double TRoutesDataModule::LeastCost(std::int32_t Key) const noexcept {
+  // An edge costs the wait for its run and the run's travel, neither below
+  // zero.
+  return FMode == TTimetableMode::Index ? FIndex.LeastTravel(Key) : 0.0;
+}
+
 TTownNode* TRoutesDataModule::FindTownNode(const std::string& Name, TMathGraph& Graph) {
   return FindTownNodes(Name, Name, Graph).first;
 }

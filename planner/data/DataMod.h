@@ -174,6 +174,8 @@ public:
   void Prefetch(const TRouteEdge& Edge, int Time) const override;
   // The graph's lookahead (TSearchLookahead): a route edge's key is its slot.
   void EdgeAhead(std::int32_t Key) const noexcept override;
+  // A route edge costs at least the least travel time of its runs.
+  double LeastCost(std::int32_t Key) const noexcept override;
   // Affects later searches; the index is built when next needed.
   void SetTimetableMode(TTimetableMode Mode);
   TTimetableMode GetTimetableMode() const noexcept { return FMode; }

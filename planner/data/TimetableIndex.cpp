@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <span>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
@@ -47,6 +48,7 @@ void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vec
   for (const auto& Runs : PerEdge) Total += Runs.size();
   FEntries.reserve(Total);
   FSlots.resize(Edges.size());
+  FLeastTravel.resize(Edges.size());
   for (const std::size_t Slot : Order) {
     auto& Runs = PerEdge[Slot];
     // Stable: runs leaving at the same minute keep the order of the rows.
@@ -57,6 +59,7 @@ void TTimetableIndex::Lay(const std::vector<TRouteTowns>& Routes, const std::vec
     FSlots[Slot].Count = static_cast<std::uint32_t>(Runs.size());
     FEntries.insert(FEntries.end(), Runs.begin(), Runs.end());
     Tabulate(FSlots[Slot]);
+    FLeastTravel[Slot] = LeastTravelOf(FSlots[Slot]);
     Runs = {};
   }
 }
@@ -70,6 +73,17 @@ void TTimetableIndex::Tabulate(TSlot& Slot) const {
     while (Position < Slot.Count && Entries[Position].Timing < Key) ++Position;
     Slot.Hours[Hour] = static_cast<std::uint16_t>(Position >> Slot.Shift);
   }
+}
+
+std::uint16_t TTimetableIndex::LeastTravelOf(const TSlot& Slot) const {
+  std::uint16_t Least = NoRuns;
+  for (const TRunEntry& Entry : std::span(FEntries.data() + Slot.Begin, Slot.Count)) {
+    const auto Departure = static_cast<int>(Entry.Timing >> DepartureShift);
+    const auto Arrival = static_cast<int>(Entry.Timing & ArrivalMask);
+    const int Travel = Arrival - Departure + (Arrival < Departure ? MinutesPerDay : 0);
+    Least = std::min(Least, static_cast<std::uint16_t>(Travel));
+  }
+  return Least;
 }
 
 std::uint32_t TTimetableIndex::PackTiming(int Departure, int Arrival, TDays Days) {
@@ -216,6 +230,7 @@ const std::string& TTimetableIndex::RunVehicle(std::uint32_t Run) const {
 std::size_t TTimetableIndex::MemoryBytes() const noexcept {
   std::size_t Bytes = decltype(FEntries)::allocator_type::BlockBytes(FEntries.capacity()) +
                       decltype(FSlots)::allocator_type::BlockBytes(FSlots.capacity()) +
+                      FLeastTravel.capacity() * sizeof(std::uint16_t) +
                       FVehicles.capacity() * sizeof(std::string);
   for (const std::string& Vehicle : FVehicles)
     if (Vehicle.capacity() > 15) Bytes += Vehicle.capacity() + 1;  // beyond the in-place buffer

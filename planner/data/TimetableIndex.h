@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ public:
   // together. Changes no answer. An unknown Slot is ignored, and so are
   // announcements beyond the first 16 before a lookup.
   void Prefetch(int Slot, int Time) const noexcept;
+  // The least travel time (minutes from departure to arrival) among the
+  // runs of edge Edges[Slot]: no run that NextDeparture chooses arrives
+  // sooner after the clock time. Infinite for an edge without runs, and
+  // for an unknown Slot none: 0.
+  double LeastTravel(int Slot) const noexcept {
+    if (Slot < 0 || static_cast<std::size_t>(Slot) >= FLeastTravel.size()) return 0.0;
+    const std::uint16_t Least = FLeastTravel[static_cast<std::size_t>(Slot)];
+    return Least == NoRuns ? std::numeric_limits<double>::infinity() : Least;
+  }
   // Starts fetching the slot of Slot, for a lookup that comes some time
   // later (it is announced then). An unknown Slot is ignored.
   void PrefetchSlot(int Slot) const noexcept {
@@ -75,6 +85,7 @@ private:
   static constexpr int DepartureShift = 21, DaysShift = 14;
   static constexpr std::uint32_t ArrivalMask = (std::uint32_t{1} << 11) - 1;
   static constexpr int HourCount = 24;
+  static constexpr std::uint16_t NoRuns = 0xFFFF;
   struct alignas(64) TSlot {
     std::uint32_t Begin = 0, Count = 0;
     // Hours[H] is the position (from Begin) of the first run that leaves
@@ -96,6 +107,8 @@ private:
            std::vector<std::vector<TRunEntry>>& PerEdge);
   // Fills the slot's hours from its laid-out entries.
   void Tabulate(TSlot& Slot) const;
+  // The least travel time of the slot's runs, NoRuns for none.
+  std::uint16_t LeastTravelOf(const TSlot& Slot) const;
   // The positions (from the slot's Begin) among which the first run that
   // leaves at or after Time lies, or High when it is none of them.
   struct TBlock {
@@ -114,6 +127,9 @@ private:
 
   std::vector<TRunEntry, THugePageAllocator<TRunEntry>> FEntries;
   std::vector<TSlot, THugePageAllocator<TSlot>> FSlots;
+  // Per slot, apart from the slots: small enough to stay in a cache near
+  // the processor, it is read for every edge the search reaches.
+  std::vector<std::uint16_t> FLeastTravel;
   std::vector<std::string> FVehicles;
   std::size_t FStopTimes = 0;
   struct TAnnounced {

@@ -1,6 +1,7 @@
 #include "planner/graph/ObjGraph.h"
 
 #include <algorithm>
+#include <limits>
 #include <queue>
 
 #include "quillet/ObjArray.h"
@@ -51,6 +52,10 @@ TGraphEdge::~TGraphEdge() {
 void TGraphEdge::UpdateCost(TGraphNode*) {}
 
 void TGraphEdge::PrepareCost(TGraphNode*) {}
+
+double TSearchLookahead::LeastCost(std::int32_t) const noexcept {
+  return -std::numeric_limits<double>::infinity();
+}
 
 void TTypedList::Add(TObject* Item) {
   if (quillet::IsInstanceOf(Item, ItemClass)) TList::Add(Item);
@@ -246,6 +251,15 @@ struct TMathGraph::TSearch {
   bool Costs(const TOutEdge& Out) const {
     return !SkipExpanded || Out.ToPosition < 0 || !Expanded[static_cast<std::size_t>(Out.ToPosition)];
   }
+  // False, too, when no cost is negative, for an edge from a node at
+  // distance From that even at the least cost its lookahead promises would
+  // not lower the node it enters. (A negative loop could lower From while
+  // the node is expanded.)
+  bool Costs(const TOutEdge& Out, double From) const {
+    if (!Costs(Out)) return false;
+    if (!SkipExpanded || Lookahead == nullptr || Out.LookaheadKey < 0) return true;
+    return From + Lookahead->LeastCost(Out.LookaheadKey) < DistanceOf(Out.To, Out.ToPosition);
+  }
 
   std::vector<TGraphNode*> Order;
   std::vector<bool> Expanded;
@@ -254,13 +268,14 @@ struct TMathGraph::TSearch {
   std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> Queue;
   TGraphNode* Target;
   bool SkipExpanded;
+  const TSearchLookahead* Lookahead;
   double Bound = UnreachedDistance.ToDouble();
   // The outgoing edges of the node being expanded that it costs.
   std::vector<const TOutEdge*> Costed{};
 };
 
 TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
-  TSearch Search{NumberNodes(), {}, {}, {}, Target, CostsNeverNegative};
+  TSearch Search{NumberNodes(), {}, {}, {}, Target, CostsNeverNegative, Lookahead};
   if (Search.Order.empty()) {
     FPath->Clear();
     return *FPath;
@@ -331,13 +346,14 @@ void TMathGraph::Expand(TSearch& Search, TGraphNode* Node) {
   // for what its cost needs, before the first is costed, so that the misses
   // overlap instead of coming one after another.
   Search.Costed.clear();
+  const double Reached = Search.Distances[Position];
   for (std::uint32_t Index = FOutBegin[Position]; Index < FOutBegin[Position + 1]; ++Index) {
     const TOutEdge& Out = FOut[Index];
-    if (Search.Costs(Out)) {
+    if (Search.Costs(Out, Reached)) {
       Search.Costed.push_back(&Out);
       __builtin_prefetch(Out.Edge);
       __builtin_prefetch(&Out.To->Distance);
-    } else if (Out.To == Search.Target) {  // an expanded target: the source
+    } else if (Out.To == Search.Target) {  // the source, or a target not to be lowered
       Search.Bound = Search.DistanceOf(Out.To, Out.ToPosition);
     }
   }

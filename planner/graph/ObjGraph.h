@@ -227,12 +227,18 @@ public:
 // Told by the search which edges it will most likely cost next, an
 // expansion before it reads them: the owner of data that the costs read
 // can start fetching it while the edges themselves are on their way.
-// A hint only: it must change nothing that the search or a hook observes.
+// EdgeAhead is a hint only: it must change nothing that the search or a
+// hook observes. LeastCost is a promise that the search relies on.
 class TSearchLookahead {
 public:
   virtual ~TSearchLookahead() = default;
   // Key: the edge's LookaheadKey (never -1).
   virtual void EdgeAhead(std::int32_t Key) const noexcept = 0;
+  // A cost that the edge of Key, costed during this search, never sets
+  // below. The search leaves out an edge that even at this cost would not
+  // lower the node it enters (as it leaves out edges into expanded nodes,
+  // see TMathGraph::CostsNeverNegative). -infinity, here: no bound.
+  virtual double LeastCost(std::int32_t Key) const noexcept;
 };
 
 class TMathGraph : public quillet::TObject {
@@ -267,7 +273,8 @@ public:
   // Nodes are expanded in order of least Distance, equal distances in
   // Nodes order; a node is expanded only while its Distance is below the
   // bound, the target's current Distance; an equal sum never replaces a
-  // label; with CostsNeverNegative, edges into expanded nodes are left out.
+  // label; with CostsNeverNegative, edges into expanded nodes are left out,
+  // and so are those that the Lookahead's LeastCost rules out.
   // The list belongs to the graph and stays valid until the next
   // search, Clear or ClearEdges.
   // A graph without nodes returns an empty path whatever the arguments.
@@ -297,15 +304,17 @@ public:
   // Cost matrix, built only when the graph is written; null until then.
   // Owned: replacing it or destroying the graph frees it with its rows.
   std::unique_ptr<quillet::TArray> Matrix;
-  // Told the keys of the edges ahead during a search; none when null. Not
-  // owned: it must outlive the searches.
+  // Told the keys of the edges ahead during a search, and asked for their
+  // least costs where no cost is negative; none when null. Not owned: it
+  // must outlive the searches.
   TSearchLookahead* Lookahead = nullptr;
   // The builder's promise that no cost a hook sets is below zero. The
   // search then leaves out every edge into a node that it has expanded,
   // which could only lower that node through a negative cost: such an edge
   // is neither prepared, costed nor relaxed, and keeps the Cost it had.
-  // The labels and the path are those of the full search as long as the
-  // promise holds.
+  // So is an edge that even at its Lookahead's LeastCost would not lower
+  // the node it enters. The labels and the path are those of the full
+  // search as long as the promises hold.
   bool CostsNeverNegative = false;
 
 private:

@@ -64,10 +64,11 @@ TEST_F(SearchEquivalence, IndexAndStatementPerEdgeFindTheSameJourneys) {
 }
 
 // The data module promises the graph that no route edge costs less than
-// nothing, so that the search leaves out the edges into towns it has
-// expanded: the journeys and labels are those of the search that costs
-// every edge.
-TEST_F(SearchEquivalence, LeavingOutEdgesIntoExpandedTownsChangesNoJourney) {
+// nothing, nor less than the travel of its quickest run (with the index),
+// so that the search leaves out the edges into towns it has expanded and
+// those that could not lower their end town: the journeys and labels are
+// those of the search that costs every edge.
+TEST_F(SearchEquivalence, LeavingOutEdgesThatCannotLowerATownChangesNoJourney) {
   Module->CreateDatabase();
   GenerateNetwork(
       Module->Database(),
@@ -81,17 +82,20 @@ TEST_F(SearchEquivalence, LeavingOutEdgesIntoExpandedTownsChangesNoJourney) {
     const int Position = std::uniform_int_distribution<int>(1, TownCount)(Random);
     return QString::fromStdString(static_cast<TTownNode*>(Graph.Nodes->GetNthObj(Position))->Name->Text);
   };
-  for (int Question = 0; Question < 40; ++Question) {
-    const QString From = PickTown(), To = PickTown();
-    const QString Time =
-        QString::fromStdString(ClockTime(std::uniform_int_distribution<int>(0, 1439)(Random)));
-    const char Day = " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)];
-    Graph.CostsNeverNegative = false;
-    const std::string Expected = Outcome(*Module, From, To, Time, Day);
-    Graph.CostsNeverNegative = true;
-    ASSERT_EQ(Outcome(*Module, From, To, Time, Day), Expected)
-        << From.toStdString() << " > " << To.toStdString() << " at " << Time.toStdString() << " on '" << Day
-        << "'";
+  for (const TTimetableMode Mode : {TTimetableMode::Index, TTimetableMode::StatementPerEdge}) {
+    Module->SetTimetableMode(Mode);
+    for (int Question = 0; Question < 40; ++Question) {
+      const QString From = PickTown(), To = PickTown();
+      const QString Time =
+          QString::fromStdString(ClockTime(std::uniform_int_distribution<int>(0, 1439)(Random)));
+      const char Day = " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)];
+      Graph.CostsNeverNegative = false;
+      const std::string Expected = Outcome(*Module, From, To, Time, Day);
+      Graph.CostsNeverNegative = true;
+      ASSERT_EQ(Outcome(*Module, From, To, Time, Day), Expected)
+          << From.toStdString() << " > " << To.toStdString() << " at " << Time.toStdString() << " on '" << Day
+          << "'" << (Mode == TTimetableMode::Index ? "" : " (statement per edge)");
+    }
   }
 }
 

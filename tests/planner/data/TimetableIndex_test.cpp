@@ -2,6 +2,7 @@
 // every answer must be the same.
 #include "planner/data/TimetableIndex.h"
 
+#include <limits>
 #include <random>
 
 #include "planner/data/DataErrors.h"
@@ -12,7 +13,21 @@
 namespace varnak::test {
 namespace {
 
-using TimetableIndex = DataModFixture;
+class TimetableIndex : public DataModFixture {
+protected:
+  // A new database of the one route Route through Towns, whose rows the
+  // statement Insert writes; its routes and edges read back.
+  void MakeRoute(const QString& Route, const QStringList& Towns, const QString& Insert) {
+    Module->CreateDatabase();
+    Module->CreateTable(Route, Towns);
+    Exec(Insert);
+    Routes = ReadRouteTowns(Module->Database());
+    Edges = RouteEdges(Routes);
+  }
+
+  std::vector<TRouteTowns> Routes;
+  std::vector<TEdgeStops> Edges;
+};
 
 template <class TLookup>
 std::string Describe(const TLookup& Lookup, const TRunChoice& Choice) {
@@ -39,8 +54,8 @@ TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {
                                          .RunsPerRoute = Runs,
                                          .Seed = Seed,
                                          .SkipChance = 0.2});
-    const std::vector<TRouteTowns> Routes = ReadRouteTowns(Module->Database());
-    const std::vector<TEdgeStops> Edges = RouteEdges(Routes);
+    Routes = ReadRouteTowns(Module->Database());
+    Edges = RouteEdges(Routes);
     ASSERT_EQ(Edges.size(), 2u * 8 * 5);
     TSqlTimetable Sql(Module->Database(), Routes, Edges);
     TTimetableIndex Index;
@@ -62,6 +77,10 @@ TEST_F(TimetableIndex, ChoosesTheRunsOfTheStatementPerEdge) {
       const std::string Expected = Describe(Sql, Sql.NextDeparture(Slot, Time, Day));
       ASSERT_EQ(Describe(Index, FromIndex), Expected)
           << "seed " << Seed << " edge " << Slot << " at " << Time << " on '" << Day << "'";
+      // The search leaves out an edge that its least travel rules out.
+      if (FromIndex.Found) {
+        ASSERT_GE(MinutesToArrival(Time, FromIndex), Index.LeastTravel(Slot)) << Expected;
+      }
       Found += FromIndex.Found;
       NextDay += FromIndex.NextDay;
     }
@@ -75,15 +94,11 @@ TEST_F(TimetableIndex, FindsTheNextHoursRunOnAnEdgeOfMoreThan65535Runs) {
   // Beyond 65,535 runs an edge counts where each hour's runs begin in
   // steps of two: 33,001 runs at 10:00 put the first run of 12:30 at an odd
   // position, which a step must not skip.
-  Module->CreateDatabase();
-  Module->CreateTable("Dense", {"A", "B"});
-  Exec(
-      "WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < 66000) "
-      "INSERT INTO \"Dense\" SELECT 'V' || I, "
-      "CASE WHEN I < 33001 THEN '10:00:00' ELSE '12:30:00' END, "
-      "CASE WHEN I < 33001 THEN '10:20:00' ELSE '12:50:00' END, NULL, NULL FROM N");
-  const std::vector<TRouteTowns> Routes = ReadRouteTowns(Module->Database());
-  const std::vector<TEdgeStops> Edges = RouteEdges(Routes);
+  MakeRoute("Dense", {"A", "B"},
+            "WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < 66000) "
+            "INSERT INTO \"Dense\" SELECT 'V' || I, "
+            "CASE WHEN I < 33001 THEN '10:00:00' ELSE '12:30:00' END, "
+            "CASE WHEN I < 33001 THEN '10:20:00' ELSE '12:50:00' END, NULL, NULL FROM N");
   ASSERT_EQ(Edges.size(), 1u);  // A to B
   TSqlTimetable Sql(Module->Database(), Routes, Edges);
   TTimetableIndex Index;
@@ -97,6 +112,26 @@ TEST_F(TimetableIndex, FindsTheNextHoursRunOnAnEdgeOfMoreThan65535Runs) {
     EXPECT_EQ(Describe(Index, Index.NextDeparture(0, Time, AnyDay)), Run) << "at " << Time;
     EXPECT_EQ(Describe(Sql, Sql.NextDeparture(0, Time, AnyDay)), Run) << "at " << Time;
   }
+}
+
+// The least travel of an edge is that of its quickest run, from departure
+// to arrival, across midnight too; a run that skips either town does not
+// count.
+TEST_F(TimetableIndex, KnowsTheLeastTravelOfEachEdge) {
+  MakeRoute("Line", {"A", "B", "C", "D"},
+            "INSERT INTO \"Line\" VALUES "
+            "('V1', '08:00:00', '08:30:00', '08:40:00', NULL, NULL, NULL), "
+            "('V2', '09:00:00', NULL, '09:05', NULL, NULL, NULL), "
+            "('V3', '23:50:00', '00:10:00', '00:12:00', NULL, NULL, NULL), "
+            "('V4', '10:00:00', '10:25:00', '10:25:00', NULL, NULL, NULL)");
+  TTimetableIndex Index;
+  Index.Build(Module->Database(), Routes, Edges);
+  ASSERT_EQ(Edges.size(), 3u);          // A to B, B to C, C to D
+  EXPECT_EQ(Index.LeastTravel(0), 20);  // V3 across midnight; V2 skips B
+  EXPECT_EQ(Index.LeastTravel(1), 0);   // V4 arrives at C in the minute it leaves B
+  EXPECT_EQ(Index.LeastTravel(2), std::numeric_limits<double>::infinity());  // no run reaches D
+  EXPECT_EQ(Index.LeastTravel(-1), 0);
+  EXPECT_EQ(Index.LeastTravel(static_cast<int>(Edges.size())), 0);
 }
 
 }  // namespace

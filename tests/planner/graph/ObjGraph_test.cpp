@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <new>
 #include <sstream>
+#include <tuple>
 
 #include "quillet/ObjArray.h"
 #include "quillet/ObjType.h"
@@ -439,14 +441,16 @@ class TPreparedEdge : public TGraphEdge {
   QUILLET_CLASS(TPreparedEdge, TGraphEdge)
 
 public:
-  TPreparedEdge(TGraphNode* AFrom, TGraphNode* ATo, std::vector<std::string>* ALog)
-      : TGraphEdge(AFrom, ATo), Log(ALog) {}
+  TPreparedEdge(TGraphNode* AFrom, TGraphNode* ATo, std::vector<std::string>* ALog, std::int32_t AKey = -1)
+      : TGraphEdge(AFrom, ATo), Log(ALog), Key(AKey) {}
   void PrepareCost(TGraphNode* ANode) override { Log->push_back("prepare " + Name(ANode)); }
   void UpdateCost(TGraphNode* ANode) override { Log->push_back("update " + Name(ANode)); }
+  std::int32_t LookaheadKey() const override { return Key; }
   std::string Name(TGraphNode* ANode) const {
     return static_cast<TStringObj*>(ANode->Data)->Text + ">" + static_cast<TStringObj*>(ToNode->Data)->Text;
   }
   std::vector<std::string>* Log;
+  std::int32_t Key;
 };
 QUILLET_DEFINE_CLASS(TPreparedEdge)
 
@@ -495,8 +499,47 @@ QUILLET_DEFINE_CLASS(TKeyedEdge)
 
 struct TKeyLog : TSearchLookahead {
   void EdgeAhead(std::int32_t Key) const noexcept override { Told.push_back(Key); }
+  double LeastCost(std::int32_t Key) const noexcept override {
+    const auto Found = Least.find(Key);
+    return Found == Least.end() ? TSearchLookahead::LeastCost(Key) : Found->second;
+  }
   mutable std::vector<std::int32_t> Told;
+  std::map<std::int32_t, double> Least;
 };
+
+// B>C costs 2, and A>C has brought C to 3 when B (at 1) is expanded: a
+// promise that B>C costs at least 2 rules it out, one of at least 1 does
+// not (it is costed, and lowers nothing). The promise is kept only where
+// no cost is negative.
+TEST(GraphSearchTest, AnEdgeThatItsLeastCostCouldNotMakeLowerItsEndIsLeftOut) {
+  constexpr double NoBound = -std::numeric_limits<double>::infinity();
+  const struct {
+    bool NeverNegative;
+    double Least;
+    bool Costed;
+  } Cases[] = {{true, 2, false}, {true, 1, true}, {true, NoBound, true}, {false, 2, true}};
+  for (const auto& [NeverNegative, Least, Costed] : Cases) {
+    TDrawing Drawing;
+    Drawing.Draw("A B C", "");
+    std::vector<std::string> Log;
+    for (const auto& [From, To, Cost, Key] :
+         {std::tuple{"A", "B", 1.0L, -1}, {"A", "C", 3.0L, -1}, {"B", "C", 2.0L, 7}}) {
+      Drawing.Graph.Edges->Add(new TPreparedEdge(Drawing.Node[From], Drawing.Node[To], &Log, Key));
+      Drawing.Graph.Edges->GetEdge(Drawing.Graph.Edges->Count() - 1)->Cost = Real(Cost);
+    }
+    TKeyLog Lookahead;
+    Lookahead.Least[7] = Least;
+    Drawing.Graph.Lookahead = &Lookahead;
+    Drawing.Graph.CostsNeverNegative = NeverNegative;
+    Drawing.Graph.ShortestPath(Drawing.Node["A"], Drawing.Node["C"]);
+    std::vector<std::string> Expected = {"prepare A>B", "prepare A>C", "update A>B", "update A>C"};
+    if (Costed) Expected.insert(Expected.end(), {"prepare B>C", "update B>C"});
+    SCOPED_TRACE(testing::Message() << "least cost " << Least
+                                    << (NeverNegative ? "" : ", costs may be negative"));
+    EXPECT_EQ(Log, Expected);
+    EXPECT_EQ(Drawing.LabelText(), "A=0 B=1/A>B C=3/A>C");
+  }
+}
 
 // The node at the head of the queue after an expansion is told ahead: here
 // B, then C; a plain edge has no key and is not told.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 
 #include "tests/planner/graph/LinearScanSearch.h"
@@ -157,51 +158,90 @@ TEST(ShortestPathEquivalenceTest, MatchesTheLinearScanOnRandomGraphs) {
   EXPECT_GT(Seen.TimedCalls, 0);
 }
 
-// Without negative costs, leaving out the edges into expanded nodes
+// Promises each timed edge a least cost: its base cost less Slack. A timed
+// edge costs its base and a wait, so at Slack 0 the promise is as tight as
+// it can be: every edge that waits nothing costs just that.
+class TBaseCostLookahead : public TSearchLookahead {
+public:
+  TBaseCostLookahead(const TGraphRecipe& Recipe, long double Slack) {
+    for (const TEdgeSpec& Edge : Recipe.Edges) Least.push_back(static_cast<double>(Edge.Cost - Slack));
+  }
+  void EdgeAhead(std::int32_t) const noexcept override {}
+  double LeastCost(std::int32_t Key) const noexcept override { return Least[static_cast<std::size_t>(Key)]; }
+
+private:
+  std::vector<double> Least;
+};
+
+// Without negative costs, leaving out the edges into expanded nodes, and
+// those that their lookahead's least cost could not make lower their end,
 // changes no label and no path; it only spares hook calls, and every call
 // the pruned search makes, the full one makes in the same order.
-TEST(ShortestPathEquivalenceTest, LeavingOutEdgesIntoExpandedNodesChangesNoLabel) {
+TEST(ShortestPathEquivalenceTest, LeavingOutEdgesThatCannotLowerTheirEndChangesNoLabel) {
   constexpr int GraphsPerShape = 300;
+  const struct {
+    const char* Name;
+    bool Promised;
+    long double Slack;
+  } Prunings[] = {{"edges into expanded nodes", false, 0},
+                  {"and those that the tightest least cost rules out", true, 0},
+                  {"and those that a looser least cost rules out", true, 1}};
   std::mt19937 Random(2612);
-  int Spared = 0;
+  std::vector<int> Spared(std::size(Prunings));
   for (const TShape& Shape : Shapes) {
     if (Shape.NegativeShare > 0) continue;
     for (int Round = 0; Round < GraphsPerShape; ++Round) {
       const TGraphRecipe Recipe = RandomSpec(Shape, Random);
-      TRun Pruned(Recipe), Full(Recipe);
-      Pruned.Graph.CostsNeverNegative = true;
+      TRun Full(Recipe);
+      std::vector<std::unique_ptr<TRun>> Pruned;
+      std::vector<std::unique_ptr<TBaseCostLookahead>> Lookaheads;
+      for (const auto& Pruning : Prunings) {
+        Pruned.push_back(std::make_unique<TRun>(Recipe));
+        Pruned.back()->Graph.CostsNeverNegative = true;
+        if (!Pruning.Promised) continue;
+        Lookaheads.push_back(std::make_unique<TBaseCostLookahead>(Recipe, Pruning.Slack));
+        Pruned.back()->Graph.Lookahead = Lookaheads.back().get();
+      }
       std::uniform_int_distribution<int> Node(0, Recipe.NodeCount - 1);
       for (int Search = 0; Search < 3; ++Search) {
         const int Source = Node(Random), Target = Node(Random);
         const long double Clock = std::uniform_int_distribution<int>(0, 5)(Random);
-        SCOPED_TRACE(testing::Message() << Shape.Name << ", graph " << Round << ", search " << Search << " "
-                                        << Source << ">" << Target);
-        for (TRun* Run : {&Pruned, &Full})
-          SearchIn(*Run, Source, Target, Clock, [&](TGraphNode* From, TGraphNode* To) -> TEdgeList& {
-            return Run->Graph.ShortestPath(From, To);
+        const auto SearchIn = [&](TRun& Run) {
+          varnak::SearchIn(Run, Source, Target, Clock, [&](TGraphNode* From, TGraphNode* To) -> TEdgeList& {
+            return Run.Graph.ShortestPath(From, To);
           });
-        EXPECT_EQ(Pruned.Path, Full.Path);
-        EXPECT_EQ(Pruned.Cycle, Full.Cycle);
-        for (std::size_t Index = 0; Index < Pruned.Nodes.size(); ++Index) {
-          EXPECT_EQ(Pruned.Nodes[Index]->Distance, Full.Nodes[Index]->Distance) << "node " << Index;
-          EXPECT_EQ(Pruned.IdOf(Pruned.Nodes[Index]->PredEdge), Full.IdOf(Full.Nodes[Index]->PredEdge))
-              << "node " << Index;
-          EXPECT_EQ(Pruned.Nodes[Index]->Clock, Full.Nodes[Index]->Clock) << "node " << Index;
+        };
+        SearchIn(Full);
+        for (std::size_t Row = 0; Row < Pruned.size(); ++Row) {
+          TRun& Run = *Pruned[Row];
+          SCOPED_TRACE(testing::Message() << Prunings[Row].Name << "; " << Shape.Name << ", graph " << Round
+                                          << ", search " << Search << " " << Source << ">" << Target);
+          SearchIn(Run);
+          EXPECT_EQ(Run.Path, Full.Path);
+          EXPECT_EQ(Run.Cycle, Full.Cycle);
+          for (std::size_t Index = 0; Index < Run.Nodes.size(); ++Index) {
+            EXPECT_EQ(Run.Nodes[Index]->Distance, Full.Nodes[Index]->Distance) << "node " << Index;
+            EXPECT_EQ(Run.IdOf(Run.Nodes[Index]->PredEdge), Full.IdOf(Full.Nodes[Index]->PredEdge))
+                << "node " << Index;
+            EXPECT_EQ(Run.Nodes[Index]->Clock, Full.Nodes[Index]->Clock) << "node " << Index;
+          }
+          auto Call = Full.Log.begin();
+          for (const std::string& Made : Run.Log) {
+            Call = std::find(Call, Full.Log.end(), Made);
+            ASSERT_NE(Call, Full.Log.end()) << Made << " is not a call of the full search, or out of order";
+            ++Call;
+          }
+          if (testing::Test::HasFailure()) return;
+          Spared[Row] += static_cast<int>(Full.Log.size() - Run.Log.size());
+          Run.Log.clear();
         }
-        auto Call = Full.Log.begin();
-        for (const std::string& Made : Pruned.Log) {
-          Call = std::find(Call, Full.Log.end(), Made);
-          ASSERT_NE(Call, Full.Log.end()) << Made << " is not a call of the full search, or out of order";
-          ++Call;
-        }
-        if (testing::Test::HasFailure()) return;
-        Spared += static_cast<int>(Full.Log.size() - Pruned.Log.size());
-        Pruned.Log.clear();
         Full.Log.clear();
       }
     }
   }
-  EXPECT_GT(Spared, 0);
+  EXPECT_GT(Spared[0], 0);
+  EXPECT_GT(Spared[1], Spared[0]) << "the least costs spare more calls";
+  EXPECT_GT(Spared[1], Spared[2]) << "a tighter least cost spares more calls";
 }
 
 }  // namespace
