@@ -80,8 +80,7 @@ std::uint16_t TTimetableIndex::LeastTravelOf(const TSlot& Slot) const {
   for (const TRunEntry& Entry : std::span(FEntries.data() + Slot.Begin, Slot.Count)) {
     const auto Departure = static_cast<int>(Entry.Timing >> DepartureShift);
     const auto Arrival = static_cast<int>(Entry.Timing & ArrivalMask);
-    const int Travel = Arrival - Departure + (Arrival < Departure ? MinutesPerDay : 0);
-    Least = std::min(Least, static_cast<std::uint16_t>(Travel));
+    Least = std::min(Least, static_cast<std::uint16_t>(TravelMinutes(Departure, Arrival)));
   }
   return Least;
 }

@@ -54,8 +54,8 @@ public:
   void Prefetch(int Slot, int Time) const noexcept;
   // The least travel time (minutes from departure to arrival) among the
   // runs of edge Edges[Slot]: no run that NextDeparture chooses arrives
-  // sooner after the clock time. Infinite for an edge without runs, and
-  // for an unknown Slot none: 0.
+  // sooner after the clock time. Infinite for an edge without runs; 0 (no
+  // bound) for an unknown Slot.
   double LeastTravel(int Slot) const noexcept {
     if (Slot < 0 || static_cast<std::size_t>(Slot) >= FLeastTravel.size()) return 0.0;
     const std::uint16_t Least = FLeastTravel[static_cast<std::size_t>(Slot)];

@@ -115,6 +115,12 @@ struct TRunChoice {
   std::uint32_t Run = 0;
 };
 
+// Minutes of a run from its departure to its arrival (clock minutes),
+// which passes midnight when the arrival is earlier.
+inline int TravelMinutes(int Departure, int Arrival) {
+  return Arrival - Departure + (Arrival < Departure ? MinutesPerDay : 0);
+}
+
 // Minutes from clock time Time (minutes since midnight) to the arrival of
 // Run: the wait until its departure (that day, or the next day) plus its
 // travel time, which passes midnight when the arrival is earlier than the
@@ -122,8 +128,7 @@ struct TRunChoice {
 inline int MinutesToArrival(int Time, const TRunChoice& Run) {
   if (!Run.Found) detail::RaiseNoArrival();
   const int Wait = Run.Departure - Time + (Run.NextDay ? MinutesPerDay : 0);
-  const int Travel = Run.Arrival - Run.Departure + (Run.Arrival < Run.Departure ? MinutesPerDay : 0);
-  return Wait + Travel;
+  return Wait + TravelMinutes(Run.Departure, Run.Arrival);
 }
 
 class TRouteEdge;
