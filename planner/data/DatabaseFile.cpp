@@ -36,20 +36,14 @@ QString Problem(sqlite3* Handle) {
   }
 }
 
-// Runs Statement; on failure closes Database and raises with the problem.
+// Runs Statement to its end; on failure closes Database and raises with the
+// problem.
 void Probe(QSqlDatabase& Database, sqlite3* Handle, const QString& FileName, const QString& Statement) {
   QSqlQuery Query(Database);
   bool Ok = Query.exec(Statement);
-  if (Ok && Query.isSelect()) {
-    // quick_check answers one row "ok", or the damage it found.
-    if (Query.next() && Query.value(0).toString() != "ok") {
-      const QString Detail = Query.value(0).toString();
-      Query.finish();
-      Database.close();
-      RaiseDatabaseError("The database file " + FileName + " is damaged (" + Detail + ")");
-    }
-    Ok = Query.lastError().type() == QSqlError::NoError;
+  while (Ok && Query.isSelect() && Query.next()) {
   }
+  Ok = Ok && Query.lastError().type() == QSqlError::NoError;
   if (Ok) return;
   const QString Message = "The database file " + FileName + " " + Problem(Handle);
   Query.finish();
@@ -81,7 +75,11 @@ void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName) {
   // A file locked for longer than a moment is the answer, but another
   // program opening the same file takes the same locks for a moment.
   sqlite3_busy_timeout(Handle, ProbeTimeoutMilliseconds);
-  Probe(Database, Handle, FileName, "PRAGMA quick_check");
+  // Reading the schema checks the header (SQLite refuses a file shorter
+  // than its header says) and the pages that every statement needs; the
+  // others are checked by SQLite as they are read, so opening costs the
+  // same for any size of file.
+  Probe(Database, Handle, FileName, "SELECT count(*) FROM sqlite_schema");
   if (sqlite3_db_readonly(Handle, "main") == 1) {
     Database.close();
     RaiseDatabaseError("The database file " + FileName + " is read-only");

@@ -3,6 +3,12 @@
 // database, is damaged, is read-only or is locked by another program is
 // refused when it is opened, with a message that names the file and the
 // problem, and nothing is written to it.
+//
+// Opening reads the header and the schema only, whatever the size of the
+// file: the header shows a file that is not a database or that was cut off,
+// the schema's pages a damaged list of tables. Damage elsewhere is found by
+// SQLite when the damaged page is read, and the statement that reads it
+// fails ("database disk image is malformed") without writing anything.
 
 #include <QSqlDatabase>
 #include <QString>

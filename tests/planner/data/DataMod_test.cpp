@@ -299,7 +299,42 @@ TEST_F(UnusableFile, NotADatabase) {
   ExpectRefused("is not a database");
 }
 
-TEST_F(UnusableFile, Damaged) {
+// Damage that the header or the schema shows is refused when the folder is
+// opened, without reading the rest of the file.
+struct TDamage {
+  const char* Name;
+  qint64 Offset;  // where 0xff bytes are written; -1 cuts the file to 2 pages
+  int Bytes;
+};
+
+void PrintTo(const TDamage& Damage, std::ostream* Stream) { *Stream << Damage.Name; }
+
+class DamagedFile : public UnusableFile, public testing::WithParamInterface<TDamage> {};
+
+TEST_P(DamagedFile, IsRefusedWhenOpened) {
+  MakeDatabase();
+  QFile File(DatabaseFile());
+  ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+  ASSERT_GT(File.size(), 3 * 4096);
+  if (GetParam().Offset < 0) {
+    File.resize(2 * 4096);
+  } else {
+    File.seek(GetParam().Offset);
+    File.write(QByteArray(GetParam().Bytes, '\xff'));
+  }
+  File.close();
+  ExpectRefused("is damaged");
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedFile,
+                         testing::Values(TDamage{"CutOff", -1, 0},
+                                         // the page header of the schema's first page
+                                         TDamage{"SchemaPage", 100, 8}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Damage in a route's pages is found when they are read: opening stays as
+// cheap as for a sound file, the read fails, and nothing is written.
+TEST_F(UnusableFile, DamagedRoutePagesFailTheirRead) {
   MakeDatabase();
   QFile File(DatabaseFile());
   ASSERT_TRUE(File.open(QIODevice::ReadWrite));
@@ -307,7 +342,15 @@ TEST_F(UnusableFile, Damaged) {
   File.seek(2 * 4096 + 8);
   File.write(QByteArray(512, '\xff'));
   File.close();
-  ExpectRefused("is damaged");
+  const QByteArray Before = ReadAll(DatabaseFile());
+  Module->SetDatabaseDir(DatabaseDir());
+  try {
+    Module->LoadGraph();
+    FAIL() << "no error for a damaged route table";
+  } catch (const EDatabaseError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("malformed"), std::string::npos) << Error.what();
+  }
+  EXPECT_EQ(ReadAll(DatabaseFile()), Before);
 }
 
 TEST_F(UnusableFile, ReadOnly) {
