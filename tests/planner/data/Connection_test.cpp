@@ -31,23 +31,6 @@ protected:
     Module->SetTimetableMode(GetParam());
     Module->CreateDatabase();
   }
-  void Route(const QString& Name, const QStringList& Towns, const QStringList& Runs) {
-    Module->CreateTable(Name, Towns);
-    for (const QString& Run : Runs) AddRun(Name, Run);
-  }
-  // Run: "vehicle|days|time|time|..." with "-" for no time.
-  void AddRun(const QString& Route, const QString& Run) {
-    const QStringList Fields = Run.split('|');
-    QSqlQuery Insert(Module->Database());
-    Insert.prepare("INSERT INTO " + QuoteIdentifier(Route) + " VALUES (" +
-                   QString("?, ").repeated(Fields.size()) + "NULL)");
-    Insert.addBindValue(Fields[0]);
-    for (qsizetype Field = 2; Field < Fields.size(); ++Field)
-      Insert.addBindValue(Fields[Field] == "-" ? QVariant(QMetaType::fromType<QString>())
-                                               : QVariant(Fields[Field]));
-    Insert.addBindValue(Fields[1]);
-    ASSERT_TRUE(Insert.exec()) << Insert.lastError().text().toStdString();
-  }
   std::string Ask(const QString& From, const QString& To, const QString& Time, char Day = ' ') {
     return Journey(Module->GetConnectionList(From, To, Time, Day));
   }

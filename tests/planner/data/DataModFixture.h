@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "planner/data/DataMod.h"
+#include "planner/data/SqlName.h"
 
 // Shows texts as texts in failure messages.
 inline void PrintTo(const QString& Text, std::ostream* Stream) {
@@ -77,6 +79,25 @@ protected:
   void Exec(const QString& Statement) {
     QSqlQuery Query(Module->Database());
     ASSERT_TRUE(Query.exec(Statement)) << Statement.toStdString();
+  }
+
+  // Creates route Name through the module and adds Runs (see AddRun).
+  void Route(const QString& Name, const QStringList& Towns, const QStringList& Runs) {
+    Module->CreateTable(Name, Towns);
+    for (const QString& Run : Runs) AddRun(Name, Run);
+  }
+  // Run: "vehicle|days|time|time|..." with "-" for no time.
+  void AddRun(const QString& Route, const QString& Run) {
+    const QStringList Fields = Run.split('|');
+    QSqlQuery Insert(Module->Database());
+    Insert.prepare("INSERT INTO " + QuoteIdentifier(Route) + " VALUES (" +
+                   QString("?, ").repeated(Fields.size()) + "NULL)");
+    Insert.addBindValue(Fields[0]);
+    for (qsizetype Field = 2; Field < Fields.size(); ++Field)
+      Insert.addBindValue(Fields[Field] == "-" ? QVariant(QMetaType::fromType<QString>())
+                                               : QVariant(Fields[Field]));
+    Insert.addBindValue(Fields[1]);
+    ASSERT_TRUE(Insert.exec()) << Insert.lastError().text().toStdString();
   }
 
   QTemporaryDir Folder;

@@ -1,0 +1,295 @@
+#include "planner/data/ModelBuilder.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+
+#include "planner/data/DataErrors.h"
+#include "planner/data/DatabaseFile.h"
+#include "planner/data/Schema.h"
+#include "planner/data/SqlName.h"
+#include "planner/data/Timetable.h"
+
+namespace varnak {
+
+namespace {
+
+using TStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+// Statement on Handle; null when SQLite refuses it.
+TStatement Prepare(sqlite3* Handle, const QString& Text) {
+  const QByteArray Utf8 = Text.toUtf8();
+  sqlite3_stmt* Raw = nullptr;
+  if (sqlite3_prepare_v2(Handle, Utf8.constData(), static_cast<int>(Utf8.size()), &Raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(Raw);
+    Raw = nullptr;
+  }
+  return TStatement(Raw, sqlite3_finalize);
+}
+
+std::string_view ColumnText(sqlite3_stmt* Statement, int Column) {
+  const auto* Text = reinterpret_cast<const char*>(sqlite3_column_text(Statement, Column));
+  if (Text == nullptr) return {};
+  return std::string_view(Text, static_cast<std::size_t>(sqlite3_column_bytes(Statement, Column)));
+}
+
+[[noreturn]] void RaiseReading(sqlite3* Handle, const QString& What) {
+  RaiseDatabaseError(What + ": " + QString::fromUtf8(sqlite3_errmsg(Handle)));
+}
+
+// A read transaction for the whole build, unless the connection is inside
+// one already; ended (nothing was written) when the build ends.
+class TReadTransaction {
+public:
+  explicit TReadTransaction(sqlite3* Handle) : FHandle(Handle), FOwn(sqlite3_get_autocommit(Handle) != 0) {
+    if (FOwn && sqlite3_exec(FHandle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+      RaiseReading(FHandle, "Beginning to read the timetables");
+  }
+  ~TReadTransaction() {
+    if (FOwn) sqlite3_exec(FHandle, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  TReadTransaction(const TReadTransaction&) = delete;
+  TReadTransaction& operator=(const TReadTransaction&) = delete;
+
+private:
+  sqlite3* FHandle;
+  bool FOwn;
+};
+
+struct TRouteRows {
+  std::string Name;
+  std::vector<std::string> Towns;  // column names, in order
+};
+
+// An edge while the model is built: its runs not yet in order.
+struct TBuildEdge {
+  TModelEdge Edge;
+  std::vector<TEdgeRun> Runs;
+};
+
+class TBuilder {
+public:
+  explicit TBuilder(sqlite3* Handle) : FHandle(Handle) { FArrays.VehicleBegin.push_back(0); }
+
+  TModelPointer Build() {
+    ReadTowns();
+    ReadRoutes();
+    FArrays.RouteNameBegin.push_back(0);
+    FArrays.RouteTownBegin.push_back(0);
+    FArrays.RouteFirstRun.push_back(0);
+    for (std::size_t Route = 0; Route < FRoutes.size(); ++Route) AddRoute(static_cast<TRouteNumber>(Route));
+    LayEdges();
+    return std::make_shared<const TTimetableModel>(std::move(FArrays));
+  }
+
+private:
+  void ReadTowns() {
+    const TStatement Towns = Prepare(FHandle, CreateNodesQueryText);
+    if (!Towns) RaiseReading(FHandle, "Reading the towns");
+    FArrays.TownNameBegin.push_back(0);
+    int Step = SQLITE_ROW;
+    while ((Step = sqlite3_step(Towns.get())) == SQLITE_ROW) {
+      // Values that differ only in their type (5 and '5') are one town.
+      const std::string Name(ColumnText(Towns.get(), 0));
+      if (!FTownByName.try_emplace(Name, static_cast<TTownNumber>(FTownByName.size())).second) continue;
+      FArrays.TownNameBytes.insert(FArrays.TownNameBytes.end(), Name.begin(), Name.end());
+      FArrays.TownNameBegin.push_back(static_cast<std::uint32_t>(FArrays.TownNameBytes.size()));
+    }
+    if (Step != SQLITE_DONE) RaiseReading(FHandle, "Reading the towns");
+    FArrays.TownsByName.resize(FTownByName.size());
+    for (const auto& [Name, Town] : FTownByName) FArrays.TownsByName[Town] = Town;
+    const auto NameOf = [&](TTownNumber Town) {
+      return std::string_view(FArrays.TownNameBytes.data() + FArrays.TownNameBegin[Town],
+                              FArrays.TownNameBegin[Town + 1] - FArrays.TownNameBegin[Town]);
+    };
+    std::sort(FArrays.TownsByName.begin(), FArrays.TownsByName.end(),
+              [&](TTownNumber A, TTownNumber B) { return NameOf(A) < NameOf(B); });
+  }
+
+  void ReadRoutes() {
+    const TStatement Rows = Prepare(FHandle, CreateEdgesQueryText);
+    if (!Rows) RaiseReading(FHandle, "Reading the routes");
+    int Step = SQLITE_ROW;
+    while ((Step = sqlite3_step(Rows.get())) == SQLITE_ROW) {
+      const std::string_view Route = ColumnText(Rows.get(), 0);
+      if (FRoutes.empty() || FRoutes.back().Name != Route) FRoutes.push_back({std::string(Route), {}});
+      FRoutes.back().Towns.emplace_back(ColumnText(Rows.get(), 1));
+    }
+    if (Step != SQLITE_DONE) RaiseReading(FHandle, "Reading the routes");
+  }
+
+  void AddRoute(TRouteNumber Route) {
+    const TRouteRows& Rows = FRoutes[Route];
+    if (Rows.Towns.size() > 0xFFFF) RaiseDatabaseError("Route " + QString::fromStdString(Rows.Name) + " has too many towns");
+    FArrays.RouteNameBytes.insert(FArrays.RouteNameBytes.end(), Rows.Name.begin(), Rows.Name.end());
+    FArrays.RouteNameBegin.push_back(static_cast<std::uint32_t>(FArrays.RouteNameBytes.size()));
+    for (const std::string& Town : Rows.Towns) FArrays.RouteTowns.push_back(TownNumber(Rows, Town));
+    FArrays.RouteTownBegin.push_back(static_cast<std::uint32_t>(FArrays.RouteTowns.size()));
+    // The edges between consecutive towns come whatever the runs are.
+    FRouteEdges.clear();
+    for (std::size_t Stop = 0; Stop + 1 < Rows.Towns.size(); ++Stop) EdgeOf(Route, Stop, Stop + 1);
+    const std::size_t EdgesBefore = FEdges.size() - FRouteEdges.size();
+    const std::size_t RunsBefore = FArrays.RunVehicle.size();
+    bool Readable = true;
+    try {
+      ReadRuns(Route);
+    } catch (const EDatabaseError&) {
+      Readable = false;
+    }
+    if (!Readable) {  // the route keeps its towns and edges, without runs
+      FEdges.resize(EdgesBefore + Rows.Towns.size() - 1);
+      for (std::size_t Edge = EdgesBefore; Edge < FEdges.size(); ++Edge) FEdges[Edge].Runs.clear();
+      FArrays.RunVehicle.resize(RunsBefore);
+      FStopTimes = FStopTimesBefore;
+    }
+    FStopTimesBefore = FStopTimes;
+    FArrays.RouteReadable.push_back(Readable ? 1 : 0);
+    FArrays.RouteFirstRun.push_back(static_cast<TRunNumber>(FArrays.RunVehicle.size()));
+  }
+
+  TTownNumber TownNumber(const TRouteRows& Route, const std::string& Town) const {
+    const auto Found = FTownByName.find(Town);
+    if (Found == FTownByName.end())
+      RaiseDatabaseError("Route " + QString::fromStdString(Route.Name) + " lists the unknown town " +
+                         QString::fromStdString(Town));
+    return Found->second;
+  }
+
+  // Reads route Route's rows into its edges. Raises EDatabaseError when its
+  // table cannot be read.
+  void ReadRuns(TRouteNumber Route) {
+    const TRouteRows& Rows = FRoutes[Route];
+    QString Columns = "VEHICLE, DAYS";
+    QStringList Towns;
+    for (const std::string& Town : Rows.Towns) {
+      Columns += ", " + QuoteIdentifier(QString::fromStdString(Town));
+      Towns << QString::fromStdString(Town);
+    }
+    const QString Name = QString::fromStdString(Rows.Name);
+    const TStatement Query = Prepare(FHandle, "SELECT " + Columns + " FROM " + QuoteIdentifier(Name) + " ORDER BY rowid");
+    if (!Query) RaiseReading(FHandle, "Reading the timetable of route " + Name);
+    std::vector<std::string_view> Row(Rows.Towns.size() + 2);
+    int Step = SQLITE_ROW;
+    while ((Step = sqlite3_step(Query.get())) == SQLITE_ROW) {
+      for (std::size_t Column = 0; Column < Row.size(); ++Column)
+        Row[Column] = ColumnText(Query.get(), static_cast<int>(Column));
+      AddRun(Route, ReadRun(Row, Name, Towns));
+    }
+    if (Step != SQLITE_DONE) RaiseReading(FHandle, "Reading the timetable of route " + Name);
+  }
+
+  void AddRun(TRouteNumber Route, const TRun& Run) {
+    const auto Number = static_cast<TRunNumber>(FArrays.RunVehicle.size());
+    if (Number > TEdgeRun::MaxRun) RaiseDatabaseError("The timetables hold too many runs");
+    FArrays.RunVehicle.push_back(VehicleNumber(Run.Vehicle));
+    std::size_t Previous = Run.Times.size();
+    for (std::size_t Stop = 0; Stop < Run.Times.size(); ++Stop) {
+      if (Run.Times[Stop] == NoTime) continue;
+      ++FStopTimes;
+      if (Previous < Stop) {
+        const TDays Days = ShiftDays(Run.Days, Run.DayOffsets[Previous]);
+        FEdges[EdgeOf(Route, Previous, Stop)].Runs.push_back(
+            {static_cast<std::uint16_t>(Run.Times[Previous]), static_cast<std::uint16_t>(Run.Times[Stop]),
+             Number << TEdgeRun::DaysBits | Days});
+      }
+      Previous = Stop;
+    }
+  }
+
+  // The edge of route Route from stop From to stop To, made when new.
+  std::size_t EdgeOf(TRouteNumber Route, std::size_t From, std::size_t To) {
+    const auto [Entry, Added] = FRouteEdges.try_emplace({From, To}, FEdges.size());
+    if (Added) {
+      const std::span<const TTownNumber> Towns(FArrays.RouteTowns.data() + FArrays.RouteTownBegin[Route],
+                                               FArrays.RouteTownBegin[Route + 1] - FArrays.RouteTownBegin[Route]);
+      TModelEdge Edge{Towns[From], Towns[To], Route, 0, 0, static_cast<std::uint16_t>(From),
+                      static_cast<std::uint16_t>(To), To > From + 1 ? std::uint32_t{EdgeExpress} : 0};
+      FEdges.push_back({Edge, {}});
+    }
+    return Entry->second;
+  }
+
+  TVehicleNumber VehicleNumber(const std::string& Vehicle) {
+    const auto [Entry, Added] = FVehicleByText.try_emplace(Vehicle, static_cast<TVehicleNumber>(FVehicleByText.size()));
+    if (Added) {
+      FArrays.VehicleBytes.insert(FArrays.VehicleBytes.end(), Vehicle.begin(), Vehicle.end());
+      FArrays.VehicleBegin.push_back(static_cast<std::uint32_t>(FArrays.VehicleBytes.size()));
+    }
+    return Entry->second;
+  }
+
+  // Edges in the town graph's order (route, start, end), grouped by start
+  // town; each edge's runs in order of departure, travel and row.
+  void LayEdges() {
+    std::vector<std::size_t> Order(FEdges.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    const auto Key = [&](std::size_t At) {
+      const TModelEdge& Edge = FEdges[At].Edge;
+      return std::tuple(Edge.FromTown, Edge.Route, Edge.FromStop, Edge.ToStop);
+    };
+    std::sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) { return Key(A) < Key(B); });
+    FArrays.TownEdgeBegin.assign(FTownByName.size() + 1, 0);
+    std::size_t RunTotal = 0;
+    for (const TBuildEdge& Edge : FEdges) {
+      ++FArrays.TownEdgeBegin[Edge.Edge.FromTown + 1];
+      RunTotal += Edge.Runs.size();
+    }
+    std::partial_sum(FArrays.TownEdgeBegin.begin(), FArrays.TownEdgeBegin.end(), FArrays.TownEdgeBegin.begin());
+    FArrays.Edges.reserve(FEdges.size());
+    FArrays.Runs.reserve(RunTotal);
+    for (const std::size_t At : Order) {
+      TBuildEdge& Built = FEdges[At];
+      std::sort(Built.Runs.begin(), Built.Runs.end(), [](const TEdgeRun& A, const TEdgeRun& B) {
+        return std::tuple(A.Departure, A.Travel(), A.Run()) < std::tuple(B.Departure, B.Travel(), B.Run());
+      });
+      Built.Edge.FirstRun = static_cast<std::uint32_t>(FArrays.Runs.size());
+      Built.Edge.RunCount = static_cast<std::uint32_t>(Built.Runs.size());
+      int LatestArrival = 0;
+      for (const TEdgeRun& Run : Built.Runs) {
+        const int Arrival = Run.Departure + Run.Travel();
+        if (Arrival < LatestArrival) Built.Edge.Flags |= EdgeOvertaking;
+        LatestArrival = std::max(LatestArrival, Arrival);
+      }
+      FArrays.Runs.insert(FArrays.Runs.end(), Built.Runs.begin(), Built.Runs.end());
+      FArrays.Edges.push_back(Built.Edge);
+      Built.Runs = {};
+    }
+    FArrays.StopTimes = FStopTimes;
+  }
+
+  sqlite3* FHandle;
+  TModelArrays FArrays;
+  std::unordered_map<std::string, TTownNumber> FTownByName;
+  std::unordered_map<std::string, TVehicleNumber> FVehicleByText;
+  std::vector<TRouteRows> FRoutes;
+  std::vector<TBuildEdge> FEdges;
+  // The current route's edges by their stops.
+  std::map<std::pair<std::size_t, std::size_t>, std::size_t> FRouteEdges;
+  std::uint64_t FStopTimes = 0, FStopTimesBefore = 0;
+};
+
+}  // namespace
+
+TModelPointer BuildTimetableModel(QSqlDatabase& Database) {
+  sqlite3* Handle = SqliteHandle(Database);
+  if (Handle == nullptr) RaiseDatabaseError("The timetable database is not open");
+  const TReadTransaction Transaction(Handle);
+  return TBuilder(Handle).Build();
+}
+
+QString UnreadableRoutesWarning(const TTimetableModel& Model) {
+  QStringList Names;
+  for (const TRouteNumber Route : Model.UnreadableRoutes()) {
+    const std::string_view Name = Model.RouteName(Route);
+    Names << QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size()));
+  }
+  if (Names.isEmpty()) return {};
+  return "The timetables of these routes could not be read and are left out of the search: " + Names.join(", ");
+}
+
+}  // namespace varnak

@@ -1,0 +1,30 @@
+#pragma once
+// Builds the timetable model (planner/timetable/TimetableModel.h) of a
+// timetable database: the towns and routes of routestowns and the runs of
+// every route table, read in one read transaction, so the model is one
+// version of the timetables even while another program writes.
+//
+// A route whose table cannot be read (it is missing, lacks a town's column,
+// or holds a time that is not HH:MM:SS or HH:MM) is kept with its towns and
+// edges but without runs, and is listed by the model's UnreadableRoutes;
+// the rest of the network stays searchable.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include "planner/timetable/TimetableModel.h"
+
+namespace varnak {
+
+// The model of Database (an open connection, used only by the calling
+// thread during the call). Raises EDatabaseError when routestowns cannot be
+// read or the read transaction cannot begin; no model is made then.
+TModelPointer BuildTimetableModel(QSqlDatabase& Database);
+
+// The warning to show for Model's unreadable routes, naming each once:
+// "The timetables of these routes could not be read and are left out of the
+// search: A, B". Empty when every route was read.
+QString UnreadableRoutesWarning(const TTimetableModel& Model);
+
+}  // namespace varnak

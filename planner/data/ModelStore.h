@@ -1,0 +1,68 @@
+#pragma once
+// The current timetable model of a database file, for every thread of the
+// process. Qt's SQL connections belong to the thread that opened them, so
+// each thread passes its own connection on the store's file; the store keeps
+// one model, checks on each request whether the timetables changed since it
+// was built, and builds a new version beside the old one when they did. A
+// search that holds a version keeps it, whatever happens to the store.
+//
+// Change checks, as the connection sees them: its own writes
+// (total_changes()), commits by other connections (PRAGMA data_version) and
+// changes of the schema (PRAGMA schema_version). Another connection's change
+// is noticed by every connection after it, so a version may be built more
+// than once for one change, never kept past one.
+//
+// Threads: every operation may be called from any thread at once. One
+// thread builds at a time; the others wait for its version.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <map>
+
+#include "planner/timetable/TimetableModel.h"
+
+namespace varnak {
+
+class TModelStore {
+public:
+  // The store of DatabaseFile (the path as given), one per file for the
+  // whole process: every call with the same path returns the same store. It
+  // lives until the process ends.
+  static TModelStore& ForFile(const QString& DatabaseFile);
+
+  // The current model as Connection sees the database: the version held
+  // when no change was seen through Connection since it was built or last
+  // handed to it, otherwise a new version built through Connection that
+  // replaces it for every later caller. REQUIRES: Connection is open on this
+  // store's file and belongs to the calling thread. Raises EDatabaseError
+  // when the database cannot be read; the version held stays then.
+  TModelPointer Current(QSqlDatabase& Connection);
+  // The version held, unchecked; null before the first Current.
+  TModelPointer Held() const;
+  // Forgets the version held: the next Current of any connection builds.
+  void Forget();
+
+  const QString& GetDatabaseFile() const noexcept { return FDatabaseFile; }
+
+  explicit TModelStore(QString DatabaseFile) : FDatabaseFile(std::move(DatabaseFile)) {}
+  TModelStore(const TModelStore&) = delete;
+  TModelStore& operator=(const TModelStore&) = delete;
+
+private:
+  struct TStamp {
+    qlonglong Changes = -1, DataVersion = -1, SchemaVersion = -1;
+    bool operator==(const TStamp&) const = default;
+  };
+  static TStamp ReadStamp(QSqlDatabase& Connection);
+
+  const QString FDatabaseFile;
+  mutable std::mutex FMutex;
+  std::mutex FBuildMutex;
+  TModelPointer FModel;
+  // What each connection (by name) saw when it was last handed a version.
+  std::map<QString, TStamp> FSeen;
+};
+
+}  // namespace varnak

@@ -1,0 +1,112 @@
+#include "planner/timetable/EarliestArrival.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "quillet/ObjType.h"
+
+namespace varnak {
+
+namespace {
+
+std::uint64_t QueueEntry(std::uint32_t Minutes, TTownNumber Town) {
+  return std::uint64_t{Minutes} << 32 | Town;
+}
+
+// The weekday letter Passed days after Day (a blank stays blank).
+char DayAfter(char Day, std::uint32_t Passed) {
+  const int Index = WeekdayIndex(Day);
+  return Index < 0 ? AnyDay : detail::WeekdayLetters[(static_cast<std::uint32_t>(Index) + Passed) % 7];
+}
+
+}  // namespace
+
+void TEarliestArrival::Reset(std::uint32_t TownCount) {
+  FLabels.assign(TownCount, TLabel{UnreachedMinutes, NoEdge, {}});
+  FExpanded.assign(TownCount, 0);
+  FQueue.clear();
+  FPath.clear();
+  FLegs.clear();
+  FBound = UnreachedMinutes;
+}
+
+const std::vector<TModelLeg>& TEarliestArrival::Search(const TTimetableModel& Model, TTownNumber From,
+                                                       TTownNumber To, int Time, char Day) {
+  if (From >= Model.TownCount() || To >= Model.TownCount()) quillet::RaiseInvalidIndex();
+  if (Time < 0 || Time >= MinutesPerDay)
+    throw quillet::EConvertError(std::to_string(Time) + " minutes is not a time of day");
+  WeekdayIndex(Day);  // refuses anything but a weekday letter or a blank
+  Reset(Model.TownCount());
+  FTarget = To;
+  FLabels[From].Minutes = 0;
+  FQueue.push_back(QueueEntry(0, From));
+  while (!FQueue.empty()) {
+    std::pop_heap(FQueue.begin(), FQueue.end(), std::greater<>());
+    const std::uint64_t Least = FQueue.back();
+    FQueue.pop_back();
+    const auto Town = static_cast<TTownNumber>(Least);
+    const auto Minutes = static_cast<std::uint32_t>(Least >> 32);
+    if (FExpanded[Town] != 0 || Minutes != FLabels[Town].Minutes) continue;
+    // Every town left is at least as far: none is expanded.
+    if (Minutes >= FBound) break;
+    Expand(Model, Town, Time, Day);
+  }
+  CollectPath(Model, From, To);
+  CollectLegs(Model, Time, Day);
+  return FLegs;
+}
+
+void TEarliestArrival::Expand(const TTimetableModel& Model, TTownNumber Town, int Time, char Day) {
+  FExpanded[Town] = 1;
+  const std::uint32_t Reached = FLabels[Town].Minutes;
+  const std::uint32_t Clock = static_cast<std::uint32_t>(Time) + Reached;
+  const char DayHere = DayAfter(Day, Clock / MinutesPerDay);
+  const int ClockHere = static_cast<int>(Clock % MinutesPerDay);
+  const TDays Today = DayBits(DayHere), Tomorrow = DayBits(NextWeekday(DayHere));
+  for (const TModelEdge& Edge : Model.EdgesFrom(Town)) {
+    TLabel& End = FLabels[Edge.ToTown];
+    // No cost is below zero: an edge lowers only a town farther than this.
+    if (End.Minutes > Reached) {
+      const TRunChoice Run = Model.NextDeparture(Edge, ClockHere, Today, Tomorrow);
+      if (Run.Found) {
+        const std::uint32_t Sum = Reached + static_cast<std::uint32_t>(MinutesToArrival(ClockHere, Run));
+        if (Sum < End.Minutes) {
+          End = {Sum, static_cast<TEdgeNumber>(&Edge - Model.Arrays().Edges.data()), Run};
+          FQueue.push_back(QueueEntry(Sum, Edge.ToTown));
+          std::push_heap(FQueue.begin(), FQueue.end(), std::greater<>());
+        }
+      }
+    }
+    if (Edge.ToTown == FTarget) FBound = End.Minutes;
+  }
+}
+
+void TEarliestArrival::CollectPath(const TTimetableModel& Model, TTownNumber From, TTownNumber To) {
+  for (TTownNumber Town = To; Town != From && FLabels[Town].Edge != NoEdge;) {
+    const TLabel& Label = FLabels[Town];
+    FPath.push_back({Label.Edge, Label.Run});
+    Town = Model.Edge(Label.Edge).FromTown;
+  }
+  std::reverse(FPath.begin(), FPath.end());
+}
+
+void TEarliestArrival::CollectLegs(const TTimetableModel& Model, int Time, char Day) {
+  for (std::size_t First = 0; First < FPath.size();) {
+    const TVehicleNumber Vehicle = Model.VehicleOfRun(FPath[First].Run.Run);
+    std::size_t Last = First;
+    while (Last + 1 < FPath.size() && Model.VehicleOfRun(FPath[Last + 1].Run.Run) == Vehicle) ++Last;
+    const TTownNumber End = Model.Edge(FPath[Last].Edge).ToTown;
+    const std::uint32_t Minutes = FLabels[End].Minutes;
+    const std::uint32_t Clock = static_cast<std::uint32_t>(Time) + Minutes;
+    FLegs.push_back({Model.Edge(FPath[First].Edge).FromTown, End, Vehicle, FPath[First].Run.Departure,
+                     static_cast<int>(Clock % MinutesPerDay), DayAfter(Day, Clock / MinutesPerDay), Minutes});
+    First = Last + 1;
+  }
+}
+
+std::uint32_t TEarliestArrival::GetMinutes(TTownNumber Town) const {
+  if (Town >= FLabels.size()) quillet::RaiseInvalidIndex();
+  return FLabels[Town].Minutes;
+}
+
+}  // namespace varnak
