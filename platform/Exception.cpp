@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <new>
 
 namespace quillet {
 
@@ -19,6 +20,25 @@ int StrToInt(const std::string& S) {
   if (First == Last || Error != std::errc() || Ptr != Last)
     throw EConvertError("'" + S + "' is not a valid integer value");
   return Value;
+}
+
+std::string ErrorText(const std::exception_ptr& Error) noexcept {
+  try {
+    try {
+      std::rethrow_exception(Error);
+    } catch (const Exception& E) {
+      return E.what();
+    } catch (const std::bad_alloc&) {
+      return "Out of memory";
+    } catch (const std::exception& E) {
+      return std::string("Internal error: ") + E.what();
+    } catch (...) {
+      return "Internal error: unknown exception";
+    }
+  } catch (...) {
+    // No memory left even for the text.
+    return {};
+  }
 }
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 // library and the program raise. Every error of the system derives from
 // Exception and carries only its message text.
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -40,5 +41,11 @@ QUILLET_EXCEPTION(EOverflow, Exception)
 // to a 32-bit integer. Raises EConvertError "'S' is not a valid integer
 // value" for anything else, including values out of range.
 int StrToInt(const std::string& S);
+
+// The text that reports Error to the user: the message of the system's and
+// the library's errors (Exception), "Out of memory" for a failed allocation,
+// "Internal error: <what>" for any other standard exception and "Internal
+// error: unknown exception" for anything else. Never raises.
+std::string ErrorText(const std::exception_ptr& Error) noexcept;
 
 }  // namespace quillet

@@ -79,8 +79,12 @@ int Query(const QCommandLineParser& Parser, const QString& SettingsPath, QTextSt
   if (!ValidTime(Time.toStdString())) throw TBadInput{"Invalid Time"};
   const char Day = Parser.isSet("day") ? DayLetter(Parser.value("day")) : AnyDay;
   TNoQuestions Questions;
-  TRoutesDataModule Module(SettingsPath, Questions, TSettingsWrite::Never);
-  Module.SetDatabaseDir(Parser.isSet("database") ? Parser.value("database") : Module.GetDatabaseDir());
+  // The settings give only the default folder.
+  const bool FolderGiven = Parser.isSet("database");
+  TRoutesDataModule Module(FolderGiven ? QString() : SettingsPath, Questions, TSettingsWrite::Never);
+  // A query never writes, so a file it can read is enough.
+  Module.SetDatabaseDir(FolderGiven ? Parser.value("database") : Module.GetDatabaseDir(),
+                        TDatabaseAccess::ReadOnly);
   Module.LoadGraph();
   TEdgeList& Legs =
       Module.GetConnectionList(ColumnName(Parser.value("from")), ColumnName(Parser.value("to")), Time, Day);
@@ -121,8 +125,8 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
     Err << Bad.Message << '\n';
   } catch (const quillet::EConvertError&) {
     Err << "Invalid Time\n";
-  } catch (const quillet::Exception& Error) {
-    Err << Error.what() << '\n';
+  } catch (...) {
+    Err << QString::fromStdString(quillet::ErrorText(std::current_exception())) << '\n';
   }
   return ExitBadInput;
 }

@@ -21,8 +21,9 @@ inline constexpr int ExitBadInput = 2;
 
 // Runs the command line Arguments (the program name first). --database
 // defaults to the Database setting of the settings file SettingsPath, which
-// is only read. Writes results to Out and messages to Err; returns the exit
-// status. REQUIRES: a Qt application object exists (for the SQL driver).
+// is only read, and only when --database is not given. The database is
+// opened for reading only. Writes results to Out and messages to Err (every
+// error as a message, with status 2); returns the exit status. REQUIRES: a Qt application object exists (for the SQL driver).
 int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QTextStream& Out,
                    QTextStream& Err);
 

@@ -97,17 +97,36 @@ void TRoutesDataModule::CloseAll() {
   FDatabase.close();
 }
 
-void TRoutesDataModule::SetDatabaseDir(const QString& Dir) {
+void TRoutesDataModule::SetDatabaseDir(const QString& Dir, TDatabaseAccess Access) {
   const QString Resolved = ResolveDatabaseDir(Dir);
   CloseAll();
   FDatabaseDir = Resolved;
-  if (QFileInfo::exists(GetDatabaseFile())) OpenDatabaseFile(FDatabase, GetDatabaseFile());
+  if (QFileInfo::exists(GetDatabaseFile())) OpenConnection(Access);
+}
+
+void TRoutesDataModule::OpenConnection(TDatabaseAccess Access) {
+  FReadOnly = Access == TDatabaseAccess::ReadOnly;
+  OpenDatabaseFile(FDatabase, GetDatabaseFile(), Access);
 }
 
 QSqlDatabase& TRoutesDataModule::Database() {
+  if (FDatabase.isOpen() && !FReadOnly) return FDatabase;
+  if (!QFileInfo::exists(GetDatabaseFile())) RaiseNoDatabaseFile();
+  if (FDatabase.isOpen()) {
+    // The models read through the connection that goes; the graph does not,
+    // but the index's stamp belongs to the connection.
+    CloseModels();
+    FDatabase.close();
+    FIndexBuilt = false;
+  }
+  OpenConnection(TDatabaseAccess::ReadWrite);
+  return FDatabase;
+}
+
+QSqlDatabase& TRoutesDataModule::ReadingDatabase() {
   if (FDatabase.isOpen()) return FDatabase;
   if (!QFileInfo::exists(GetDatabaseFile())) RaiseNoDatabaseFile();
-  OpenDatabaseFile(FDatabase, GetDatabaseFile());
+  OpenConnection(TDatabaseAccess::ReadOnly);
   return FDatabase;
 }
 
@@ -133,7 +152,7 @@ void TRoutesDataModule::CreateDatabase() {
   if (!FDatabase.isOpen()) {
     if (!QFileInfo(FDatabaseDir).isDir())
       RaiseDatabaseError("The database folder " + FDatabaseDir + " does not exist");
-    OpenDatabaseFile(FDatabase, GetDatabaseFile());
+    OpenConnection(TDatabaseAccess::ReadWrite);
   }
   const bool Exists = !FindSchemaObject(RoutesTownsTable).isEmpty();
   if (Exists && !FQuestions.Confirm("Database Exists. Do you want to drop it?")) return;
@@ -230,9 +249,9 @@ QString TRoutesDataModule::TableRoute(const QSqlTableModel* Table) {
   return Table->property(RouteProperty).toString();
 }
 
-void TRoutesDataModule::OpenQuery(QSqlQueryModel& Model, const QString& Statement) {
+void TRoutesDataModule::OpenQuery(QSqlQueryModel& Model, const QString& Statement, QSqlDatabase& Connection) {
   Model.clear();
-  Model.setQuery(Statement, Database());
+  Model.setQuery(Statement, Connection);
   if (Model.lastError().isValid()) {
     const QSqlError Error = Model.lastError();
     Model.clear();
@@ -243,9 +262,11 @@ void TRoutesDataModule::OpenQuery(QSqlQueryModel& Model, const QString& Statemen
   while (Model.canFetchMore()) Model.fetchMore();
 }
 
-void TRoutesDataModule::OpenRoutesQuery() { OpenQuery(*FRoutesQuery, RoutesQueryText); }
+void TRoutesDataModule::OpenRoutesQuery() { OpenQuery(*FRoutesQuery, RoutesQueryText, Database()); }
 
-void TRoutesDataModule::OpenTownListQuery() { OpenQuery(*FTownListQuery, TownListQueryText); }
+void TRoutesDataModule::OpenTownListQuery() {
+  OpenQuery(*FTownListQuery, TownListQueryText, ReadingDatabase());
+}
 
 void TRoutesDataModule::ClearGraph() {
   FConnections->Clear();
@@ -258,9 +279,10 @@ void TRoutesDataModule::ClearGraph() {
 }
 
 void TRoutesDataModule::LoadGraph() {
-  QSqlDatabase& Connection = Database();
+  QSqlDatabase& Connection = ReadingDatabase();
   ClearGraph();
   try {
+    TTransaction Reading(Connection, "Reading the timetables of " + GetDatabaseFile());
     QSqlQuery Towns(Connection);
     Towns.setForwardOnly(true);
     if (!Towns.exec(CreateNodesQueryText)) RaiseDatabaseError("Reading the towns", Towns.lastError());
@@ -271,14 +293,44 @@ void TRoutesDataModule::LoadGraph() {
       FGraph->Nodes->InsertAtTail(Town);
       TownByName.try_emplace(Name, Town);
     }
+    if (Towns.lastError().isValid()) RaiseDatabaseError("Reading the towns", Towns.lastError());
+    Towns.finish();
     FRoutes = ReadRouteTowns(Connection);
     FEdgeStops = RouteEdges(FRoutes);
+    MatchRouteTowns(Connection, TownByName);
     AddRouteEdges(TownByName);
     if (FMode == TTimetableMode::Index) RefreshIndex();
+    Reading.Commit();
   } catch (...) {
     ClearGraph();
     throw;
   }
+}
+
+void TRoutesDataModule::MatchRouteTowns(QSqlDatabase& Connection,
+                                        std::unordered_map<QString, TTownNode*>& TownByName) const {
+  // Asked only for a town not listed as spelt: the comparison with a bound
+  // value takes the column's collation, as DISTINCT does.
+  QSqlQuery Listed(Connection);
+  Listed.setForwardOnly(true);
+  for (const TRouteTowns& Route : FRoutes)
+    for (const QString& Town : Route.Towns) {
+      if (TownByName.contains(Town)) continue;
+      if (!Listed.prepare("SELECT DISTINCT town FROM routestowns WHERE town = ?"))
+        RaiseDatabaseError("Reading the towns", Listed.lastError());
+      Listed.addBindValue(Town);
+      if (!Listed.exec()) RaiseDatabaseError("Reading the towns", Listed.lastError());
+      TTownNode* Node = nullptr;
+      while (Node == nullptr && Listed.next()) {
+        const auto Found = TownByName.find(Listed.value(0).toString());
+        if (Found != TownByName.end()) Node = Found->second;
+      }
+      Listed.finish();
+      if (Node == nullptr)
+        RaiseDatabaseError("The route " + Route.Route + " names the town '" + Town +
+                           "', which the list of towns lacks");
+      TownByName.emplace(Town, Node);
+    }
 }
 
 void TRoutesDataModule::AddRouteEdges(const std::unordered_map<QString, TTownNode*>& TownByName) {
@@ -304,7 +356,7 @@ void TRoutesDataModule::AddRouteEdges(const std::unordered_map<QString, TTownNod
 }
 
 TRoutesDataModule::TStamp TRoutesDataModule::ReadStamp() {
-  QSqlQuery Query(Database());
+  QSqlQuery Query(ReadingDatabase());
   if (!Query.exec("SELECT total_changes(), (SELECT data_version FROM pragma_data_version), "
                   "(SELECT schema_version FROM pragma_schema_version)") ||
       !Query.next())
@@ -316,7 +368,7 @@ void TRoutesDataModule::RefreshIndex() {
   const TStamp Stamp = ReadStamp();
   if (FIndexBuilt && Stamp == FIndexStamp) return;
   FIndexBuilt = false;
-  FIndex.Build(Database(), FRoutes, FEdgeStops);
+  FIndex.Build(ReadingDatabase(), FRoutes, FEdgeStops);
   FIndexStamp = Stamp;
   FIndexBuilt = true;
 }

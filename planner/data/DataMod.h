@@ -33,6 +33,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "planner/data/DatabaseFile.h"
 #include "planner/data/Questions.h"
 #include "planner/data/RouteTowns.h"
 #include "planner/data/Settings.h"
@@ -53,10 +54,11 @@ inline const QString DefaultQueryURL = R"(http:\\localhost:8080\scripts\cadencia
 
 class TRoutesDataModule : public TTimetableLookup, public TSearchLookahead {
 public:
-  // Reads the settings from SettingsPath (a missing file gives the defaults:
-  // Database = current folder + "/velmont", URL = DefaultQueryURL) and points
-  // the module at the folder read, without opening its database yet. Raises
-  // ESettingsError when the settings file exists but cannot be read.
+  // Reads the settings from SettingsPath (a missing file, or an empty
+  // SettingsPath, gives the defaults: Database = current folder +
+  // "/velmont", URL = DefaultQueryURL) and points the module at the folder
+  // read, without opening its database yet. Raises ESettingsError when the
+  // settings file exists but cannot be read.
   TRoutesDataModule(const QString& SettingsPath, TQuestions& Questions,
                     TSettingsWrite Write = TSettingsWrite::AtExit);
   // Writes the settings (with AtExit); a failure is reported on the log
@@ -81,14 +83,21 @@ public:
   // The database file of the current folder.
   QString GetDatabaseFile() const;
   // Closes every model and the database, stores ResolveDatabaseDir(Dir) and,
-  // when the folder holds a database file, opens and checks it. Raises
-  // EDatabaseError naming the file when it is not a database, is damaged,
-  // read-only or locked (the folder is still taken; the database stays
-  // closed). It does not check that the folder exists.
-  void SetDatabaseDir(const QString& Dir);
-  // The open connection, opened first when needed. Raises EDatabaseError when
-  // the folder holds no database file or the file cannot be used.
+  // when the folder holds a database file, opens and checks it with Access.
+  // Raises EDatabaseError naming the file when it is not a database, is
+  // damaged, or (with ReadWrite) is read-only or locked (the folder is still
+  // taken; the database stays closed). It does not check that the folder
+  // exists.
+  void SetDatabaseDir(const QString& Dir, TDatabaseAccess Access = TDatabaseAccess::ReadWrite);
+  // The connection for writing, opened and checked first when needed; a
+  // connection open for reading only is reopened for writing (the models are
+  // emptied; the graph stays). Raises EDatabaseError when the folder holds no
+  // database file or the file cannot be written.
   QSqlDatabase& Database();
+  // The open connection, or the file opened for reading only: what the
+  // graph and the town list read through. Raises EDatabaseError when the
+  // folder holds no database file or the file cannot be read.
+  QSqlDatabase& ReadingDatabase();
 
   // Schema (each operation is one transaction: on failure nothing changes) ---
   // Creates routestowns, and the database file first when the folder has
@@ -129,8 +138,9 @@ public:
   static QString TableRoute(const QSqlTableModel* Table);
 
   // "select distinct route from routestowns" and "select distinct town from
-  // routestowns". Open runs the statement anew and reads every row; raises
-  // EDatabaseError when it fails. Close empties the model.
+  // routestowns". Open runs the statement anew and reads every row (the
+  // town list through ReadingDatabase); raises EDatabaseError when it fails.
+  // Close empties the model.
   QSqlQueryModel* RoutesQuery() noexcept { return FRoutesQuery.get(); }
   void OpenRoutesQuery();
   void CloseRoutesQuery() { FRoutesQuery->clear(); }
@@ -143,9 +153,13 @@ public:
   // the order "SELECT DISTINCT town FROM routestowns" returns them, which is
   // the order of the search's tie-breaks), and one route edge for each pair
   // of consecutive towns of a route, route by route in name order; then the
-  // timetable index. Drops the legs of the last query. Raises EDatabaseError
-  // (a missing route table or town column, a malformed time); the graph is
-  // empty then.
+  // timetable index. A route's town is the node of the listed town that
+  // equals it by the town column's own rule (its collation), as DISTINCT
+  // compares them. Everything is read in one read transaction, so a change
+  // committed by another program meanwhile is seen whole or not at all.
+  // Reads through ReadingDatabase. Drops the legs of the last query. Raises
+  // EDatabaseError (a missing route table or town column, a malformed time,
+  // a route town the town list lacks); the graph is empty then.
   void LoadGraph();
   TMathGraph& GetGraph() noexcept { return *FGraph; }
   // The first node of Graph's Nodes whose name is exactly Name; null when
@@ -195,7 +209,11 @@ private:
   void ClearGraph();
   void CloseModels();
   void CloseAll();
-  void OpenQuery(QSqlQueryModel& Model, const QString& Statement);
+  void OpenConnection(TDatabaseAccess Access);
+  void OpenQuery(QSqlQueryModel& Model, const QString& Statement, QSqlDatabase& Connection);
+  // Adds to TownByName the route towns of FRoutes that the town list gives
+  // under another spelling. Raises EDatabaseError for a town it lacks.
+  void MatchRouteTowns(QSqlDatabase& Connection, std::unordered_map<QString, TTownNode*>& TownByName) const;
   // Says why the folder holds no timetable file: the folder is missing, is
   // not a folder, or lacks the file.
   [[noreturn]] void RaiseNoDatabaseFile() const;
@@ -211,6 +229,8 @@ private:
   TSettingsWrite FWrite;
   QString FConnectionName;
   QSqlDatabase FDatabase;
+  // FDatabase is open for reading only.
+  bool FReadOnly = false;
   QString FDatabaseDir;
   QString FQueryURL;
   std::unique_ptr<QSqlTableModel> FRoutesTable;

@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include "planner/data/DataErrors.h"
@@ -52,17 +53,28 @@ void Probe(QSqlDatabase& Database, sqlite3* Handle, const QString& FileName, con
   RaiseDatabaseError(Message);
 }
 
-}  // namespace
+// Reading the schema checks the header (SQLite refuses a file shorter than
+// its header says) and the pages that every statement needs; the others are
+// checked by SQLite as they are read, so opening costs the same for any size
+// of file.
+const QString SchemaProbe = QStringLiteral("SELECT count(*) FROM sqlite_schema");
 
-sqlite3* SqliteHandle(const QSqlDatabase& Database) {
-  if (!Database.isOpen()) return nullptr;
-  const QVariant Handle = Database.driver()->handle();
-  if (!Handle.isValid() || qstrcmp(Handle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(Handle.constData());
+// Raises, closing Database, when the file cannot be written now.
+void CheckWritable(QSqlDatabase& Database, sqlite3* Handle, const QString& FileName) {
+  if (sqlite3_db_readonly(Handle, "main") == 1) {
+    Database.close();
+    RaiseDatabaseError("The database file " + FileName + " is read-only");
+  }
+  Probe(Database, Handle, FileName, "BEGIN IMMEDIATE");
+  Probe(Database, Handle, FileName, "ROLLBACK");
 }
 
-void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName) {
-  Database.setDatabaseName(FileName);
+// Points Database at Name (FileName or a URI of it) with the connect
+// options Options, opens it and switches the string fallback off. Raises,
+// naming FileName, when it cannot be opened.
+sqlite3* Connect(QSqlDatabase& Database, const QString& Name, const QString& Options, const QString& FileName) {
+  Database.setDatabaseName(Name);
+  Database.setConnectOptions(Options);
   if (!Database.open())
     RaiseDatabaseError("The database file " + FileName + " cannot be opened", Database.lastError());
   sqlite3* Handle = SqliteHandle(Database);
@@ -75,17 +87,44 @@ void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName) {
   // A file locked for longer than a moment is the answer, but another
   // program opening the same file takes the same locks for a moment.
   sqlite3_busy_timeout(Handle, ProbeTimeoutMilliseconds);
-  // Reading the schema checks the header (SQLite refuses a file shorter
-  // than its header says) and the pages that every statement needs; the
-  // others are checked by SQLite as they are read, so opening costs the
-  // same for any size of file.
-  Probe(Database, Handle, FileName, "SELECT count(*) FROM sqlite_schema");
-  if (sqlite3_db_readonly(Handle, "main") == 1) {
-    Database.close();
-    RaiseDatabaseError("The database file " + FileName + " is read-only");
+  return Handle;
+}
+
+// True when the connection, open for reading only, cannot read the file
+// because the engine cannot open the shared-memory file of its log.
+bool LacksSharedMemory(QSqlDatabase& Database, sqlite3* Handle) {
+  QSqlQuery Query(Database);
+  return !Query.exec("PRAGMA schema_version") && (sqlite3_errcode(Handle) & 0xff) == SQLITE_CANTOPEN;
+}
+
+}  // namespace
+
+sqlite3* SqliteHandle(const QSqlDatabase& Database) {
+  if (!Database.isOpen()) return nullptr;
+  const QVariant Handle = Database.driver()->handle();
+  if (!Handle.isValid() || qstrcmp(Handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(Handle.constData());
+}
+
+void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName, TDatabaseAccess Access) {
+  sqlite3* Handle = nullptr;
+  if (Access == TDatabaseAccess::ReadWrite) {
+    Handle = Connect(Database, FileName, QString(), FileName);
+    Probe(Database, Handle, FileName, SchemaProbe);
+    CheckWritable(Database, Handle, FileName);
+  } else {
+    const QString ReadOnly = QStringLiteral("QSQLITE_OPEN_READONLY");
+    Handle = Connect(Database, FileName, ReadOnly, FileName);
+    if (LacksSharedMemory(Database, Handle)) {
+      // A file in write-ahead-log mode in a folder where its shared-memory
+      // file cannot be made: no program can write it there either, so it
+      // is read as the unchanging file it is.
+      Database.close();
+      const QString Immutable = QUrl::fromLocalFile(FileName).toString(QUrl::FullyEncoded) + "?immutable=1";
+      Handle = Connect(Database, Immutable, ReadOnly + ";QSQLITE_OPEN_URI", FileName);
+    }
+    Probe(Database, Handle, FileName, SchemaProbe);
   }
-  Probe(Database, Handle, FileName, "BEGIN IMMEDIATE");
-  Probe(Database, Handle, FileName, "ROLLBACK");
   sqlite3_busy_timeout(Handle, BusyTimeoutMilliseconds);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// Opening the database file of a timetable folder. A file that is not a
-// database, is damaged, is read-only or is locked by another program is
-// refused when it is opened, with a message that names the file and the
-// problem, and nothing is written to it.
+// Opening the database file of a timetable folder, for writing or for
+// reading only. A file that is not a database or is damaged is refused when
+// it is opened, and so, when it is opened for writing, is a file that is
+// read-only or locked by another program; the message names the file and the
+// problem, and nothing is written to it. A file opened for reading only can
+// be read while another program holds a write transaction that it has not
+// committed yet (as the engine allows), on read-only media and in read-only
+// folders.
 //
 // Opening reads the header and the schema only, whatever the size of the
 // file: the header shows a file that is not a database or that was cut off,
@@ -20,12 +24,16 @@ namespace varnak {
 // Name of the one database file in a timetable folder.
 inline const QString DatabaseFileName = "timetable.sqlite";
 
-// Points Database (a QSQLITE connection, closed) at FileName, opens it and
-// checks it; a missing file is created empty. SQLite's fallback that reads a
-// double-quoted name it cannot find as a string is switched off, so a
-// misspelt column is an error, never a constant. Raises EDatabaseError naming
-// FileName and the problem; Database is closed again then.
-void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName);
+enum class TDatabaseAccess { ReadWrite, ReadOnly };
+
+// Points Database (a QSQLITE connection, closed) at FileName, opens it with
+// Access and checks it; with ReadWrite a missing file is created empty, with
+// ReadOnly it is refused. SQLite's fallback that reads a double-quoted name
+// it cannot find as a string is switched off, so a misspelt column is an
+// error, never a constant. Raises EDatabaseError naming FileName and the
+// problem; Database is closed again then.
+void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName,
+                      TDatabaseAccess Access = TDatabaseAccess::ReadWrite);
 
 // The SQLite connection behind Database, owned by it; null when Database is
 // not an open QSQLITE connection. Valid until Database is closed.

@@ -1,6 +1,7 @@
 #include "planner/ui/Application.h"
 
 #include "planner/ui/MessageService.h"
+#include "platform/Exception.h"
 
 namespace varnak {
 
@@ -18,14 +19,7 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
 }
 
 void HandleException(const std::exception_ptr& Error) noexcept {
-  QString Text;
-  try {
-    std::rethrow_exception(Error);
-  } catch (const std::exception& E) {
-    Text = QString::fromUtf8(E.what());
-  } catch (...) {
-    Text = QStringLiteral("Unknown error");
-  }
+  const QString Text = QString::fromStdString(quillet::ErrorText(Error));
   try {
     MessageDlg(Text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
   } catch (...) {

@@ -24,8 +24,8 @@ public:
   bool notify(QObject* Receiver, QEvent* Event) override;
 };
 
-// Shows the error Error in the standard error box: its message for the
-// system's and the library's exceptions, "Unknown error" otherwise.
+// Shows the error Error in the standard error box, in the words of
+// quillet::ErrorText.
 void HandleException(const std::exception_ptr& Error) noexcept;
 
 // Runs one event handler. An error it raises goes to HandleException and no

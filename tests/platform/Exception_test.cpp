@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace quillet {
 namespace {
 
@@ -34,6 +36,19 @@ TEST(ExceptionTest, StreamErrorsShareTheirBase) {
   } catch (const EInvalidCast& E) {
     EXPECT_EQ(E.Message(), "Invalid class typecast");
   }
+}
+
+TEST(ExceptionTest, ErrorTextNamesEveryKindOfError) {
+  const struct {
+    std::exception_ptr Error;
+    std::string Text;
+  } Cases[] = {
+      {std::make_exception_ptr(EConvertError("Invalid Time")), "Invalid Time"},
+      {std::make_exception_ptr(std::bad_alloc()), "Out of memory"},
+      {std::make_exception_ptr(std::out_of_range("unordered_map::at")), "Internal error: unordered_map::at"},
+      {std::make_exception_ptr(42), "Internal error: unknown exception"},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(ErrorText(Case.Error), Case.Text);
 }
 
 }  // namespace

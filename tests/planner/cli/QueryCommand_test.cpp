@@ -1,7 +1,10 @@
 #include "planner/cli/QueryCommand.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
+#include <cstdlib>
 
 #include "tests/planner/data/DataModFixture.h"
 
@@ -114,6 +117,115 @@ TEST_F(QueryCommand, HelpDocumentsTheCommand) {
       EXPECT_TRUE(Out.contains(Text)) << Option << " " << Text;
   }
 }
+
+TEST_F(QueryCommand, NeedsTheSettingsOnlyForTheDefaultFolder) {
+  // A folder where the settings file should be: it cannot be read.
+  ASSERT_TRUE(QDir().mkpath(SettingsPath()));
+  EXPECT_EQ(Run(Query({"--from", "Old Town", "--to", "Hill", "--time", "07.30"})), ExitConnection) << Err.toStdString();
+  EXPECT_EQ(Run({"query", "--from", "Old Town", "--to", "Hill", "--time", "07.30"}), ExitBadInput);
+  EXPECT_TRUE(Err.contains("Cannot read the settings file " + SettingsPath())) << Err.toStdString();
+}
+
+// A database made by another tool whose town column compares without case.
+TEST_F(QueryCommand, ReadsTownsThatTheDatabaseComparesWithoutCase) {
+  Exec("DROP TABLE routestowns");
+  Exec("CREATE TABLE routestowns (route varchar(20), town varchar(20) COLLATE NOCASE, inorder int)");
+  Exec("INSERT INTO routestowns VALUES ('North', 'Aarau', 0), ('North', 'Bridge', 1), "
+       "('South', 'BRIDGE', 0), ('South', 'AARAU', 1)");
+  Exec("CREATE TABLE South (VEHICLE, BRIDGE TIME, AARAU TIME, DAYS, NOTES)");
+  Exec("DROP TABLE North");
+  Exec("CREATE TABLE North (VEHICLE, Aarau TIME, Bridge TIME, DAYS, NOTES)");
+  Exec("INSERT INTO North VALUES ('bus 1', '08:00', '08:30', NULL, NULL)");
+  Exec("INSERT INTO South VALUES ('bus 2', '09:00', '09:30', NULL, NULL)");
+  EXPECT_EQ(Run(Query({"--from", "Bridge", "--to", "Aarau", "--time", "08.45"})), ExitConnection)
+      << Err.toStdString();
+  EXPECT_EQ(Out, "bus 2\tBridge\t09.00\tAarau\t09.30\n");
+}
+
+struct TPendingWrite {
+  const char* JournalMode;
+  const char* Begin;
+};
+
+void PrintTo(const TPendingWrite& Case, std::ostream* Stream) {
+  *Stream << Case.JournalMode << " / " << Case.Begin;
+}
+
+class QueryBesideAnotherProgram : public QueryCommand, public testing::WithParamInterface<TPendingWrite> {
+protected:
+  void SetUp() override {
+    QueryCommand::SetUp();
+    Exec(QString("PRAGMA journal_mode = ") + GetParam().JournalMode);
+    Module->SetDatabaseDir(Folder.filePath("elsewhere"));  // closes the file
+  }
+};
+
+TEST_P(QueryBesideAnotherProgram, ReadsWhileItHoldsAWriteTransaction) {
+  sqlite3* Other = nullptr;
+  ASSERT_EQ(sqlite3_open(DatabaseFile().toUtf8().constData(), &Other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Other, GetParam().Begin, nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(Run(Query({"--from", "Old Town", "--to", "Hill", "--time", "07.30"})), ExitConnection)
+      << Err.toStdString();
+  EXPECT_EQ(Out, "bus 1\tOld_Town\t08.00\tHill\t09.00\n");
+  EXPECT_EQ(sqlite3_exec(Other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(Other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PendingWrites, QueryBesideAnotherProgram,
+    testing::Values(TPendingWrite{"DELETE", "BEGIN IMMEDIATE"},
+                    TPendingWrite{"DELETE", "BEGIN; INSERT INTO East VALUES ('late', '22:00', '22:30', '', '')"},
+                    TPendingWrite{"WAL", "BEGIN IMMEDIATE"},
+                    TPendingWrite{"WAL", "BEGIN; INSERT INTO East VALUES ('late', '22:00', '22:30', '', '')"}),
+    [](const testing::TestParamInfo<TPendingWrite>& Info) {
+      return std::string(Info.param.JournalMode) + (std::string(Info.param.Begin) == "BEGIN IMMEDIATE" ? "_Immediate" : "_Insert");
+    });
+
+// A file or folder that cannot be written (an immutable one: root writes
+// wherever the permissions say no).
+struct TReadOnlyPlace {
+  const char* JournalMode;
+  bool WholeFolder;
+};
+
+void PrintTo(const TReadOnlyPlace& Case, std::ostream* Stream) {
+  *Stream << Case.JournalMode << (Case.WholeFolder ? " folder" : " file");
+}
+
+class QueryOnReadOnlyMedia : public QueryCommand, public testing::WithParamInterface<TReadOnlyPlace> {
+protected:
+  void SetUp() override {
+    QueryCommand::SetUp();
+    Exec(QString("PRAGMA journal_mode = ") + GetParam().JournalMode);
+    Module->SetDatabaseDir(Folder.filePath("elsewhere"));  // closes the file
+    Place = (GetParam().WholeFolder ? DatabaseDir() : DatabaseFile()).toStdString();
+    Immutable = std::system(("chattr +i '" + Place + "' 2>/dev/null").c_str()) == 0;
+  }
+  void TearDown() override {
+    if (Immutable) {
+      EXPECT_EQ(std::system(("chattr -i '" + Place + "'").c_str()), 0);
+    }
+    QueryCommand::TearDown();
+  }
+  std::string Place;
+  bool Immutable = false;
+};
+
+TEST_P(QueryOnReadOnlyMedia, ReadsTheTimetables) {
+  if (!Immutable) {
+    GTEST_SKIP() << "chattr is not available";
+  }
+  EXPECT_EQ(Run(Query({"--from", "Old Town", "--to", "Hill", "--time", "07.30"})), ExitConnection)
+      << Err.toStdString();
+  EXPECT_EQ(Out, "bus 1\tOld_Town\t08.00\tHill\t09.00\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, QueryOnReadOnlyMedia,
+                         testing::Values(TReadOnlyPlace{"DELETE", false}, TReadOnlyPlace{"DELETE", true},
+                                         TReadOnlyPlace{"WAL", false}, TReadOnlyPlace{"WAL", true}),
+                         [](const testing::TestParamInfo<TReadOnlyPlace>& Info) {
+                           return std::string(Info.param.JournalMode) + (Info.param.WholeFolder ? "_Folder" : "_File");
+                         });
 
 }  // namespace
 }  // namespace varnak::test

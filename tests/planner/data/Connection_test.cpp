@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "planner/data/DataErrors.h"
+#include "planner/data/DatabaseFile.h"
 #include "planner/data/SqlName.h"
 #include "tests/planner/data/DataModFixture.h"
 
@@ -174,6 +175,58 @@ TEST_P(Connection, LoadErrorsLeaveAnEmptyGraph) {
     Module->LoadGraph();  // the statement per edge reads the time when it needs it
     EXPECT_THROW(Ask("A", "B", "07.00"), EDatabaseError);
   }
+}
+
+// As another tool may write it: the town column compares without case, and
+// the routes spell one town in two ways.
+TEST_P(Connection, RouteTownsAreTheListedTownsThatTheColumnTakesAsEqual) {
+  Exec("DROP TABLE routestowns");
+  Exec("CREATE TABLE routestowns (route varchar(20), town varchar(20) COLLATE NOCASE, inorder int)");
+  Exec("INSERT INTO routestowns VALUES ('One', 'Aarau', 0), ('One', 'Bern', 1), ('Two', 'BERN', 0), "
+       "('Two', 'Chur', 1), ('Three', 'AARAU', 0), ('Three', 'chur', 1)");
+  Exec("CREATE TABLE One (VEHICLE, Aarau TIME, Bern TIME, DAYS, NOTES)");
+  Exec("CREATE TABLE Two (VEHICLE, BERN TIME, Chur TIME, DAYS, NOTES)");
+  Exec("CREATE TABLE Three (VEHICLE, AARAU TIME, chur TIME, DAYS, NOTES)");
+  AddRun("One", "bus 1||08:00|08:30");
+  AddRun("Two", "bus 2||08:40|09:00");
+  AddRun("Three", "bus 3||08:00|09:30");
+  Module->LoadGraph();
+  EXPECT_EQ(Module->GetGraph().Nodes->GetSize(), 3);
+  EXPECT_EQ(Edges(), "One:Aarau>Bern Three:Aarau>Chur Two:Bern>Chur ");
+  EXPECT_EQ(Ask("Aarau", "Chur", "07.00"), "bus 1 Aarau 08.00 Bern 08.30; bus 2 Bern 08.40 Chur 09.00");
+}
+
+struct TChangeDuringLoad {
+  sqlite3* Other = nullptr;
+  int Result = -1;
+};
+
+// Lets another program commit new routes just before the graph loading
+// reads routestowns for the edges, after it read the towns.
+int CommitBeforeTheEdgesAreRead(unsigned, void* Context, void*, void* Text) {
+  auto& Change = *static_cast<TChangeDuringLoad*>(Context);
+  if (Change.Result == -1 && QString(static_cast<const char*>(Text)).startsWith("SELECT route, town"))
+    Change.Result = sqlite3_exec(Change.Other,
+                                 "CREATE TABLE Two (VEHICLE, C TIME, D TIME, DAYS, NOTES); "
+                                 "INSERT INTO routestowns VALUES ('Two', 'C', 0), ('Two', 'D', 1)",
+                                 nullptr, nullptr, nullptr);
+  return 0;
+}
+
+TEST_P(Connection, LoadGraphReadsTheDatabaseAsItWasAtOneMoment) {
+  Route("One", {"A", "B"}, {"bus 1||08:00|08:30"});
+  Exec("PRAGMA journal_mode = WAL");  // so that the other program can commit while we read
+  TChangeDuringLoad Change;
+  ASSERT_EQ(sqlite3_open(DatabaseFile().toUtf8().constData(), &Change.Other), SQLITE_OK);
+  sqlite3* Ours = SqliteHandle(Module->Database());
+  sqlite3_trace_v2(Ours, SQLITE_TRACE_STMT, CommitBeforeTheEdgesAreRead, &Change);
+  EXPECT_NO_THROW(Module->LoadGraph());
+  sqlite3_trace_v2(Ours, 0, nullptr, nullptr);
+  sqlite3_close(Change.Other);
+  EXPECT_EQ(Change.Result, SQLITE_OK);
+  EXPECT_EQ(Edges(), "One:A>B ");
+  Module->LoadGraph();
+  EXPECT_EQ(Edges(), "One:A>B Two:C>D ");
 }
 
 }  // namespace

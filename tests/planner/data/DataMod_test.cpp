@@ -389,5 +389,28 @@ TEST_F(UnusableFile, ALockHeldForAMomentIsWaitedOut) {
   sqlite3_close(Other);
 }
 
+// The search window's loading only reads: another program's pending write
+// does not stop it, while the writing operations still say that the file is
+// locked, and write once it is free.
+TEST_F(UnusableFile, TheSearchReadsWhileAnotherProgramWrites) {
+  MakeDatabase();
+  sqlite3* Other = nullptr;
+  ASSERT_EQ(sqlite3_open(DatabaseFile().toUtf8().constData(), &Other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Other, "BEGIN; INSERT INTO North VALUES ('late', '22:00', '23:00', '', '')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  ExpectRefused("is locked by another program");
+  EXPECT_NO_THROW(Module->LoadGraph());
+  EXPECT_EQ(Module->GetGraph().Nodes->GetSize(), 2);
+  Module->OpenTownListQuery();
+  EXPECT_EQ(Module->TownListQuery()->rowCount(), 2);
+  EXPECT_THROW(Module->CreateTable("South", {"B", "A"}), EDatabaseError);
+  sqlite3_exec(Other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(Other);
+  Module->CreateTable("South", {"B", "A"});
+  Module->LoadGraph();
+  EXPECT_EQ(Module->GetGraph().Edges->Count(), 2);
+}
+
 }  // namespace
 }  // namespace varnak::test

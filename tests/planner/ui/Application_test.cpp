@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 #include "UiTestSupport.h"
@@ -53,8 +54,11 @@ private slots:
     QTest::newRow("general") << TThrower([] { throw quillet::Exception("Uncomplete data"); })
                              << QString("Uncomplete data");
     QTest::newRow("standard") << TThrower([] { throw std::runtime_error("disk full"); })
-                              << QString("disk full");
-    QTest::newRow("foreign") << TThrower([] { throw 42; }) << QString("Unknown error");
+                              << QString("Internal error: disk full");
+    QTest::newRow("lookup") << TThrower([] { throw std::out_of_range("unordered_map::at"); })
+                            << QString("Internal error: unordered_map::at");
+    QTest::newRow("memory") << TThrower([] { throw std::bad_alloc(); }) << QString("Out of memory");
+    QTest::newRow("foreign") << TThrower([] { throw 42; }) << QString("Internal error: unknown exception");
   }
   void HandlerErrorsReachTheErrorBox() {
     QFETCH(TThrower, Thrower);
