@@ -1,11 +1,10 @@
 #include "planner/cli/QueryCommand.h"
 
 #include <QCommandLineParser>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DataMod.h"
+#include "planner/data/LegRows.h"
 #include "planner/data/Schema.h"
 #include "planner/graph/uSearchRoutine.h"
 
@@ -45,31 +44,17 @@ char DayLetter(const QString& Day) {
   return WeekdayLetter(Lower.toStdString());
 }
 
-// Text as a JSON string, quotes and escapes included.
-QString JsonString(const QString& Text) {
-  const QByteArray Array = QJsonDocument(QJsonArray{Text}).toJson(QJsonDocument::Compact);
-  return QString::fromUtf8(Array.mid(1, Array.size() - 2));
-}
-
-// The legs in the documented key order (vehicle, from, departure, to,
-// arrival), which a JSON object of Qt would sort.
+// The legs as lines of tab-separated fields, or as JSON.
 void PrintLegs(TEdgeList& Legs, bool Json, QTextStream& Out) {
-  QStringList Objects;
-  for (int Index = 0; Index < Legs.Count(); ++Index) {
-    const auto* Leg = static_cast<const TRouteEdge*>(Legs.GetEdge(Index));
-    const QString Vehicle = QString::fromStdString(Leg->Vehicle);
-    const QString From = QString::fromStdString(static_cast<const TTownNode*>(Leg->FromNode)->Name->Text);
-    const QString Departure = QString::fromStdString(Leg->Departure);
-    const QString To = QString::fromStdString(static_cast<const TTownNode*>(Leg->ToNode)->Name->Text);
-    const QString Arrival = QString::fromStdString(static_cast<const TTownNode*>(Leg->ToNode)->Time);
-    if (Json)
-      Objects << "{\"vehicle\":" + JsonString(Vehicle) + ",\"from\":" + JsonString(From) +
-                     ",\"departure\":" + JsonString(Departure) + ",\"to\":" + JsonString(To) +
-                     ",\"arrival\":" + JsonString(Arrival) + "}";
-    else
-      Out << Vehicle << '\t' << From << '\t' << Departure << '\t' << To << '\t' << Arrival << '\n';
+  const std::vector<TLegRow> Rows = LegRows(Legs);
+  if (Json) {
+    Out << LegsJson(Rows) << '\n';
+    return;
   }
-  if (Json) Out << "{\"legs\":[" << Objects.join(',') << "]}\n";
+  const auto Text = [](const std::string& Field) { return QString::fromStdString(Field); };
+  for (const TLegRow& Row : Rows)
+    Out << Text(Row.Vehicle) << '\t' << Text(Row.From) << '\t' << Text(Row.Departure) << '\t' << Text(Row.To)
+        << '\t' << Text(Row.Arrival) << '\n';
 }
 
 int Query(const QCommandLineParser& Parser, const QString& SettingsPath, QTextStream& Out, QTextStream& Err) {

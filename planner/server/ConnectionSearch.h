@@ -1,0 +1,39 @@
+#pragma once
+// The connection query of one timetable database as the query server asks
+// it: from any of its threads, any number at a time. Each answer is computed
+// on the timetables as they are when it begins; a change that another
+// program commits is seen by the next answer.
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "planner/data/LegRows.h"
+#include "platform/Exception.h"
+
+namespace varnak {
+
+// A town name that the database does not hold; the message names it.
+using quillet::Exception;
+QUILLET_EXCEPTION(EUnknownTown, Exception)
+
+// The towns of a database, in the order the search window lists them.
+using TTownList = std::vector<std::string>;
+
+class TConnectionSearch {
+public:
+  virtual ~TConnectionSearch() = default;
+  // The towns of the database now. Raises EDatabaseError when the database
+  // cannot be read.
+  virtual std::shared_ptr<const TTownList> GetTowns() = 0;
+  // The legs of the fastest connection from Departure at clock time Time
+  // (HH.MM) on weekday Day (a letter or AnyDay) to Arrival, as the data
+  // module's GetConnectionList gives them; empty when there is none. Raises
+  // EUnknownTown naming a town the database does not hold, EDatabaseError
+  // when the database cannot be read. REQUIRES: ValidTime(Time).
+  virtual std::vector<TLegRow> GetConnectionList(const std::string& Departure, const std::string& Arrival,
+                                                 const std::string& Time, char Day) = 0;
+};
+
+}  // namespace varnak

@@ -1,0 +1,182 @@
+#include "planner/server/HttpServer.h"
+
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace varnak {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+// What every connection of one server shares.
+struct TShared {
+  THttpLimits Limits;
+  TWebHandler Handler;
+  std::atomic<int> Open{0};
+};
+
+// The status for a request that the parser refused, or 0 when the
+// connection simply ended (closed, cut off mid-request, timed out).
+int RefusalStatus(const beast::error_code& Error) {
+  if (Error.category() != http::make_error_code(http::error::bad_method).category()) return 0;
+  if (Error == http::error::end_of_stream || Error == http::error::partial_message) return 0;
+  if (Error == http::error::header_limit || Error == http::error::buffer_overflow) return 431;
+  if (Error == http::error::body_limit) return 413;
+  return 400;
+}
+
+// One connection: reads a request, answers it, and reads the next while
+// the client keeps the connection alive.
+class TSession : public std::enable_shared_from_this<TSession> {
+public:
+  TSession(tcp::socket Socket, std::shared_ptr<TShared> Shared)
+      : FStream(std::move(Socket)),
+        FShared(std::move(Shared)),
+        FBuffer(FShared->Limits.HeaderBytes + FShared->Limits.BodyBytes) {}
+  ~TSession() { --FShared->Open; }
+
+  void Begin() {
+    asio::dispatch(FStream.get_executor(), beast::bind_front_handler(&TSession::Read, shared_from_this()));
+  }
+
+private:
+  void Read() {
+    FParser.emplace();
+    FParser->header_limit(static_cast<std::uint32_t>(FShared->Limits.HeaderBytes));
+    FParser->body_limit(FShared->Limits.BodyBytes);
+    FStream.expires_after(FShared->Limits.RequestTime);
+    http::async_read(FStream, FBuffer, *FParser, beast::bind_front_handler(&TSession::OnRead, shared_from_this()));
+  }
+
+  void OnRead(beast::error_code Error, std::size_t) {
+    if (Error) {
+      if (const int Status = RefusalStatus(Error); Status != 0)
+        Write({Status, "text/plain; charset=utf-8", "Bad request: " + Error.message() + "\n", {}}, false, false,
+              11);
+      return;
+    }
+    const http::request<http::string_body>& Request = FParser->get();
+    const TWebRequest Asked{std::string(Request.method_string()), std::string(Request.target()),
+                            std::string(Request[http::field::accept])};
+    TWebResponse Answer;
+    try {
+      Answer = FShared->Handler(Asked);
+    } catch (...) {
+      Answer = {500, "text/plain; charset=utf-8", "Internal error\n", {}};
+    }
+    Write(std::move(Answer), Request.method() == http::verb::head, Request.keep_alive(), Request.version());
+  }
+
+  void Write(TWebResponse Answer, bool Head, bool KeepAlive, unsigned Version) {
+    FResponse.emplace(static_cast<http::status>(Answer.Status), Version);
+    FResponse->set(http::field::server, "varnak-server");
+    FResponse->set(http::field::content_type, Answer.ContentType);
+    for (const auto& [Name, Value] : Answer.Headers) FResponse->set(Name, Value);
+    FResponse->keep_alive(KeepAlive);
+    // A HEAD answer says the length of the body it leaves out.
+    FResponse->content_length(Answer.Body.size());
+    if (!Head) FResponse->body() = std::move(Answer.Body);
+    FStream.expires_after(FShared->Limits.WriteTime);
+    http::async_write(FStream, *FResponse,
+                      beast::bind_front_handler(&TSession::OnWrite, shared_from_this(), KeepAlive));
+  }
+
+  void OnWrite(bool KeepAlive, beast::error_code Error, std::size_t) {
+    if (!Error && KeepAlive) return Read();
+    beast::error_code Ignored;
+    FStream.socket().shutdown(tcp::socket::shutdown_send, Ignored);
+  }
+
+  beast::tcp_stream FStream;
+  std::shared_ptr<TShared> FShared;
+  beast::flat_buffer FBuffer;
+  std::optional<http::request_parser<http::string_body>> FParser;
+  std::optional<http::response<http::string_body>> FResponse;
+};
+
+}  // namespace
+
+struct THttpServer::TImpl {
+  asio::io_context Io;
+  tcp::acceptor Acceptor{Io};
+  asio::steady_timer Pause{Io};
+  std::shared_ptr<TShared> Shared = std::make_shared<TShared>();
+  std::vector<std::thread> Threads;
+  bool Started = false;
+
+  void Accept() {
+    Acceptor.async_accept(asio::make_strand(Io), [this](beast::error_code Error, tcp::socket Socket) {
+      if (Error == asio::error::operation_aborted) return;
+      if (Error) return PauseAccepting();  // out of descriptors, for example: try again shortly
+      Admit(std::move(Socket));
+      Accept();
+    });
+  }
+
+  void PauseAccepting() {
+    Pause.expires_after(std::chrono::milliseconds(50));
+    Pause.async_wait([this](beast::error_code Error) {
+      if (!Error) Accept();
+    });
+  }
+
+  void Admit(tcp::socket Socket) {
+    if (Shared->Open.load() >= Shared->Limits.MaxConnections) {
+      static const char Busy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      beast::error_code Ignored;
+      Socket.non_blocking(true, Ignored);
+      Socket.write_some(asio::buffer(Busy, sizeof Busy - 1), Ignored);
+      Socket.shutdown(tcp::socket::shutdown_both, Ignored);
+      return;
+    }
+    ++Shared->Open;
+    std::make_shared<TSession>(std::move(Socket), Shared)->Begin();
+  }
+};
+
+THttpServer::THttpServer(const std::string& Address, unsigned short Port, THttpLimits Limits, TWebHandler Handler)
+    : FImpl(std::make_unique<TImpl>()) {
+  FImpl->Shared->Limits = Limits;
+  FImpl->Shared->Handler = std::move(Handler);
+  try {
+    const tcp::endpoint Endpoint(asio::ip::make_address(Address == "localhost" ? "127.0.0.1" : Address), Port);
+    FImpl->Acceptor.open(Endpoint.protocol());
+    FImpl->Acceptor.set_option(asio::socket_base::reuse_address(true));
+    FImpl->Acceptor.bind(Endpoint);
+    FImpl->Acceptor.listen(asio::socket_base::max_listen_connections);
+  } catch (const boost::system::system_error& Error) {
+    throw EServerError("Cannot listen on " + Address + ":" + std::to_string(Port) + ": " + Error.code().message());
+  }
+}
+
+THttpServer::~THttpServer() { Stop(); }
+
+unsigned short THttpServer::GetPort() const noexcept {
+  beast::error_code Ignored;
+  return FImpl->Acceptor.local_endpoint(Ignored).port();
+}
+
+void THttpServer::Start(int Threads) {
+  if (Threads < 1) throw EServerError("The server needs at least one thread");
+  if (FImpl->Started) throw EServerError("The server is started already");
+  FImpl->Started = true;
+  FImpl->Accept();
+  for (int Thread = 0; Thread < Threads; ++Thread) FImpl->Threads.emplace_back([this] { FImpl->Io.run(); });
+}
+
+void THttpServer::Stop() {
+  FImpl->Io.stop();
+  for (std::thread& Thread : FImpl->Threads) Thread.join();
+  FImpl->Threads.clear();
+}
+
+}  // namespace varnak

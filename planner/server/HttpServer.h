@@ -1,0 +1,69 @@
+#pragma once
+// The query server's HTTP/1.1 transport: listens on one address, reads
+// requests with bounded sizes and times, hands each to a handler and writes
+// its response. Connections are kept open between requests (keep-alive) and
+// served by a fixed number of threads, each of which may run the handler.
+//
+// Bounds, so that no client can hold the server:
+// - request line and headers together at most HeaderBytes (431 beyond),
+//   a body at most BodyBytes (413 beyond);
+// - a request must arrive whole within RequestTime of the moment the
+//   server starts waiting for it (idle keep-alive time included), and a
+//   response be taken within WriteTime; a client slower than that is
+//   disconnected;
+// - at most MaxConnections open connections; a connection beyond them gets
+//   503 and is closed at once.
+// A request that is not HTTP gets 400 and its connection is closed; the
+// server goes on.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "planner/server/WebExchange.h"
+#include "platform/Exception.h"
+
+namespace varnak {
+
+// The server cannot listen (a bad address, a port taken).
+using quillet::Exception;
+QUILLET_EXCEPTION(EServerError, Exception)
+
+struct THttpLimits {
+  std::size_t HeaderBytes = 8 * 1024;
+  std::size_t BodyBytes = 4 * 1024;
+  std::chrono::milliseconds RequestTime{10'000};
+  std::chrono::milliseconds WriteTime{10'000};
+  int MaxConnections = 512;
+};
+
+// Called on the server's threads, several at once; must not raise.
+using TWebHandler = std::function<TWebResponse(const TWebRequest&)>;
+
+class THttpServer {
+public:
+  // Listens on Address (an IPv4 or IPv6 literal, or "localhost") and Port
+  // (0: a free port, see GetPort). Serves nothing before Start. Raises
+  // EServerError naming the address.
+  THttpServer(const std::string& Address, unsigned short Port, THttpLimits Limits, TWebHandler Handler);
+  // Stops the server first.
+  ~THttpServer();
+  THttpServer(const THttpServer&) = delete;
+  THttpServer& operator=(const THttpServer&) = delete;
+
+  unsigned short GetPort() const noexcept;
+  // Starts Threads threads that serve the connections. REQUIRES: Threads
+  // >= 1, not started yet (raises EServerError).
+  void Start(int Threads);
+  // Closes every connection and ends the threads, which end with their
+  // thread's storage; returns when they have. Safe to call twice.
+  void Stop();
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+}  // namespace varnak
