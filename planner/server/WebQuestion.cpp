@@ -13,7 +13,7 @@ namespace {
 
 QString Decoded(QByteArray Raw, const char* What) {
   Raw.replace('+', ' ');
-  QStringDecoder Utf8(QStringDecoder::Utf8);
+  QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString Text = Utf8(QByteArray::fromPercentEncoding(Raw));
   if (Utf8.hasError()) throw EBadRequest(std::string("Invalid ") + What + ": not UTF-8 text");
   return Text;
