@@ -8,7 +8,9 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libsimpleini-dev libsqlite3-dev
+  libboost-dev
   sqlite3 xvfb xauth xdg-utils imagemagick
+  chromium wrk haproxy curl
 )
 
 missing=()

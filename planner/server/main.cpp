@@ -5,7 +5,7 @@
 
 #include "planner/graph/ObjGraphStream.h"
 #include "planner/server/HttpServer.h"
-#include "planner/server/ModuleSearch.h"
+#include "planner/server/ModelSearch.h"
 #include "planner/server/QueryService.h"
 #include "planner/server/ServerOptions.h"
 #include "quillet/Library.h"
@@ -15,7 +15,7 @@ namespace {
 int Serve(const varnak::TServerOptions& Options) {
   std::vector<varnak::TServedDatabase> Databases;
   for (const auto& [Name, Folder] : Options.Databases)
-    Databases.push_back({Name, std::make_unique<varnak::TModuleSearch>(Folder)});
+    Databases.push_back({Name, std::make_unique<varnak::TModelSearch>(Folder)});
   const varnak::TQueryService Service(std::move(Databases));
   // The threads inherit the blocked signals, so only sigwait sees them.
   sigset_t Signals;

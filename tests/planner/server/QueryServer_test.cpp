@@ -15,8 +15,10 @@
 #include "ServerFixture.h"
 #include "planner/data/DataMod.h"
 #include "planner/data/LegRows.h"
+#include "planner/data/ModelBuilder.h"
 #include "planner/data/NetworkGenerator.h"
 #include "planner/data/Schema.h"
+#include "planner/timetable/EarliestArrival.h"
 
 namespace varnak::test {
 namespace {
@@ -333,8 +335,8 @@ TEST(QueryServerBounds, ConnectionsBeyondTheBoundAreTurnedAway) {
 }
 
 // A generated network, asked many questions: over HTTP the answers equal
-// those of the data module's GetConnectionList, one client at a time and
-// many at once.
+// those of the timetable model's search run directly on this thread, one
+// client at a time, and many clients at once get the answers of one.
 class GeneratedNetworkTest : public testing::Test {
 protected:
   struct TQuestion {
@@ -355,11 +357,9 @@ protected:
     Shape.RunsPerRoute = 12;
     Shape.Seed = 19;
     GenerateNetwork(Module.Database(), Shape);
-    Module.LoadGraph();
+    const TModelPointer Model = BuildTimetableModel(Module.Database());
     std::vector<std::string> Towns;
-    TNodeList& Nodes = *Module.GetGraph().Nodes;
-    for (bool More = Nodes.GotoFirst(); More; More = Nodes.GotoNext())
-      Towns.push_back(static_cast<const TTownNode*>(Nodes.GetCurrentObj())->Name->Text);
+    for (TTownNumber Town = 0; Town < Model->TownCount(); ++Town) Towns.emplace_back(Model->TownName(Town));
     std::mt19937 Random(19);
     const std::vector<std::pair<std::string, char>> Days = {{"", ' '}, {"Monday", 'm'}, {"Saturday", 's'},
                                                             {"Sunday", 'u'}, {"Thursday", 'h'}};
@@ -373,12 +373,19 @@ protected:
       const auto& [Name, Letter] = Days[Random() % Days.size()];
       Question.WeekDay = Name;
       Question.Day = Letter;
-      TEdgeList& Legs = Module.GetConnectionList(QString::fromStdString(Question.Departure),
-                                                 QString::fromStdString(Question.Arrival),
-                                                 QString::fromStdString(Question.Hour + "." + Question.Minute),
-                                                 Question.Day);
-      Expected->emplace_back(Question, LegsJson(LegRows(Legs)).toStdString());
+      Expected->emplace_back(Question, SearchedJson(*Model, Question));
     }
+  }
+  // The legs of one search on Model, on this thread alone, as JSON.
+  static std::string SearchedJson(const TTimetableModel& Model, const TQuestion& Question) {
+    TEarliestArrival Search;
+    std::vector<TLegRow> Rows;
+    const auto Town = [&Model](const std::string& Name) { return *Model.FindTown(Name); };
+    for (const TModelLeg& Leg : Search.Search(Model, Town(Question.Departure), Town(Question.Arrival),
+                                              ClockMinutes(Question.Hour + "." + Question.Minute), Question.Day))
+      Rows.push_back({std::string(Model.VehicleText(Leg.Vehicle)), std::string(Model.TownName(Leg.From)),
+                      ClockTime(Leg.Departure), std::string(Model.TownName(Leg.To)), ClockTime(Leg.Arrival)});
+    return LegsJson(Rows).toStdString();
   }
   static void TearDownTestSuite() {
     delete Expected;
@@ -401,7 +408,7 @@ protected:
 QTemporaryDir* GeneratedNetworkTest::Folder = nullptr;
 std::vector<std::pair<GeneratedNetworkTest::TQuestion, std::string>>* GeneratedNetworkTest::Expected = nullptr;
 
-TEST_F(GeneratedNetworkTest, AnswersEqualTheDataModulesConnectionQuery) {
+TEST_F(GeneratedNetworkTest, AnswersEqualTheModelsSearchOnOneThread) {
   TTestServer Server({{"generated", Folder->path()}}, 1);
   THttpClient Client(Server.Port());
   int Connected = 0;
@@ -415,25 +422,29 @@ TEST_F(GeneratedNetworkTest, AnswersEqualTheDataModulesConnectionQuery) {
 }
 
 TEST_F(GeneratedNetworkTest, ManyClientsAtOnceGetTheSingleThreadedAnswers) {
+  std::vector<std::string> Single;
+  {
+    TTestServer Server({{"generated", Folder->path()}}, 1);
+    THttpClient Client(Server.Port());
+    for (const auto& Entry : *Expected) Single.push_back(Client.Request(Target(Entry.first)).Body);
+  }
   TTestServer Server({{"generated", Folder->path()}}, 8);
-  constexpr int ClientCount = 16;
+  constexpr std::size_t ClientCount = 16;
+  const std::size_t Count = Expected->size();
+  // Each client asks in its own order, so different questions meet.
+  const auto AskedAt = [Count](std::size_t Client, std::size_t Step) { return (Step + Client * 7) % Count; };
   std::vector<std::vector<std::string>> Answers(ClientCount);
   std::vector<std::thread> Clients;
-  for (int Index = 0; Index < ClientCount; ++Index)
+  for (std::size_t Index = 0; Index < ClientCount; ++Index)
     Clients.emplace_back([&, Index] {
       THttpClient Client(Server.Port());
-      // Each client asks in its own order, so different questions meet.
-      for (std::size_t Step = 0; Step < Expected->size(); ++Step) {
-        const auto& Question = (*Expected)[(Step + static_cast<std::size_t>(Index) * 7) % Expected->size()].first;
-        Answers[static_cast<std::size_t>(Index)].push_back(Client.Request(Target(Question)).Body);
-      }
+      for (std::size_t Step = 0; Step < Count; ++Step)
+        Answers[Index].push_back(Client.Request(Target((*Expected)[AskedAt(Index, Step)].first)).Body);
     });
   for (std::thread& Client : Clients) Client.join();
-  for (int Index = 0; Index < ClientCount; ++Index)
-    for (std::size_t Step = 0; Step < Expected->size(); ++Step)
-      EXPECT_EQ(Answers[static_cast<std::size_t>(Index)][Step],
-                (*Expected)[(Step + static_cast<std::size_t>(Index) * 7) % Expected->size()].second)
-          << "client " << Index << " step " << Step;
+  for (std::size_t Index = 0; Index < ClientCount; ++Index)
+    for (std::size_t Step = 0; Step < Count; ++Step)
+      EXPECT_EQ(Answers[Index][Step], Single[AskedAt(Index, Step)]) << "client " << Index << " step " << Step;
 }
 
 }  // namespace

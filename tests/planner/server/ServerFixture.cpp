@@ -13,7 +13,7 @@
 #include "planner/data/DataMod.h"
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/SqlName.h"
-#include "planner/server/ModuleSearch.h"
+#include "planner/server/ModelSearch.h"
 
 namespace varnak::test {
 
@@ -64,7 +64,7 @@ void ExecElsewhere(const QString& Folder, const QString& Statement) {
 TTestServer::TTestServer(const std::vector<std::pair<QString, QString>>& Databases, int Threads,
                          THttpLimits Limits) {
   std::vector<TServedDatabase> Served;
-  for (const auto& [Name, Folder] : Databases) Served.push_back({Name, std::make_unique<TModuleSearch>(Folder)});
+  for (const auto& [Name, Folder] : Databases) Served.push_back({Name, std::make_unique<TModelSearch>(Folder)});
   FService = std::make_unique<TQueryService>(std::move(Served));
   FServer = std::make_unique<THttpServer>("127.0.0.1", 0, Limits,
                                           [this](const TWebRequest& Request) { return FService->Answer(Request); });

@@ -21,7 +21,7 @@
 #include "UiTestSupport.h"
 #include "planner/data/DataMod.h"
 #include "planner/server/HttpServer.h"
-#include "planner/server/ModuleSearch.h"
+#include "planner/server/ModelSearch.h"
 #include "planner/server/QueryService.h"
 #include "planner/ui/DemoDatabase.h"
 #include "planner/ui/MaskEdit.h"
@@ -79,7 +79,7 @@ private slots:
     TRecordingShell Shell;
     CreateDemoDatabase(Folder.Path("velmont"));
     std::vector<TServedDatabase> Served;
-    Served.push_back({"velmont", std::make_unique<TModuleSearch>(Folder.Path("velmont"))});
+    Served.push_back({"velmont", std::make_unique<TModelSearch>(Folder.Path("velmont"))});
     const TQueryService Service(std::move(Served));
     THttpServer Server("127.0.0.1", 0, {}, [&Service](const TWebRequest& Request) { return Service.Answer(Request); });
     Server.Start(2);
