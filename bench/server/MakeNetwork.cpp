@@ -1,0 +1,55 @@
+// Writes the benchmark network (10,000 towns, 2,000 routes in both
+// directions of 15 towns, 100 runs each: 6 million stop times; the shape of
+// ConnectionQuery_bench) as a timetable database in a new folder, for the
+// query server's load runs:
+//
+//   server-make-network DIR
+//
+// The database is written beside DIR and moved there when complete.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "planner/data/DataMod.h"
+#include "planner/data/NetworkGenerator.h"
+
+namespace {
+
+class TNoQuestions : public varnak::TQuestions {
+public:
+  bool Confirm(const QString&) override { return false; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication Application(argc, argv);
+  if (argc != 2 || QFileInfo::exists(argv[1])) {
+    std::fprintf(stderr, "usage: server-make-network DIR (a folder that does not exist yet)\n");
+    return 2;
+  }
+  const QString Dir = QDir(argv[1]).absolutePath(), Partial = Dir + ".partial";
+  try {
+    QDir(Partial).removeRecursively();
+    QDir().mkpath(Partial);
+    {
+      TNoQuestions Questions;
+      varnak::TRoutesDataModule Module(QString(), Questions, varnak::TSettingsWrite::Never);
+      Module.SetDatabaseDir(Partial);
+      Module.CreateDatabase();
+      varnak::GenerateNetwork(Module.Database(), {.Towns = 10000,
+                                                  .RoutePairs = 2000,
+                                                  .TownsPerRoute = 15,
+                                                  .RunsPerRoute = 100,
+                                                  .Seed = 2024,
+                                                  .EveryDayChance = 0.4,
+                                                  .SkipChance = 0.05});
+    }
+    if (!QDir().rename(Partial, Dir)) throw varnak::Exception("Cannot move " + Partial.toStdString());
+  } catch (const varnak::Exception& Error) {
+    std::fprintf(stderr, "server-make-network: %s\n", Error.what());
+    return 1;
+  }
+  return 0;
+}
