@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "planner/cli/ImportCommand.h"
 #include "planner/data/DataErrors.h"
 #include "planner/data/DataMod.h"
 #include "planner/data/LegRows.h"
@@ -14,7 +15,8 @@ namespace {
 
 const QString Description =
     "Finds the fastest connection between two towns of a timetable database.\n\n"
-    "  varnak-cli query --database DIR --from TOWN --to TOWN --time HH.MM [--day NAME] [--json]\n\n"
+    "  varnak-cli query --database DIR --from TOWN --to TOWN --time HH.MM [--day NAME] [--json]\n"
+    "  varnak-cli import-gtfs FEED --database DIR [--week-of YYYY-MM-DD] [--merge-distance METRES] [--replace]\n\n"
     "Blanks in town names may be typed as blanks or underscores. The time is a clock time such as 08.30, "
     "8.30\n"
     "or 08.30PM; the day a weekday name (Monday ... Sunday) or its letter (m t w h f s u); without a day,\n"
@@ -23,7 +25,12 @@ const QString Description =
     "{\"legs\":[{\"vehicle\":...,\"from\":...,\"departure\":\"HH.MM\",\"to\":...,\"arrival\":\"HH.MM\"}]}."
     "\n\n"
     "Exit status: 0 when a connection was found, 1 when there is none (\"No connection found\"),\n"
-    "2 on bad input (an invalid time or day, an unknown town, a missing or unusable database).";
+    "2 on bad input (an invalid time or day, an unknown town, a missing or unusable database).\n\n"
+    "import-gtfs reads a GTFS feed (a .zip file or a folder of .txt files) and adds its routes to the\n"
+    "database in DIR (created when missing), or with --replace makes the database exactly the feed. It\n"
+    "prints the towns, routes, runs and stop times imported, the week used and the warnings. A bad feed\n"
+    "is refused with 'file:line: what is wrong' and exit status 2; nothing is written then. The\n"
+    "mapping from GTFS to towns, routes and runs is described in the help page.";
 
 // Answers no: a query never changes the database.
 class TNoQuestions : public TQuestions {
@@ -85,7 +92,7 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
                    QTextStream& Err) {
   QCommandLineParser Parser;
   Parser.setApplicationDescription(Description);
-  Parser.addPositionalArgument("command", "query: find the fastest connection.");
+  Parser.addPositionalArgument("command", "query: find the fastest connection; import-gtfs FEED: import a feed.");
   Parser.addOptions({
       {"database", "The database folder (default: the Database setting of Varnak.ini).", "DIR"},
       {"from", "The departure town.", "TOWN"},
@@ -94,6 +101,7 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
       {"day", "The weekday: a name or its letter.", "NAME"},
       {"json", "Print the legs as JSON."},
   });
+  AddImportOptions(Parser);
   const QCommandLineOption Help = Parser.addHelpOption();
   try {
     if (!Parser.parse(Arguments)) throw TBadInput{Parser.errorText()};
@@ -102,7 +110,8 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
       return ExitConnection;
     }
     if (Parser.positionalArguments().isEmpty())
-      throw TBadInput{"No command given: expected 'query' (try --help)"};
+      throw TBadInput{"No command given: expected 'query' or 'import-gtfs' (try --help)"};
+    if (Parser.positionalArguments().first() == "import-gtfs") return ImportGtfsCommand(Parser, Out);
     if (Parser.positionalArguments() != QStringList{"query"})
       throw TBadInput{"Unknown command '" + Parser.positionalArguments().join(' ') + "' (try --help)"};
     return Query(Parser, SettingsPath, Out, Err);

@@ -1,0 +1,132 @@
+#include "planner/gtfs/FeedTowns.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <unordered_map>
+
+#include "planner/data/Schema.h"
+#include "planner/data/SqlName.h"
+
+namespace varnak {
+
+namespace {
+
+class TUnion {
+public:
+  explicit TUnion(std::size_t Size) : FParent(Size) { std::iota(FParent.begin(), FParent.end(), 0u); }
+  std::uint32_t Root(std::uint32_t Item) {
+    while (FParent[Item] != Item) Item = FParent[Item] = FParent[FParent[Item]];
+    return Item;
+  }
+  // The root that comes first stays root, so a town's root is its first stop.
+  void Join(std::uint32_t Left, std::uint32_t Right) {
+    Left = Root(Left);
+    Right = Root(Right);
+    if (Left == Right) return;
+    if (Left < Right)
+      FParent[Right] = Left;
+    else
+      FParent[Left] = Right;
+  }
+
+private:
+  std::vector<std::uint32_t> FParent;
+};
+
+void JoinByName(const TFeed& Feed, double MergeDistance, TUnion& Towns) {
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> ByName;
+  for (std::uint32_t Stop = 0; Stop < Feed.Stops.size(); ++Stop)
+    if (Feed.Stops[Stop].HasPosition && !Feed.Stops[Stop].Name.empty())
+      ByName[Feed.Stops[Stop].Name].push_back(Stop);
+  for (const auto& [Name, Stops] : ByName)
+    for (std::size_t First = 0; First < Stops.size(); ++First)
+      for (std::size_t Second = First + 1; Second < Stops.size(); ++Second) {
+        const TFeedStop& A = Feed.Stops[Stops[First]];
+        const TFeedStop& B = Feed.Stops[Stops[Second]];
+        if (DistanceMetres(A.Latitude, A.Longitude, B.Latitude, B.Longitude) <= MergeDistance)
+          Towns.Join(Stops[First], Stops[Second]);
+      }
+}
+
+QString Text(const std::string& Value) { return QString::fromStdString(Value); }
+
+// The column key of a town name: what the database compares.
+QString Key(const QString& Name) { return SqlNameKey(ColumnName(Name)); }
+
+}  // namespace
+
+double DistanceMetres(double Latitude1, double Longitude1, double Latitude2, double Longitude2) {
+  constexpr double EarthRadius = 6371008.8, Radians = M_PI / 180.0;
+  const double Lat = (Latitude2 - Latitude1) * Radians, Lon = (Longitude2 - Longitude1) * Radians;
+  const double H = std::sin(Lat / 2) * std::sin(Lat / 2) + std::cos(Latitude1 * Radians) *
+                                                              std::cos(Latitude2 * Radians) * std::sin(Lon / 2) *
+                                                              std::sin(Lon / 2);
+  return 2 * EarthRadius * std::asin(std::min(1.0, std::sqrt(H)));
+}
+
+TFeedTowns GroupTowns(const TFeed& Feed, double MergeDistance) {
+  const std::size_t Count = Feed.Stops.size();
+  TUnion Union(Count);
+  for (std::uint32_t Stop = 0; Stop < Count; ++Stop)
+    if (Feed.Stops[Stop].Parent != NoIndex) Union.Join(Stop, Feed.Stops[Stop].Parent);
+  for (const auto& [From, To] : Feed.Transfers) Union.Join(From, To);
+  if (MergeDistance > 0) JoinByName(Feed, MergeDistance, Union);
+
+  TFeedTowns Towns;
+  Towns.TownOfStop.assign(Count, NoIndex);
+  std::vector<std::uint32_t> TownOfRoot(Count, NoIndex);
+  for (std::uint32_t Stop = 0; Stop < Count; ++Stop) {
+    const std::uint32_t Root = Union.Root(Stop);
+    if (TownOfRoot[Root] == NoIndex) {
+      TownOfRoot[Root] = static_cast<std::uint32_t>(Towns.NamingStop.size());
+      Towns.NamingStop.push_back(NoIndex);
+    }
+    const std::uint32_t Town = TownOfRoot[Root];
+    Towns.TownOfStop[Stop] = Town;
+    // The first station or stand-alone stop names the town.
+    if (Towns.NamingStop[Town] == NoIndex && Feed.Stops[Stop].Parent == NoIndex) Towns.NamingStop[Town] = Stop;
+  }
+  for (std::uint32_t Stop = 0; Stop < Count; ++Stop) {
+    std::uint32_t& Naming = Towns.NamingStop[Towns.TownOfStop[Stop]];
+    if (Naming == NoIndex) Naming = Stop;
+  }
+  return Towns;
+}
+
+std::vector<QString> TownNames(const TFeed& Feed, const TFeedTowns& Towns, const std::vector<bool>& Used) {
+  std::vector<QString> Names(Towns.Count());
+  std::map<QString, std::vector<std::uint32_t>> ByKey;  // in key order, so names never depend on hashing
+  for (std::uint32_t Town = 0; Town < Towns.Count(); ++Town) {
+    if (!Used[Town]) continue;
+    const TFeedStop& Stop = Feed.Stops[Towns.NamingStop[Town]];
+    Names[Town] = Text(Stop.Name.empty() ? Stop.Id : Stop.Name);
+    ByKey[Key(Names[Town])].push_back(Town);
+  }
+  // Names that stay as they are, and the fixed columns, are taken first;
+  // the towns that share a key, or hold a fixed column's, then get suffixes.
+  const QStringList Fixed{SqlNameKey("VEHICLE"), SqlNameKey("DAYS"), SqlNameKey("NOTES")};
+  QSet<QString> Taken(Fixed.begin(), Fixed.end());
+  for (const auto& [GroupKey, Members] : ByKey)
+    if (Members.size() == 1 && !Fixed.contains(GroupKey)) Taken.insert(GroupKey);
+  for (const auto& [GroupKey, Members] : ByKey) {
+    if (Members.size() == 1 && !Fixed.contains(GroupKey)) continue;
+    QHash<QString, int> CodeUses;
+    for (const std::uint32_t Town : Members) ++CodeUses[Text(Feed.Stops[Towns.NamingStop[Town]].Code)];
+    for (const std::uint32_t Town : Members) {
+      const TFeedStop& Stop = Feed.Stops[Towns.NamingStop[Town]];
+      const QString Code = Text(Stop.Code), Base = Names[Town];
+      QString Name = Base + " (" + (!Code.isEmpty() && CodeUses.value(Code) == 1 ? Code : Text(Stop.Id)) + ")";
+      for (int Counter = 2; Taken.contains(Key(Name)); ++Counter)
+        Name = Base + " (" + Text(Stop.Id) + ") " + QString::number(Counter);
+      Taken.insert(Key(Name));
+      Names[Town] = Name;
+    }
+  }
+  return Names;
+}
+
+}  // namespace varnak

@@ -1,0 +1,25 @@
+#pragma once
+// The week that an import takes. GTFS services run on dates, Varnak's runs
+// on weekdays, so the import reads the dates of one week (Monday to Sunday):
+// the week of WeekOf when it is given; else the week of Today when the feed
+// is valid today (Today lies between its first and its last date); else the
+// feed's first full week (the first Monday on or after its first date,
+// or the week of its first date when the feed is shorter than that).
+
+#include <QDate>
+#include <optional>
+#include <vector>
+
+#include "planner/data/Timetable.h"
+#include "planner/gtfs/Feed.h"
+
+namespace varnak {
+
+// The Monday of the week to import.
+QDate ImportWeek(const TFeed& Feed, const std::optional<QDate>& WeekOf, const QDate& Today);
+
+// Per service of Feed: the weekdays (TDays bits) of Day's week (Monday to
+// Sunday) on which it runs.
+std::vector<TDays> ServiceDays(const TFeed& Feed, const QDate& Day);
+
+}  // namespace varnak
