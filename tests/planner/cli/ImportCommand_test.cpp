@@ -1,0 +1,79 @@
+#include "planner/cli/ImportCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "planner/cli/QueryCommand.h"
+#include "tests/planner/gtfs/FeedTesting.h"
+
+namespace varnak::test {
+namespace {
+
+class ImportCommand : public testing::Test {
+protected:
+  void SetUp() override { WriteFeedFolder(Feed(), BaseFeed()); }
+  QString Feed() const { return Temporary.filePath("feed"); }
+  QString Database() const { return Temporary.filePath("db"); }
+  int Run(QStringList Arguments) {
+    Out.clear();
+    Err.clear();
+    QTextStream OutStream(&Out), ErrStream(&Err);
+    Arguments.prepend("varnak-cli");
+    return RunCommandLine(Arguments, Temporary.filePath("Varnak.ini"), OutStream, ErrStream);
+  }
+  QTemporaryDir Temporary;
+  QString Out, Err;
+};
+
+TEST_F(ImportCommand, ImportsAndPrintsTheSummary) {
+  ASSERT_EQ(Run({"import-gtfs", Feed(), "--database", Database(), "--week-of", "2026-01-07"}), 0) << Err.toStdString();
+  EXPECT_EQ(Out, "Imported 3 towns, 1 routes, 1 runs and 3 stop times for the week of 2026-01-05 to 2026-01-11.\n");
+  EXPECT_EQ(Run({"query", "--database", Database(), "--from", "Alder", "--to", "Cedar", "--time", "07.00"}), 0);
+  EXPECT_EQ(Out, "R1 08:00\tAlder\t08.00\tCedar\t08.20\n");
+  // Again without --replace: the route exists.
+  EXPECT_EQ(Run({"import-gtfs", Feed(), "--database", Database(), "--week-of", "2026-01-07"}), ExitBadInput);
+  EXPECT_EQ(Err, "The database already has a route or table named 'R1 0 1'; nothing was imported\n");
+  EXPECT_EQ(Run({"import-gtfs", Feed(), "--database", Database(), "--week-of", "2026-01-07", "--replace"}), 0);
+}
+
+struct TBadCase {
+  const char* Name;
+  QStringList Arguments;  // after "import-gtfs FEED"
+  TFeedFiles Changes;
+  const char* Message;
+};
+
+void PrintTo(const TBadCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class ImportCommandRefuses : public ImportCommand, public testing::WithParamInterface<TBadCase> {};
+
+TEST_P(ImportCommandRefuses, WithStatusTwoAndTheReason) {
+  WriteFeedFolder(Feed(), With(BaseFeed(), GetParam().Changes));
+  QStringList Arguments = GetParam().Arguments;
+  Arguments.replaceInStrings(QRegularExpression("^DB$"), Database());
+  EXPECT_EQ(Run(QStringList{"import-gtfs", Feed()} + Arguments), ExitBadInput);
+  EXPECT_EQ(Err.toStdString(), std::string(GetParam().Message) + "\n");
+  EXPECT_EQ(Out, "");
+  EXPECT_FALSE(QDir(Database()).exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportCommandRefuses,
+    testing::Values(
+        TBadCase{"BadFeed",
+                 {"--database", "DB"},
+                 {{"trips.txt", "route_id,service_id,trip_id\nr,wk,t1\nr,nope,t2\n"}},
+                 "trips.txt:3: unknown service_id 'nope'"},
+        TBadCase{"NoDatabase", {}, {}, "Missing --database"},
+        TBadCase{"BadWeek", {"--database", "DB", "--week-of", "2026-13-01"}, {}, "Invalid --week-of '2026-13-01' (YYYY-MM-DD)"},
+        TBadCase{"NegativeDistance",
+                 {"--database", "DB", "--merge-distance", "-5"},
+                 {},
+                 "Invalid --merge-distance '-5' (metres, 0 or more)"}),
+    [](const testing::TestParamInfo<TBadCase>& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace varnak::test

@@ -1,0 +1,365 @@
+#include "planner/gtfs/GtfsImport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "planner/data/DataErrors.h"
+#include "planner/gtfs/FeedErrors.h"
+#include "planner/gtfs/ImportProgress.h"
+#include "tests/planner/gtfs/FeedTesting.h"
+
+namespace varnak::test {
+namespace {
+
+const QByteArray StopsHeader = "stop_id,stop_name,stop_lat,stop_lon,parent_station,location_type,stop_code\n";
+const QByteArray TimesHeader = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+const QByteArray CalendarHeader =
+    "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n";
+
+TImportOptions TestOptions(double MergeDistance = 0) {
+  TImportOptions Options;
+  Options.WeekOf = QDate(2026, 1, 7);
+  Options.Today = QDate(2026, 1, 7);
+  Options.MergeDistance = MergeDistance;
+  return Options;
+}
+
+class ImportFixture : public testing::Test {
+protected:
+  QString FeedDir() const { return Temporary.filePath("feed"); }
+  QString DatabaseDir() const { return Temporary.filePath("db"); }
+  QString DatabaseFile() const { return QDir(DatabaseDir()).filePath("timetable.sqlite"); }
+  TImportSummary Import(const TFeedFiles& Files, const TImportOptions& Options = TestOptions(),
+                        TImportProgress* Progress = nullptr) {
+    QDir(FeedDir()).removeRecursively();
+    WriteFeedFolder(FeedDir(), Files);
+    return ImportFeed(FeedDir(), DatabaseDir(), Options, Progress);
+  }
+  // The message of the error that importing Files raises.
+  template <typename TError>
+  std::string Refusal(const TFeedFiles& Files, const TImportOptions& Options = TestOptions(),
+                      TImportProgress* Progress = nullptr) {
+    try {
+      Import(Files, Options, Progress);
+    } catch (const TError& Error) {
+      return Error.what();
+    }
+    return "(imported)";
+  }
+  QTemporaryDir Temporary;
+};
+
+// ---------------------------------------------------------------------------
+// One feed per rule, and the database (and warnings) it gives.
+
+struct TRuleCase {
+  const char* Name;
+  TFeedFiles Changes;
+  const char* Expected;  // DumpDatabase, then "--" and the warnings
+  double MergeDistance = 0;
+};
+
+void PrintTo(const TRuleCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class ImportRule : public ImportFixture, public testing::WithParamInterface<TRuleCase> {};
+
+TEST_P(ImportRule, GivesTheDatabase) {
+  const TImportSummary Summary = Import(With(BaseFeed(), GetParam().Changes), TestOptions(GetParam().MergeDistance));
+  EXPECT_EQ((DumpDatabase(DatabaseDir()) + "--\n" + Summary.Warnings.Text()).toStdString(), GetParam().Expected);
+}
+
+const QByteArray TwoTrips = "route_id,service_id,trip_id,direction_id\nr,wk,t1,0\nr,wk,t2,0\n";
+
+const TRuleCase RuleCases[] = {
+    {"OneTripOneRouteOneRun", {}, "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
+    {"PlatformBelongsToItsStation",
+     {{"stops.txt", StopsHeader + "A,Alder Station,50.0,10.0,,1,\na,Alder platform 1,50.0,10.0,A,0,\n"
+                                  "b,Birch,50.01,10.0,,,\nc,Cedar,50.02,10.0,,,\n"}},
+     "R1 0 1: Alder_Station, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
+    {"StopsInOneTownInARowAreOneStop",
+     {{"stops.txt", StopsHeader + "A,Alder Station,50.0,10.0,,1,\na,Alder 1,50.0,10.0,A,0,\n"
+                                  "a2,Alder 2,50.0,10.0,A,0,\nb,Birch,50.01,10.0,,,\nc,Cedar,50.02,10.0,,,\n"},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:02:00,08:03:00,a2,2\n"
+                                       "t1,08:10:00,08:11:00,b,3\nt1,08:20:00,08:20:00,c,4\n"}},
+     "R1 0 1: Alder_Station, Birch, Cedar\n  R1 08:03 | 08:03:00 08:11:00 08:20:00 | mtwhf\n--\n"},
+    {"TransferJoinsStopsIntoOneTown",
+     {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,Birch,50.01,10.0,,,\nc,Cedar,50.02,10.0,,,\n"
+                                  "b2,Birch East,50.01,10.01,,,\n"},
+      {"transfers.txt", "from_stop_id,to_stop_id,transfer_type\nb2,b,2\n"},
+      {"trips.txt", TwoTrips},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"
+                                       "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,b2,2\nt2,09:20:00,09:20:00,c,3\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+     "  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n"},
+    {"TransferTypeThreeKeepsStopsApart",
+     {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,Birch,50.01,10.0,,,\nc,Cedar,50.02,10.0,,,\n"
+                                  "b2,Birch East,50.01,10.01,,,\n"},
+      {"transfers.txt", "from_stop_id,to_stop_id,transfer_type\nb2,b,3\n"},
+      {"trips.txt", TwoTrips},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"
+                                       "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,b2,2\nt2,09:20:00,09:20:00,c,3\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+     "R1 0 2: Alder, Birch_East, Cedar\n  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n"},
+    {"SameNameGetsCodeOrIdSuffix",
+     {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,Birch,50.01,10.0,,,\nc,Cedar,50.02,10.0,,,\n"
+                                  "b2,Birch,50.0103,10.0,,,B2\n"},
+      {"trips.txt", TwoTrips},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"
+                                       "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,b2,2\nt2,09:20:00,09:20:00,c,3\n"}},
+     "R1 0 1: Alder, Birch_(b), Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+     "R1 0 2: Alder, Birch_(B2), Cedar\n  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n"},
+    {"MergeDistanceJoinsSameNameNearby",
+     {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,Birch,50.01,10.0,,,\nc,Cedar,50.02,10.0,,,\n"
+                                  "b2,Birch,50.0103,10.0,,,B2\n"},
+      {"trips.txt", TwoTrips},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"
+                                       "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,b2,2\nt2,09:20:00,09:20:00,c,3\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+     "  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n",
+     50},
+    {"NameOfAFixedColumnGetsSuffix",
+     {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,Birch,50.01,10.0,,,\nc,Days,50.02,10.0,,,\n"}},
+     "R1 0 1: Alder, Birch, Days_(c)\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
+    {"RepeatedTownSplitsTheRoute",
+     {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"
+                                       "t1,08:30:00,08:30:00,b,4\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+     "R1 0 2: Cedar, Birch\n  R1 08:00 | 08:20:00 08:30:00 | mtwhf\n--\n"},
+    {"RouteNameFallsBackToLongName",
+     {{"routes.txt", "route_id,route_short_name,route_long_name\nr,,River line\n"},
+      {"trips.txt", "route_id,service_id,trip_id\nr,wk,t1\n"}},
+     "River line 1: Alder, Birch, Cedar\n  River line 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
+    {"RouteNamesUniqueWithoutCase",
+     {{"routes.txt", "route_id,route_short_name\nr,x\ns,X\n"},
+      {"trips.txt", "route_id,service_id,trip_id\nr,wk,t1\ns,wk,t2\n"},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\n"
+                                       "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,b,2\n"}},
+     "X 2: Alder, Birch\n  X 09:00 | 09:00:00 09:10:00 | mtwhf\n"
+     "x 1: Alder, Birch\n  x 08:00 | 08:00:00 08:10:00 | mtwhf\n--\n"},
+    {"SameDepartureGetsVehicleCounter",
+     {{"trips.txt", TwoTrips},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\n"
+                                       "t2,08:00:00,08:00:00,a,1\nt2,08:12:00,08:12:00,b,2\n"}},
+     "R1 0 1: Alder, Birch\n  R1 08:00 | 08:00:00 08:10:00 | mtwhf\n  R1 08:00 2 | 08:00:00 08:12:00 | mtwhf\n--\n"},
+    {"FrequenciesGiveOneRunPerDeparture",
+     {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nt1,08:00:00,08:30:00,600\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+     "  R1 08:10 | 08:10:00 08:21:00 08:30:00 | mtwhf\n  R1 08:20 | 08:20:00 08:31:00 08:40:00 | mtwhf\n--\n"},
+    {"EmptyTimesInterpolatedEvenly",
+     {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,,,b,2\nt1,08:20:00,08:20:00,c,3\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:10:00 08:20:00 | mtwhf\n--\n"},
+    {"EmptyTimesInterpolatedByDistance",
+     {{"stop_times.txt", "trip_id,arrival_time,departure_time,stop_id,stop_sequence,shape_dist_traveled\n"
+                         "t1,08:00:00,08:00:00,a,1,0\nt1,,,b,2,3\nt1,08:20:00,08:20:00,c,3,4\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:15:00 08:20:00 | mtwhf\n--\n"},
+    {"TripAfterMidnightRunsNextDay",
+     {{"stop_times.txt", TimesHeader + "t1,25:10:00,25:10:00,a,1\nt1,25:20:00,25:20:00,b,2\n"}},
+     "R1 0 1: Alder, Birch\n  R1 01:10 | 01:10:00 01:20:00 | twhfs\n--\n"},
+    {"TimesPastTwoDays",
+     {{"stop_times.txt", TimesHeader + "t1,49:00:00,49:00:00,a,1\nt1,49:20:00,49:20:00,b,2\n"}},
+     "R1 0 1: Alder, Birch\n  R1 01:00 | 01:00:00 01:20:00 | whfsu\n--\n"},
+    {"RunPassingMidnightKeepsItsDays",
+     {{"stop_times.txt", TimesHeader + "t1,23:50:00,23:50:00,a,1\nt1,24:05:00,24:05:00,b,2\n"}},
+     "R1 0 1: Alder, Birch\n  R1 23:50 | 23:50:00 00:05:00 | mtwhf\n--\n"},
+    {"CalendarDatesAddAndRemove",
+     {{"calendar_dates.txt", "service_id,date,exception_type\nwk,20260107,2\nwk,20260110,1\nwk,20260114,2\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mthfs\n--\n"},
+    {"CalendarDatesAlone",
+     {{"calendar.txt", ""}, {"calendar_dates.txt", "service_id,date,exception_type\nwk,20260106,1\nwk,20260108,1\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | th\n--\n"},
+    {"ServiceOutsideTheWeekIsSkipped",
+     {{"calendar.txt", CalendarHeader + "wk,1,1,1,1,1,0,0,20260201,20260301\n"}},
+     "--\n1 x trips skipped: their service runs on no day of the week\n"
+     "    trips.txt:2: trip 't1' has no day in the week\n"},
+    {"FewerThanTwoTimedStopsIsSkipped",
+     {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,,,b,2\nt1,,,c,3\n"}},
+     "--\n1 x trips skipped: fewer than two timed stops\n"
+     "    trips.txt:2: trip 't1' has fewer than two timed stops\n"},
+    {"UntimedEndStopsAreDropped",
+     {{"stop_times.txt", TimesHeader + "t1,,,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"}},
+     "R1 0 1: Birch, Cedar\n  R1 08:11 | 08:11:00 08:20:00 | mtwhf\n--\n"
+     "1 x untimed stops at a trip's ends (dropped)\n    trips.txt:2: trip 't1' starts or ends with stops without times\n"},
+    {"AcceptsWhatRealFeedsHold",
+     {{"stops.txt", "\xEF\xBB\xBFstop_lon,stop_id,extra,stop_name,stop_lat\r\n"
+                    "10.0,a,x,\"Alder, \"\"Old\"\" Town\",50.0\r\n10.0,b,,Birch,50.01\r\n10.0,c,,Cedar,50.02\r\n\r\n"},
+      {"routes.txt", "route_id,route_long_name,route_short_name\nr,\"River\nline\",R1\n"},
+      {"stop_times.txt", "stop_sequence,stop_id,departure_time,arrival_time,trip_id\n"
+                         "1,a,8:00:00,8:00:00,t1\n2,b,8:11:00,8:10:00,t1\n3,c,8:20:00,8:20:00,t1\n\n\n"}},
+     "R1 0 1: Alder,_\"Old\"_Town, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, ImportRule, testing::ValuesIn(RuleCases),
+                         [](const testing::TestParamInfo<TRuleCase>& Info) { return std::string(Info.param.Name); });
+
+// ---------------------------------------------------------------------------
+// Bad feeds, refused with the place and the fault, and nothing written.
+
+struct TRefusedCase {
+  const char* Name;
+  TFeedFiles Changes;
+  const char* Message;
+};
+
+void PrintTo(const TRefusedCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class ImportRefused : public ImportFixture, public testing::WithParamInterface<TRefusedCase> {};
+
+TEST_P(ImportRefused, NamesThePlaceAndWritesNothing) {
+  EXPECT_EQ(Refusal<EFeedError>(With(BaseFeed(), GetParam().Changes)), GetParam().Message);
+  EXPECT_FALSE(QFile::exists(DatabaseFile()));
+}
+
+const TRefusedCase RefusedCases[] = {
+    {"MissingStops", {{"stops.txt", ""}}, "stops.txt: the feed has no such file"},
+    {"MissingStopTimes", {{"stop_times.txt", ""}}, "stop_times.txt: the feed has no such file"},
+    {"MissingBothCalendars", {{"calendar.txt", ""}}, "calendar.txt: the feed has neither calendar.txt nor calendar_dates.txt"},
+    {"MissingColumn",
+     {{"stop_times.txt", "trip_id,arrival_time,departure_time,stop_id\nt1,08:00:00,08:00:00,a\n"}},
+     "stop_times.txt:1: missing column stop_sequence"},
+    {"EmptyFile", {{"stop_times.txt", "\n"}}, "stop_times.txt:1: missing column trip_id"},
+    {"MalformedTime",
+     {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:1:00,08:11:00,b,2\n"}},
+     "stop_times.txt:3: malformed arrival_time '08:1:00'"},
+    {"MalformedSequence",
+     {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,one\n"}},
+     "stop_times.txt:2: malformed stop_sequence 'one'"},
+    {"UnknownRoute", {{"trips.txt", "route_id,service_id,trip_id\nzz,wk,t1\n"}}, "trips.txt:2: unknown route_id 'zz'"},
+    {"UnknownService", {{"trips.txt", "route_id,service_id,trip_id\nr,zz,t1\n"}}, "trips.txt:2: unknown service_id 'zz'"},
+    {"UnknownStop",
+     {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,zz,3\n"}},
+     "stop_times.txt:4: unknown stop_id 'zz'"},
+    {"UnknownTrip", {{"stop_times.txt", TimesHeader + "t9,08:00:00,08:00:00,a,1\n"}}, "stop_times.txt:2: unknown trip_id 't9'"},
+    {"DuplicateTrip", {{"trips.txt", "route_id,service_id,trip_id\nr,wk,t1\nr,wk,t1\n"}}, "trips.txt:3: duplicate trip_id 't1'"},
+    {"LineCountsQuotedBreaks",
+     {{"stops.txt", "stop_id,stop_name\na,\"Alder\nNorth\"\nb,Birch\na,Again\n"}},
+     "stops.txt:5: duplicate stop_id 'a'"},
+    {"LineCountsCrLf",
+     {{"stops.txt", "stop_id,stop_name\r\na,\"Alder\r\nNorth\"\r\n\r\nb,Birch\r\na,Again\r\n"}},
+     "stops.txt:6: duplicate stop_id 'a'"},
+    {"MalformedDate",
+     {{"calendar.txt", CalendarHeader + "wk,1,1,1,1,1,0,0,2026015,20260201\n"}},
+     "calendar.txt:2: malformed start_date '2026015'"},
+    {"MalformedWeekdayFlag",
+     {{"calendar.txt", CalendarHeader + "wk,1,1,yes,1,1,0,0,20260105,20260201\n"}},
+     "calendar.txt:2: malformed wednesday 'yes'"},
+    {"ZeroHeadway",
+     {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nt1,08:00:00,09:00:00,0\n"}},
+     "frequencies.txt:2: headway_secs out of range '0'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Feeds, ImportRefused, testing::ValuesIn(RefusedCases),
+                         [](const testing::TestParamInfo<TRefusedCase>& Info) { return std::string(Info.param.Name); });
+
+// ---------------------------------------------------------------------------
+// The database around an import.
+
+// Cancels at the given call.
+class TCancelAt : public TImportProgress {
+public:
+  enum TPoint { Reading, Writing };
+  explicit TCancelAt(TPoint Point) : FPoint(Point) {}
+  void FileStarted(const QString& Name, std::uint64_t) override {
+    if (FPoint == Reading && Name == "stop_times.txt") throw EImportCancelled("cancelled");
+  }
+  void RowsRead(std::uint64_t) override {}
+  void RoutesWritten(int Written, int) override {
+    if (FPoint == Writing && Written == 1) throw EImportCancelled("cancelled");
+  }
+
+private:
+  TPoint FPoint;
+};
+
+TEST_F(ImportFixture, FailureOrCancelLeavesTheDatabaseByteIdentical) {
+  Import(BaseFeed());
+  const QByteArray Before = FileBytes(DatabaseFile());
+  ASSERT_FALSE(Before.isEmpty());
+  const TFeedFiles Other = With(BaseFeed(), {{"routes.txt", "route_id,route_short_name\nr,Other\n"},
+                                             {"trips.txt", TwoTrips},
+                                             {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\n"
+                                                                              "t1,08:10:00,08:11:00,b,2\n"
+                                                                              "t2,09:00:00,09:00:00,b,1\n"
+                                                                              "t2,09:10:00,09:11:00,c,2\n"}});
+  for (const TCancelAt::TPoint Point : {TCancelAt::Reading, TCancelAt::Writing}) {
+    TCancelAt Cancel(Point);
+    EXPECT_EQ(Refusal<EImportCancelled>(Other, TestOptions(), &Cancel), "cancelled");
+    EXPECT_EQ(FileBytes(DatabaseFile()), Before);
+  }
+  EXPECT_EQ(Refusal<EFeedError>(With(Other, {{"trips.txt", "route_id,service_id,trip_id\nr,zz,t1\n"}})),
+            "trips.txt:2: unknown service_id 'zz'");
+  EXPECT_EQ(FileBytes(DatabaseFile()), Before);
+  // Replacing: the old file stays as it was, and no new file is left.
+  TImportOptions Replace = TestOptions();
+  Replace.Replace = true;
+  TCancelAt Cancel(TCancelAt::Writing);
+  EXPECT_EQ(Refusal<EImportCancelled>(Other, Replace, &Cancel), "cancelled");
+  EXPECT_EQ(FileBytes(DatabaseFile()), Before);
+  EXPECT_EQ(QDir(DatabaseDir()).entryList(QDir::Files), QStringList{"timetable.sqlite"});
+}
+
+TEST_F(ImportFixture, AddsRoutesAndRefusesARouteNameTaken) {
+  Import(BaseFeed());
+  const TImportSummary Summary =
+      Import(With(BaseFeed(), {{"routes.txt", "route_id,route_short_name\nr,R2\n"}}));
+  EXPECT_EQ(Summary.Routes, 1u);
+  EXPECT_EQ(DumpDatabase(DatabaseDir()).toStdString(),
+            "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+            "R2 0 1: Alder, Birch, Cedar\n  R2 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n");
+  const QByteArray Before = FileBytes(DatabaseFile());
+  EXPECT_EQ(Refusal<EDatabaseError>(With(BaseFeed(), {{"routes.txt", "route_id,route_short_name\nr,r1\n"}})),
+            "The database already has a route or table named 'r1 0 1'; nothing was imported");
+  EXPECT_EQ(FileBytes(DatabaseFile()), Before);
+}
+
+TEST_F(ImportFixture, ReplaceMakesTheDatabaseExactlyTheFeed) {
+  Import(BaseFeed());
+  TImportOptions Replace = TestOptions();
+  Replace.Replace = true;
+  const TImportSummary Summary = Import(With(BaseFeed(), {{"routes.txt", "route_id,route_short_name\nr,R9\n"}}), Replace);
+  EXPECT_EQ(DumpDatabase(DatabaseDir()).toStdString(),
+            "R9 0 1: Alder, Birch, Cedar\n  R9 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n");
+  EXPECT_EQ(QDir(DatabaseDir()).entryList(QDir::Files), QStringList{"timetable.sqlite"});
+  EXPECT_EQ(Summary.Text().toStdString(),
+            "Imported 3 towns, 1 routes, 1 runs and 3 stop times for the week of 2026-01-05 to 2026-01-11.\n");
+}
+
+TEST_F(ImportFixture, CancelledImportIntoANewFolderLeavesNoDatabase) {
+  TCancelAt Cancel(TCancelAt::Writing);
+  EXPECT_EQ(Refusal<EImportCancelled>(BaseFeed(), TestOptions(), &Cancel), "cancelled");
+  EXPECT_EQ(QDir(DatabaseDir()).entryList(QDir::Files), QStringList{});
+}
+
+struct TWeekCase {
+  const char* Name;
+  std::optional<QDate> WeekOf;
+  QDate Today;
+  QDate Monday;
+};
+
+void PrintTo(const TWeekCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class ImportWeekChoice : public ImportFixture, public testing::WithParamInterface<TWeekCase> {};
+
+TEST_P(ImportWeekChoice, TakesTheWeek) {
+  TImportOptions Options = TestOptions();
+  Options.WeekOf = GetParam().WeekOf;
+  Options.Today = GetParam().Today;
+  // wk runs from Thursday 2026-01-08 to 2026-02-01.
+  EXPECT_EQ(Import(With(BaseFeed(), {{"calendar.txt", CalendarHeader + "wk,1,1,1,1,1,0,0,20260108,20260201\n"}}),
+                   Options)
+                .Week,
+            GetParam().Monday);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weeks, ImportWeekChoice,
+    testing::Values(TWeekCase{"WeekOfGiven", QDate(2026, 1, 22), QDate(2026, 1, 9), QDate(2026, 1, 19)},
+                    TWeekCase{"TodayWhenValid", std::nullopt, QDate(2026, 1, 15), QDate(2026, 1, 12)},
+                    TWeekCase{"FirstFullWeekBefore", std::nullopt, QDate(2025, 6, 1), QDate(2026, 1, 12)},
+                    TWeekCase{"FirstFullWeekAfter", std::nullopt, QDate(2027, 6, 1), QDate(2026, 1, 12)}),
+    [](const testing::TestParamInfo<TWeekCase>& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace varnak::test
