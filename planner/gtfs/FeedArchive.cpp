@@ -49,24 +49,24 @@ TFeedArchive::TFeedArchive(const QString& Path, std::uint64_t EntryLimit) : FPat
     FEntries[File.fileName()] = TEntry{-1, static_cast<std::uint64_t>(File.size())};
 }
 
-TFeedArchive::~TFeedArchive() {
-  if (FZip != nullptr) zip_discard(FZip);
-}
+TFeedArchive::~TFeedArchive() = default;
+
+void TFeedArchive::TZipClose::operator()(zip* Archive) const noexcept { zip_discard(Archive); }
 
 void TFeedArchive::OpenZip(const QString& Path) {
   int Code = 0;
-  FZip = zip_open(QFile::encodeName(Path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &Code);
-  if (FZip == nullptr) {
+  FZip.reset(zip_open(QFile::encodeName(Path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &Code));
+  if (!FZip) {
     const QString Problem = Code == ZIP_ER_NOZIP ? QString("not a zip archive") : ZipErrorText(Code);
     RaiseFeedError(Path, 0, Problem);
   }
   // Folder of the archive -> its files.
   std::map<QString, std::map<QString, TEntry>> Folders;
-  const zip_int64_t Count = zip_get_num_entries(FZip, 0);
+  const zip_int64_t Count = zip_get_num_entries(FZip.get(), 0);
   for (zip_int64_t Index = 0; Index < Count; ++Index) {
     zip_stat_t Stat;
     zip_stat_init(&Stat);
-    if (zip_stat_index(FZip, static_cast<zip_uint64_t>(Index), ZIP_FL_ENC_GUESS, &Stat) != 0) continue;
+    if (zip_stat_index(FZip.get(), static_cast<zip_uint64_t>(Index), ZIP_FL_ENC_GUESS, &Stat) != 0) continue;
     const QString Name = QString::fromUtf8(Stat.name);
     if (Ignored(Name) || !Name.endsWith(".txt")) continue;
     const qsizetype Slash = Name.lastIndexOf('/');
@@ -91,7 +91,7 @@ void TFeedArchive::Read(const QString& Name, const TChunkSink& Sink) const {
   const auto Found = FEntries.find(Name);
   if (Found == FEntries.end()) RaiseFeedError(Name, 0, "the feed has no such file");
   if (Found->second.Size > FEntryLimit) RaiseFeedError(Name, 0, LimitText(Found->second.Size, FEntryLimit));
-  if (FZip != nullptr)
+  if (FZip)
     ReadZipEntry(Name, Found->second, Sink);
   else
     ReadFolderFile(Name, Sink);
@@ -99,8 +99,8 @@ void TFeedArchive::Read(const QString& Name, const TChunkSink& Sink) const {
 
 void TFeedArchive::ReadZipEntry(const QString& Name, const TEntry& Entry, const TChunkSink& Sink) const {
   const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> File(
-      zip_fopen_index(FZip, static_cast<zip_uint64_t>(Entry.Index), 0), zip_fclose);
-  if (!File) RaiseFeedError(Name, 0, "cannot be read (" + QString::fromUtf8(zip_strerror(FZip)) + ")");
+      zip_fopen_index(FZip.get(), static_cast<zip_uint64_t>(Entry.Index), 0), zip_fclose);
+  if (!File) RaiseFeedError(Name, 0, "cannot be read (" + QString::fromUtf8(zip_strerror(FZip.get())) + ")");
   std::vector<char> Buffer(ChunkBytes);
   std::uint64_t Total = 0;
   for (;;) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 
 struct zip;
@@ -55,7 +56,10 @@ private:
 
   QString FPath;
   std::uint64_t FEntryLimit;
-  zip* FZip = nullptr;
+  struct TZipClose {
+    void operator()(zip* Archive) const noexcept;
+  };
+  std::unique_ptr<zip, TZipClose> FZip;
   std::map<QString, TEntry> FEntries;
 };
 
