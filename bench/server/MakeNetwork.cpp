@@ -1,15 +1,17 @@
-// Writes the benchmark network (10,000 towns, 2,000 routes in both
+// Writes a generated network as a timetable database in a new folder, for
+// the query server's load runs and for timing whole commands on it:
+//
+//   server-make-network DIR [TOWNS ROUTE_PAIRS TOWNS_PER_ROUTE RUNS_PER_ROUTE SEED]
+//
+// Without a shape, the benchmark network (10,000 towns, 2,000 routes in both
 // directions of 15 towns, 100 runs each: 6 million stop times; the shape of
-// ConnectionQuery_bench) as a timetable database in a new folder, for the
-// query server's load runs:
-//
-//   server-make-network DIR
-//
-// The database is written beside DIR and moved there when complete.
+// ConnectionQuery_bench). The database is written beside DIR and moved
+// there when complete.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 
 #include "planner/data/DataMod.h"
 #include "planner/data/NetworkGenerator.h"
@@ -25,9 +27,25 @@ public:
 
 int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
-  if (argc != 2 || QFileInfo::exists(argv[1])) {
-    std::fprintf(stderr, "usage: server-make-network DIR (a folder that does not exist yet)\n");
+  if ((argc != 2 && argc != 7) || QFileInfo::exists(argv[1])) {
+    std::fprintf(stderr,
+                 "usage: server-make-network DIR [TOWNS ROUTE_PAIRS TOWNS_PER_ROUTE RUNS_PER_ROUTE SEED]"
+                 " (DIR a folder that does not exist yet)\n");
     return 2;
+  }
+  varnak::TNetworkShape Shape{.Towns = 10000,
+                              .RoutePairs = 2000,
+                              .TownsPerRoute = 15,
+                              .RunsPerRoute = 100,
+                              .Seed = 2024,
+                              .EveryDayChance = 0.4,
+                              .SkipChance = 0.05};
+  if (argc == 7) {
+    Shape.Towns = std::atoi(argv[2]);
+    Shape.RoutePairs = std::atoi(argv[3]);
+    Shape.TownsPerRoute = std::atoi(argv[4]);
+    Shape.RunsPerRoute = std::atoi(argv[5]);
+    Shape.Seed = static_cast<std::uint32_t>(std::strtoul(argv[6], nullptr, 10));
   }
   const QString Dir = QDir(argv[1]).absolutePath(), Partial = Dir + ".partial";
   try {
@@ -38,13 +56,7 @@ int main(int argc, char** argv) {
       varnak::TRoutesDataModule Module(QString(), Questions, varnak::TSettingsWrite::Never);
       Module.SetDatabaseDir(Partial);
       Module.CreateDatabase();
-      varnak::GenerateNetwork(Module.Database(), {.Towns = 10000,
-                                                  .RoutePairs = 2000,
-                                                  .TownsPerRoute = 15,
-                                                  .RunsPerRoute = 100,
-                                                  .Seed = 2024,
-                                                  .EveryDayChance = 0.4,
-                                                  .SkipChance = 0.05});
+      varnak::GenerateNetwork(Module.Database(), Shape);
     }
     if (!QDir().rename(Partial, Dir)) throw varnak::Exception("Cannot move " + Partial.toStdString());
   } catch (const varnak::Exception& Error) {

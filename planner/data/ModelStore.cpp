@@ -7,6 +7,7 @@
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/ModelBuilder.h"
+#include "planner/data/ModelCache.h"
 
 namespace varnak {
 
@@ -33,7 +34,7 @@ TModelStore::TStamp TModelStore::ReadStamp(QSqlDatabase& Connection) {
   return {sqlite3_column_int64(Raw, 0), sqlite3_column_int64(Raw, 1), sqlite3_column_int64(Raw, 2)};
 }
 
-TModelPointer TModelStore::Current(QSqlDatabase& Connection) {
+TModelPointer TModelStore::Current(QSqlDatabase& Connection, TModelSourcing Sourcing) {
   const TStamp Stamp = ReadStamp(Connection);
   const QString Name = Connection.connectionName();
   {
@@ -44,7 +45,8 @@ TModelPointer TModelStore::Current(QSqlDatabase& Connection) {
     if (FModel && Seen != FSeen.end() && Seen->second == Stamp) return FModel;
   }
   const std::lock_guard Building(FBuildMutex);
-  TModelPointer Built = BuildTimetableModel(Connection);
+  TModelPointer Built = Sourcing == TModelSourcing::CacheFile ? CachedTimetableModel(Connection, FDatabaseFile).Model
+                                                               : BuildTimetableModel(Connection);
   // A change made while building moves the stamp past the one kept: it is
   // seen at the next request.
   const std::lock_guard Lock(FMutex);

@@ -25,6 +25,12 @@
 
 namespace varnak {
 
+// Where a store takes a new version from: the database, or the model cache
+// beside it (ModelCache.h), which a program that opens the database only to
+// ask questions maps instead of building the model; the cache is written
+// whenever the model has to be built.
+enum class TModelSourcing { Database, CacheFile };
+
 class TModelStore {
 public:
   // The store of DatabaseFile (the path as given), one per file for the
@@ -34,11 +40,12 @@ public:
 
   // The current model as Connection sees the database: the version held
   // when no change was seen through Connection since it was built or last
-  // handed to it, otherwise a new version built through Connection that
-  // replaces it for every later caller. REQUIRES: Connection is open on this
-  // store's file and belongs to the calling thread. Raises EDatabaseError
-  // when the database cannot be read; the version held stays then.
-  TModelPointer Current(QSqlDatabase& Connection);
+  // handed to it, otherwise a new version taken by Sourcing (built through
+  // Connection, or from the cache) that replaces it for every later caller.
+  // REQUIRES: Connection is open on this store's file and belongs to the
+  // calling thread. Raises EDatabaseError when the database cannot be read;
+  // the version held stays then.
+  TModelPointer Current(QSqlDatabase& Connection, TModelSourcing Sourcing = TModelSourcing::Database);
   // The version held, unchecked; null before the first Current.
   TModelPointer Held() const;
   // Forgets the version held: the next Current of any connection builds.

@@ -1,0 +1,368 @@
+#include "planner/data/ModelCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "planner/data/ModelBuilder.h"
+
+namespace varnak {
+
+namespace {
+
+constexpr char Magic[8] = {'V', 'A', 'R', 'N', 'A', 'K', 'M', 'D'};
+constexpr std::uint32_t ByteOrderMark = 0x01020304;
+constexpr std::uint64_t ArrayAlignment = 64;
+
+// The fixed part of the file (see ModelCache.h), exactly as it is stored.
+struct TCacheHeader {
+  char Magic[8];
+  std::uint64_t HeaderChecksum;
+  std::uint64_t PayloadChecksum;
+  std::uint32_t Version;
+  std::uint32_t ByteOrder;
+  std::uint64_t Layout;
+  std::uint64_t FileBytes;
+  std::uint64_t PayloadOffset;
+  std::uint32_t ArrayCount;
+  std::uint32_t Zero;
+  std::uint64_t StopTimes;
+  std::uint64_t Device;
+  std::uint64_t Inode;
+  std::uint64_t DatabaseBytes;
+  std::int64_t Modified;
+  std::uint32_t ChangeCounter;
+  std::uint32_t SchemaCookie;
+  std::uint64_t LogBytes;
+  std::int64_t LogModified;
+  std::uint8_t LogHeader[32];
+};
+static_assert(sizeof(TCacheHeader) == 160 && offsetof(TCacheHeader, Version) == 24 &&
+              offsetof(TCacheHeader, StopTimes) == 64 && offsetof(TCacheHeader, LogHeader) == 128);
+static_assert(std::is_trivially_copyable_v<TCacheHeader>);
+constexpr std::size_t ChecksummedFrom = offsetof(TCacheHeader, PayloadChecksum);
+
+struct TCacheArray {
+  std::uint64_t Offset;
+  std::uint64_t Count;
+};
+static_assert(sizeof(TCacheArray) == 16);
+
+// A checksum of 64-bit words in four independent lanes, so that it runs
+// at the speed of memory. Each step of a lane is a bijection of the lane
+// and of the word, and the lanes are mixed by bijections before they are
+// joined, so that a change of any one word always changes the sum.
+class TChecksum {
+public:
+  void Add(std::span<const std::uint8_t> Bytes) noexcept {
+    FLength += Bytes.size();
+    if (FBuffered > 0) {
+      const std::size_t Taken = std::min(Bytes.size(), BlockBytes - FBuffered);
+      std::memcpy(FBuffer + FBuffered, Bytes.data(), Taken);
+      FBuffered += Taken;
+      Bytes = Bytes.subspan(Taken);
+      if (FBuffered < BlockBytes) return;
+      Block(FBuffer);
+      FBuffered = 0;
+    }
+    for (; Bytes.size() >= BlockBytes; Bytes = Bytes.subspan(BlockBytes)) Block(Bytes.data());
+    std::memcpy(FBuffer, Bytes.data(), Bytes.size());
+    FBuffered = Bytes.size();
+  }
+  std::uint64_t Value() const noexcept {
+    TChecksum Last = *this;
+    if (Last.FBuffered > 0) {
+      std::memset(Last.FBuffer + Last.FBuffered, 0, BlockBytes - Last.FBuffered);
+      Last.Block(Last.FBuffer);
+    }
+    std::uint64_t Sum = Mix(Last.FLength);
+    for (int Lane = 0; Lane < Lanes; ++Lane) Sum ^= std::rotl(Mix(Last.FLane[Lane]), 16 * Lane + 1);
+    return Sum;
+  }
+
+private:
+  static constexpr int Lanes = 4;
+  static constexpr std::size_t BlockBytes = Lanes * sizeof(std::uint64_t);
+  static constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15;
+
+  void Block(const std::uint8_t* Bytes) noexcept {
+    for (int Lane = 0; Lane < Lanes; ++Lane) {
+      std::uint64_t Word;
+      std::memcpy(&Word, Bytes + Lane * sizeof Word, sizeof Word);
+      FLane[Lane] = std::rotl((FLane[Lane] ^ Word) * Multiplier, 31);
+    }
+  }
+  // A bijection that spreads every bit over the word.
+  static std::uint64_t Mix(std::uint64_t Value) noexcept {
+    Value ^= Value >> 33;
+    Value *= 0xFF51AFD7ED558CCD;
+    Value ^= Value >> 33;
+    Value *= 0xC4CEB9FE1A85EC53;
+    return Value ^ (Value >> 33);
+  }
+
+  std::uint64_t FLane[Lanes] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0, 0x082EFA98EC4E6C89};
+  std::uint8_t FBuffer[BlockBytes] = {};
+  std::size_t FBuffered = 0;
+  std::uint64_t FLength = 0;
+};
+
+template <class T>
+std::span<const std::uint8_t> BytesOf(const T& Value) {
+  return {reinterpret_cast<const std::uint8_t*>(&Value), sizeof Value};
+}
+
+std::uint64_t RoundUp(std::uint64_t Offset) { return (Offset + ArrayAlignment - 1) / ArrayAlignment * ArrayAlignment; }
+
+template <class TArray>
+using TElement = typename std::remove_cvref_t<TArray>::value_type;
+
+std::uint32_t ArrayCount() {
+  std::uint32_t Count = 0;
+  TModelView View;
+  TModelView::ForEachArray(View, [&](const char*, const auto&) { ++Count; });
+  return Count;
+}
+
+// The arrays' names, element sizes and alignments.
+std::uint64_t LayoutChecksum() {
+  TChecksum Sum;
+  TModelView View;
+  TModelView::ForEachArray(View, [&](const char* Name, const auto& Array) {
+    using T = TElement<decltype(Array)>;
+    static_assert(std::is_trivially_copyable_v<T>);
+    const std::uint32_t Shape[2] = {sizeof(T), alignof(T)};
+    Sum.Add({reinterpret_cast<const std::uint8_t*>(Name), std::strlen(Name) + 1});
+    Sum.Add(BytesOf(Shape));
+  });
+  return Sum.Value();
+}
+
+std::uint64_t PayloadOffset(std::uint32_t Arrays) { return RoundUp(sizeof(TCacheHeader) + Arrays * sizeof(TCacheArray)); }
+
+void StoreStamp(const TDatabaseStamp& Stamp, TCacheHeader& Header) {
+  Header.Device = Stamp.Device;
+  Header.Inode = Stamp.Inode;
+  Header.DatabaseBytes = Stamp.Bytes;
+  Header.Modified = Stamp.ModifiedNanoseconds;
+  Header.ChangeCounter = Stamp.ChangeCounter;
+  Header.SchemaCookie = Stamp.SchemaCookie;
+  Header.LogBytes = Stamp.LogBytes;
+  Header.LogModified = Stamp.LogModifiedNanoseconds;
+  std::memcpy(Header.LogHeader, Stamp.LogHeader.data(), sizeof Header.LogHeader);
+}
+
+TDatabaseStamp StampOf(const TCacheHeader& Header) {
+  TDatabaseStamp Stamp;
+  Stamp.Device = Header.Device;
+  Stamp.Inode = Header.Inode;
+  Stamp.Bytes = Header.DatabaseBytes;
+  Stamp.ModifiedNanoseconds = Header.Modified;
+  Stamp.ChangeCounter = Header.ChangeCounter;
+  Stamp.SchemaCookie = Header.SchemaCookie;
+  Stamp.LogBytes = Header.LogBytes;
+  Stamp.LogModifiedNanoseconds = Header.LogModified;
+  std::memcpy(Stamp.LogHeader.data(), Header.LogHeader, sizeof Header.LogHeader);
+  return Stamp;
+}
+
+// The file as it will be written: header, array table, and where each
+// array's bytes are.
+struct TLayout {
+  TCacheHeader Header{};
+  std::vector<TCacheArray> Arrays;
+  std::vector<std::span<const std::uint8_t>> Bytes;
+};
+
+TLayout LayOut(const TTimetableModel& Model, const TDatabaseStamp& Stamp) {
+  TLayout Layout;
+  TCacheHeader& Header = Layout.Header;
+  std::memcpy(Header.Magic, Magic, sizeof Magic);
+  Header.Version = ModelCacheVersion;
+  Header.ByteOrder = ByteOrderMark;
+  Header.Layout = LayoutChecksum();
+  Header.ArrayCount = ArrayCount();
+  Header.PayloadOffset = PayloadOffset(Header.ArrayCount);
+  Header.StopTimes = Model.StopTimes();
+  StoreStamp(Stamp, Header);
+  std::uint64_t End = Header.PayloadOffset;
+  TModelView::ForEachArray(Model.Arrays(), [&](const char*, const auto& Array) {
+    const std::uint64_t Offset = RoundUp(End);
+    Layout.Arrays.push_back({Offset, Array.size()});
+    Layout.Bytes.push_back(std::span(reinterpret_cast<const std::uint8_t*>(Array.data()), Array.size_bytes()));
+    End = Offset + Array.size_bytes();
+  });
+  Header.FileBytes = End;
+  return Layout;
+}
+
+const std::uint8_t Zeros[ArrayAlignment] = {};
+
+// Calls Part for every byte range of the payload, in file order.
+template <class TPart>
+void ForEachPayloadPart(const TLayout& Layout, TPart&& Part) {
+  std::uint64_t At = Layout.Header.PayloadOffset;
+  for (std::size_t Index = 0; Index < Layout.Arrays.size(); ++Index) {
+    Part(std::span(Zeros, Layout.Arrays[Index].Offset - At));
+    Part(Layout.Bytes[Index]);
+    At = Layout.Arrays[Index].Offset + Layout.Bytes[Index].size();
+  }
+}
+
+// The bytes before the first array: the header, the array table and zeros.
+std::vector<std::uint8_t> HeaderBytes(const TLayout& Layout) {
+  std::vector<std::uint8_t> Bytes(Layout.Header.PayloadOffset, 0);
+  std::memcpy(Bytes.data(), &Layout.Header, sizeof Layout.Header);
+  std::memcpy(Bytes.data() + sizeof Layout.Header, Layout.Arrays.data(), Layout.Arrays.size() * sizeof(TCacheArray));
+  return Bytes;
+}
+
+std::uint64_t Checksum(std::span<const std::uint8_t> Bytes) {
+  TChecksum Sum;
+  Sum.Add(Bytes);
+  return Sum.Value();
+}
+
+[[noreturn]] void RaiseCacheError(const QString& FileName, const QString& Reason) {
+  throw EModelCacheError(("The model cache " + FileName + " cannot be written (" + Reason + ")").toStdString());
+}
+
+void Write(QSaveFile& File, std::span<const std::uint8_t> Bytes) {
+  if (Bytes.empty()) return;
+  if (File.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<qint64>(Bytes.size())) !=
+      static_cast<qint64>(Bytes.size()))
+    RaiseCacheError(File.fileName(), File.errorString());
+}
+
+// The mapped file behind a model read from the cache.
+struct TMappedCache {
+  QFile File;
+  const std::uint8_t* Bytes = nullptr;
+  std::uint64_t Size = 0;
+};
+
+// Why Header does not describe a whole file of Size bytes of this format,
+// or an empty text.
+QString FormatProblem(const TCacheHeader& Header, std::uint64_t Size) {
+  if (std::memcmp(Header.Magic, Magic, sizeof Magic) != 0) return "not a model cache";
+  if (Header.ByteOrder != ByteOrderMark) return "written with another byte order";
+  if (Header.Version != ModelCacheVersion) return QString("format version %1, not %2").arg(Header.Version).arg(ModelCacheVersion);
+  if (Header.Layout != LayoutChecksum() || Header.ArrayCount != ArrayCount() || Header.Zero != 0)
+    return "written for another layout of the model";
+  if (Header.PayloadOffset != PayloadOffset(Header.ArrayCount) || Header.PayloadOffset > Size ||
+      Header.FileBytes != Size)
+    return QString("%1 bytes where the header says %2").arg(Size).arg(Header.FileBytes);
+  return {};
+}
+
+// Binds View's arrays to the mapped bytes; why they do not fit, or an
+// empty text.
+QString BindArrays(const TMappedCache& Cache, std::span<const TCacheArray> Arrays, TModelView& View) {
+  QString Problem;
+  std::size_t Index = 0;
+  TModelView::ForEachArray(View, [&](const char* Name, auto& Array) {
+    using T = TElement<decltype(Array)>;
+    const TCacheArray& Entry = Arrays[Index++];
+    if (!Problem.isEmpty()) return;
+    const std::uint64_t Room = Entry.Offset <= Cache.Size ? Cache.Size - Entry.Offset : 0;
+    if (Entry.Offset % ArrayAlignment != 0 || Entry.Offset < PayloadOffset(ArrayCount()) || Entry.Offset > Cache.Size ||
+        Entry.Count > Room / sizeof(T)) {
+      Problem = QString("the array %1 lies outside the file").arg(Name);
+      return;
+    }
+    Array = std::span(reinterpret_cast<const T*>(Cache.Bytes + Entry.Offset), Entry.Count);
+  });
+  return Problem;
+}
+
+TModelPointer Miss(QString* Why, const QString& Reason) {
+  if (Why != nullptr) *Why = Reason;
+  return nullptr;
+}
+
+}  // namespace
+
+void WriteModelCache(const QString& FileName, const TTimetableModel& Model, const TDatabaseStamp& Stamp) {
+  TLayout Layout = LayOut(Model, Stamp);
+  TChecksum Payload;
+  ForEachPayloadPart(Layout, [&](std::span<const std::uint8_t> Bytes) { Payload.Add(Bytes); });
+  Layout.Header.PayloadChecksum = Payload.Value();
+  std::vector<std::uint8_t> Header = HeaderBytes(Layout);
+  const std::uint64_t HeaderSum = Checksum(std::span(Header).subspan(ChecksummedFrom));
+  std::memcpy(Header.data() + offsetof(TCacheHeader, HeaderChecksum), &HeaderSum, sizeof HeaderSum);
+  QSaveFile File(FileName);
+  // Unbuffered, so that every failed write is seen: a buffered one that
+  // fails when the file is closed is not, and would be renamed in place.
+  if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) RaiseCacheError(FileName, File.errorString());
+  try {
+    Write(File, Header);
+    ForEachPayloadPart(Layout, [&](std::span<const std::uint8_t> Bytes) { Write(File, Bytes); });
+  } catch (...) {
+    File.cancelWriting();
+    throw;
+  }
+  // Flushes, syncs and renames; on failure the new file is removed.
+  if (!File.commit()) RaiseCacheError(FileName, File.errorString());
+}
+
+TModelPointer ReadModelCache(const QString& FileName, const TDatabaseStamp& Stamp, QString* Why) {
+  auto Cache = std::make_shared<TMappedCache>();
+  Cache->File.setFileName(FileName);
+  if (!Cache->File.open(QIODevice::ReadOnly)) return Miss(Why, "no cache: " + Cache->File.errorString());
+  Cache->Size = static_cast<std::uint64_t>(Cache->File.size());
+  if (Cache->Size < sizeof(TCacheHeader)) return Miss(Why, QString("cut off at %1 bytes").arg(Cache->Size));
+  Cache->Bytes = Cache->File.map(0, Cache->File.size());
+  if (Cache->Bytes == nullptr) return Miss(Why, "cannot be mapped: " + Cache->File.errorString());
+  if (reinterpret_cast<std::uintptr_t>(Cache->Bytes) % ArrayAlignment != 0) return Miss(Why, "mapped unaligned");
+  TCacheHeader Header;
+  std::memcpy(&Header, Cache->Bytes, sizeof Header);
+  if (const QString Problem = FormatProblem(Header, Cache->Size); !Problem.isEmpty()) return Miss(Why, Problem);
+  const std::span Arrays(reinterpret_cast<const TCacheArray*>(Cache->Bytes + sizeof Header), Header.ArrayCount);
+  if (Checksum(std::span(Cache->Bytes + ChecksummedFrom, Header.PayloadOffset - ChecksummedFrom)) !=
+      Header.HeaderChecksum)
+    return Miss(Why, "the header is damaged");
+  if (!(StampOf(Header) == Stamp)) return Miss(Why, "written for another database or another state of it");
+  TModelView View;
+  if (const QString Problem = BindArrays(*Cache, Arrays, View); !Problem.isEmpty()) return Miss(Why, Problem);
+  View.StopTimes = Header.StopTimes;
+  if (Checksum(std::span(Cache->Bytes + Header.PayloadOffset, Cache->Size - Header.PayloadOffset)) !=
+      Header.PayloadChecksum) return Miss(Why, "the arrays are damaged");
+  try {
+    return std::make_shared<const TTimetableModel>(View, Cache);
+  } catch (const EModelDamaged& Error) {
+    return Miss(Why, QString::fromStdString(Error.what()));
+  }
+}
+
+TCachedModel CachedTimetableModel(QSqlDatabase& Database, const QString& DatabaseFile) {
+  const QString CacheFile = QFileInfo(DatabaseFile).dir().filePath(ModelCacheFileName);
+  const TDatabaseStamp Before = ReadDatabaseStamp(DatabaseFile);
+  TCachedModel Result{nullptr, TModelSource::Cache, {}, {}};
+  Result.Model = ReadModelCache(CacheFile, Before, &Result.Miss);
+  if (Result.Model) return Result;
+  Result.Model = BuildTimetableModel(Database);
+  Result.Source = TModelSource::BuiltOnly;
+  // A change committed meanwhile may or may not be in the model: it is
+  // not written then, and the next reader builds again.
+  if (!(ReadDatabaseStamp(DatabaseFile) == Before)) {
+    Result.WriteProblem = "the database changed while it was read";
+    return Result;
+  }
+  try {
+    WriteModelCache(CacheFile, *Result.Model, Before);
+    Result.Source = TModelSource::BuiltAndCached;
+  } catch (const EModelCacheError& Error) {
+    Result.WriteProblem = QString::fromStdString(Error.what());
+  }
+  return Result;
+}
+
+}  // namespace varnak
