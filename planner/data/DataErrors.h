@@ -14,6 +14,10 @@ using quillet::Exception;
 
 // The database file, a statement or a stored value could not be used.
 QUILLET_EXCEPTION(EDatabaseError, Exception)
+// The database file is damaged: SQLite found pages or records that do not
+// hold together. It is never the fault of one table, so a reader that can
+// leave out a table it cannot read does not leave out this.
+QUILLET_EXCEPTION(EDatabaseDamaged, EDatabaseError)
 // The settings file could not be read or written.
 QUILLET_EXCEPTION(ESettingsError, Exception)
 

@@ -38,8 +38,16 @@ std::string_view ColumnText(sqlite3_stmt* Statement, int Column) {
   return std::string_view(Text, static_cast<std::size_t>(sqlite3_column_bytes(Statement, Column)));
 }
 
+// Raises EDatabaseDamaged naming the file when SQLite found it damaged,
+// EDatabaseError otherwise.
 [[noreturn]] void RaiseReading(sqlite3* Handle, const QString& What) {
-  RaiseDatabaseError(What + ": " + QString::fromUtf8(sqlite3_errmsg(Handle)));
+  const QString Engine = QString::fromUtf8(sqlite3_errmsg(Handle));
+  const int Code = sqlite3_errcode(Handle) & 0xff;
+  if (Code == SQLITE_CORRUPT || Code == SQLITE_NOTADB)
+    throw EDatabaseDamaged(("The database file " + QString::fromUtf8(sqlite3_db_filename(Handle, "main")) +
+                            " is damaged (" + Engine + "). " + What)
+                               .toStdString());
+  RaiseDatabaseError(What + ": " + Engine);
 }
 
 // A read transaction for the whole build, unless the connection is inside
@@ -138,6 +146,8 @@ private:
     bool Readable = true;
     try {
       ReadRuns(Route);
+    } catch (const EDatabaseDamaged&) {
+      throw;
     } catch (const EDatabaseError&) {
       Readable = false;
     }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "planner/data/DataErrors.h"
+#include "planner/data/ModelBuilder.h"
 #include "planner/data/SqlName.h"
 #include "planner/data/Transaction.h"
 #include "tests/planner/data/DataModFixture.h"
@@ -349,6 +350,16 @@ TEST_F(UnusableFile, DamagedRoutePagesFailTheirRead) {
     FAIL() << "no error for a damaged route table";
   } catch (const EDatabaseError& Error) {
     EXPECT_NE(std::string(Error.what()).find("malformed"), std::string::npos) << Error.what();
+  }
+  // The model is not built without the route, as for a route whose table
+  // is missing: the file is reported.
+  try {
+    BuildTimetableModel(Module->Database());
+    FAIL() << "no error for a damaged route table";
+  } catch (const EDatabaseDamaged& Error) {
+    EXPECT_NE(std::string(Error.what()).find("The database file " + DatabaseFile().toStdString() + " is damaged"),
+              std::string::npos)
+        << Error.what();
   }
   EXPECT_EQ(ReadAll(DatabaseFile()), Before);
 }
