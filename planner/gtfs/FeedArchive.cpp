@@ -45,7 +45,7 @@ TFeedArchive::TFeedArchive(const QString& Path, std::uint64_t EntryLimit) : FPat
     OpenZip(Path);
     return;
   }
-  for (const QFileInfo& File : QDir(Path).entryInfoList({"*.txt"}, QDir::Files))
+  for (const QFileInfo& File : QDir(Path).entryInfoList({"*.txt"}, QDir::Files | QDir::System))
     FEntries[File.fileName()] = TEntry{-1, static_cast<std::uint64_t>(File.size())};
 }
 

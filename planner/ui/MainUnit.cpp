@@ -3,13 +3,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QToolButton>
 
 #include "planner/ui/Application.h"
+#include "planner/data/DataMod.h"
 #include "planner/ui/EditRoute.h"
+#include "planner/ui/ImportFeed.h"
 #include "planner/ui/NewDatabase.h"
 #include "planner/ui/Program.h"
 #include "planner/ui/Search.h"
@@ -22,12 +25,19 @@ namespace {
 
 constexpr int SpeedButtonSize = 41;
 
+QString FeedFromFileDialog(QWidget* Parent) {
+  const QString File = QFileDialog::getOpenFileName(Parent, QStringLiteral("Import GTFS Feed"), QString(),
+                                                    QStringLiteral("GTFS feeds (*.zip *.txt);;All files (*)"));
+  // A .txt file stands for the folder of the feed's files.
+  return File.endsWith(".txt", Qt::CaseInsensitive) ? QFileInfo(File).absolutePath() : File;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(TProgram& Program)
     : QMainWindow(nullptr,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      FProgram(Program) {
+      ImportFeedDlg(new TImportFeedDlg(this)), ChooseFeed(FeedFromFileDialog), FProgram(Program) {
   setWindowTitle(QStringLiteral("Varnak"));
   CreateMenu();
   CreateSpeedButtons();
@@ -48,6 +58,8 @@ void TMainForm::CreateMenu() {
       AddEntry(FileMenuItem, QStringLiteral("Open &Database"), &TMainForm::OpenDatabaseMenuItemClick);
   FileMenuItem->addSeparator();
   NewRouteMenuItem = AddEntry(FileMenuItem, QStringLiteral("New &Route"), &TMainForm::NewRouteMenuItemClick);
+  ImportFeedMenuItem =
+      AddEntry(FileMenuItem, QStringLiteral("Import GTFS Feed…"), &TMainForm::ImportFeedMenuItemClick);
   EditRouteMenuItem =
       AddEntry(FileMenuItem, QStringLiteral("&Edit Route"), &TMainForm::EditRouteMenuItemClick);
   FileMenuItem->addSeparator();
@@ -93,6 +105,13 @@ void TMainForm::CreateSpeedButtons() {
 void TMainForm::NewDatabaseMenuItemClick() { ShowModeless(FProgram.NewDatabaseDlg.get()); }
 void TMainForm::OpenDatabaseMenuItemClick() { ShowModeless(FProgram.OpenDatabaseDlg.get()); }
 void TMainForm::NewRouteMenuItemClick() { ShowModeless(FProgram.NewRouteWizard.get()); }
+void TMainForm::ImportFeedMenuItemClick() {
+  const QString Feed = ChooseFeed(this);
+  if (Feed.isEmpty()) return;
+  ImportFeedDlg->Start(Feed, FProgram.RoutesDataModule->GetDatabaseDir(), [this] {
+    if (FProgram.SearchForm->isVisible()) FProgram.SearchForm->FormShow();
+  });
+}
 void TMainForm::EditRouteMenuItemClick() { ShowModeless(FProgram.PagesDlg.get()); }
 void TMainForm::FindRouteMenuItemClick() { ShowModeless(FProgram.SearchForm.get()); }
 

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QToolButton;
@@ -12,6 +13,7 @@ class QToolButton;
 namespace varnak {
 
 class TProgram;
+class TImportFeedDlg;
 
 class TMainForm : public QMainWindow {
 public:
@@ -23,6 +25,10 @@ public:
   void NewDatabaseMenuItemClick();
   void OpenDatabaseMenuItemClick();
   void NewRouteMenuItemClick();
+  // Asks for a GTFS feed (ChooseFeed) and imports it into the current
+  // database folder with ImportFeedDlg; a search window that is open then
+  // shows the new towns.
+  void ImportFeedMenuItemClick();
   void EditRouteMenuItemClick();
   void FindRouteMenuItemClick();
   void HelpMenuItemClick();
@@ -31,6 +37,7 @@ public:
   QAction* NewDatabaseMenuItem;
   QAction* OpenDatabaseMenuItem;
   QAction* NewRouteMenuItem;
+  QAction* ImportFeedMenuItem;
   QAction* EditRouteMenuItem;
   QAction* ExitMenuItem;
   QAction* FindRouteMenuItem;
@@ -42,6 +49,11 @@ public:
   QToolButton* EditRouteSpeedButton;
   QToolButton* SearchSpeedButton;
   QToolButton* ExitSpeedButton;
+  TImportFeedDlg* ImportFeedDlg;
+  // The feed to import: a .zip file, or a folder of .txt files (chosen by
+  // one of its files); empty when the user gives none. A file dialog unless
+  // replaced.
+  std::function<QString(QWidget* Parent)> ChooseFeed;
 
 protected:
   // Closing the main window, by any way, ends the message loop.

@@ -69,7 +69,7 @@ private slots:
     QCOMPARE(Menus.size(), 2);
     QCOMPARE(Menus[0]->text(), QString("&File"));
     QCOMPARE(Captions(Menus[0]->menu()), QStringList({"&New Database", "Open &Database", "-", "New &Route",
-                                                      "&Edit Route", "-", "E&xit"}));
+                                                      "Import GTFS Feed…", "&Edit Route", "-", "E&xit"}));
     QCOMPARE(Menus[1]->text(), QString("&Calculate"));
     QCOMPARE(Captions(Menus[1]->menu()), QStringList({"&Find Route", "&Help"}));
     struct TButton {
