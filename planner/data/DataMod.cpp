@@ -11,6 +11,7 @@
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
+#include "planner/data/RouteTableModel.h"
 #include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
 #include "planner/data/Transaction.h"
@@ -40,8 +41,8 @@ TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Qu
   FQueryURL = FSettings.ReadString(MainSection, URLKey, DefaultQueryURL);
   FDatabaseDir =
       ResolveDatabaseDir(FSettings.ReadString(MainSection, DatabaseKey, QDir::currentPath() + "/velmont"));
-  FRoutesTable = std::make_unique<QSqlTableModel>(nullptr, FDatabase);
-  FOtherWayTable = std::make_unique<QSqlTableModel>(nullptr, FDatabase);
+  FRoutesTable = std::make_unique<TRouteTableModel>(nullptr, FDatabase);
+  FOtherWayTable = std::make_unique<TRouteTableModel>(nullptr, FDatabase);
   for (QSqlTableModel* Table : {FRoutesTable.get(), FOtherWayTable.get()})
     Table->setEditStrategy(QSqlTableModel::OnRowChange);
   FRoutesQuery = std::make_unique<QSqlQueryModel>();
@@ -175,6 +176,7 @@ void TRoutesDataModule::CreateTable(const QString& Name, const QStringList& Town
     RaiseDatabaseError("The route name '" + Name + "' collides with the existing " + Kind + " '" + Existing +
                        "' (names are compared without regard to case)");
   const bool Recreate = Existing.isEmpty() || FQuestions.Confirm("Table Exists. Do you want to drop it?");
+  if (!Recreate) CheckKeptTable(Name, Towns);
   CloseTablesShowing(Name);
   TTransaction Transaction(Database(), "Creating route " + Name);
   if (!Existing.isEmpty() && Recreate)
@@ -183,6 +185,24 @@ void TRoutesDataModule::CreateTable(const QString& Name, const QStringList& Town
     ExecStatement(FDatabase, "Creating the table of route " + Name, RouteTableStatement(Name, Towns));
   ReplaceRouteRows(Name, Towns);
   Transaction.Commit();
+}
+
+void TRoutesDataModule::CheckKeptTable(const QString& Name, const QStringList& Towns) {
+  QSqlQuery Columns(Database());
+  Columns.prepare("SELECT name FROM pragma_table_info(?)");
+  Columns.addBindValue(Name);
+  if (!Columns.exec()) RaiseDatabaseError("Reading the columns of route " + Name, Columns.lastError());
+  QStringList Keys, Kept;
+  while (Columns.next()) {
+    const QString Column = Columns.value(0).toString();
+    Keys << SqlNameKey(Column);
+    if (!QStringList({"vehicle", "days", "notes"}).contains(Keys.back())) Kept << Column;
+  }
+  for (const QString& Town : Towns)
+    if (!Keys.contains(SqlNameKey(ColumnName(Town))))
+      RaiseDatabaseError("The table of route " + Name + " is kept, and so are its towns (" + Kept.join(", ") +
+                         "): it has no column for the town '" + Town +
+                         "'. Drop the table to give the route other towns.");
 }
 
 void TRoutesDataModule::DropTable(const QString& Name) {
@@ -221,18 +241,11 @@ void TRoutesDataModule::CloseTablesShowing(const QString& Name) {
 }
 
 void TRoutesDataModule::OpenTable(QSqlTableModel* Table, const QString& Route) {
-  const QString Quoted = QuoteIdentifier(Route);
-  // Qt's table model looks its columns up under the name with the outer
-  // quotes stripped and a full stop read as a schema separator, so it finds
-  // no table for such names.
-  for (const QChar Unusable : {'"', '.', '[', ']'})
-    if (Route.contains(Unusable))
-      RaiseDatabaseError("The timetable grid cannot show route '" + Route +
-                         "': its name holds the character " + Unusable);
+  QuoteIdentifier(Route);  // refuses an unusable name before anything changes
   Database();
   CloseTable(Table);
-  Table->setTable(Quoted);
-  if (Table->record().isEmpty() || !Table->select()) {
+  Table->setTable(Route);
+  if (!Table->select()) {
     const QSqlError Error = Table->lastError();
     CloseTable(Table);
     RaiseDatabaseError("Cannot open the timetable of route " + Route, Error);

@@ -110,7 +110,10 @@ public:
   // registers the towns in routestowns (route Name, town ColumnName(town),
   // inorder from 0), replacing any earlier rows of that route. When the table
   // exists, asks "Table Exists. Do you want to drop it?": Yes drops and
-  // recreates it, No keeps it and its runs. Raises EDatabaseError, before
+  // recreates it, No keeps it and its runs, and registers Towns only when the
+  // table has a column for each of them (otherwise it raises EDatabaseError
+  // saying that the table and its towns are kept; nothing changes), so that
+  // routestowns never names a column that the table lacks. Raises EDatabaseError, before
   // anything changes, for an empty or unquotable name, a name that collides
   // (without case, as SQLite compares names) with routestowns or with another
   // table, and towns whose columns collide with each other or with VEHICLE,
@@ -123,14 +126,14 @@ public:
 
   // Models -------------------------------------------------------------------
   // Timetable of the route being entered or edited, and of its opposite
-  // direction in the new-route wizard. Rows are stored when the current row
+  // direction in the new-route wizard (TRouteTableModel: rows addressed by
+  // their row id, every name quoted). Rows are stored when the current row
   // changes (OnRowChange).
   QSqlTableModel* RoutesTable() noexcept { return FRoutesTable.get(); }
   QSqlTableModel* OtherWayTable() noexcept { return FOtherWayTable.get(); }
   // Points Table (one of the two above) at route Route's timetable and reads
-  // it. Raises EDatabaseError naming the route when it has no table, when
-  // its name holds a character that Qt's table model cannot look up (" . [ ])
-  // or when the table cannot be read; Table is closed then.
+  // it. Raises EDatabaseError naming the route when it has no table or when
+  // the table cannot be read; Table is closed then.
   void OpenTable(QSqlTableModel* Table, const QString& Route);
   // Empties Table; its pending change is discarded.
   static void CloseTable(QSqlTableModel* Table);
@@ -221,6 +224,9 @@ private:
   // an empty text when there is none; Kind receives its type.
   QString FindSchemaObject(const QString& Name, QString* Kind = nullptr);
   void CloseTablesShowing(const QString& Name);
+  // Raises EDatabaseError, saying that route Name keeps its table and its
+  // towns, when the table lacks the column of a town of Towns.
+  void CheckKeptTable(const QString& Name, const QStringList& Towns);
   void ReplaceRouteRows(const QString& Name, const QStringList& Towns);
   void DeleteRouteRows(const QString& Name);
 

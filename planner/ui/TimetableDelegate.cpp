@@ -6,6 +6,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
+#include "planner/data/RouteTableModel.h"
 #include "planner/ui/MessageService.h"
 #include "planner/ui/TimetableCells.h"
 #include "platform/Exception.h"
@@ -16,6 +17,7 @@ namespace {
 
 // The column's field name; a caption set on the header does not change it.
 QString FieldNameOf(const QAbstractItemModel& Model, int Column) {
+  if (auto* Route = dynamic_cast<const TRouteTableModel*>(&Model)) return Route->FieldName(Column);
   if (auto* Sql = qobject_cast<const QSqlQueryModel*>(&Model)) return Sql->record().fieldName(Column);
   return Model.headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString();
 }

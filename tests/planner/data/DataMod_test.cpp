@@ -103,6 +103,31 @@ TEST_F(DataModule, CreateTableOnAnExistingTableAsks) {
   EXPECT_EQ(RouteRows("North"), (QStringList{"North|A|0", "North|B|1", "North|C|2"}));
 }
 
+// Keeping a table whose columns are other towns would register towns that it
+// has no column for, and every search would fail.
+TEST_F(DataModule, KeepingATableKeepsItsTownsUnlessItHasTheirColumns) {
+  Module->CreateDatabase();
+  Module->CreateTable("North", {"A", "B", "C"});
+  Exec("INSERT INTO North (VEHICLE, A, B, C) VALUES ('bus 1', '08:00:00', '08:30:00', '09:00:00')");
+  Questions.Answers = {false};
+  try {
+    Module->CreateTable("North", {"A", "D"});
+    ADD_FAILURE() << "other towns were taken";
+  } catch (const EDatabaseError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("has no column for the town 'D'"), std::string::npos) << Error.what();
+  }
+  EXPECT_EQ(RouteRows("North"), (QStringList{"North|A|0", "North|B|1", "North|C|2"}));
+  EXPECT_EQ(Rows("SELECT VEHICLE FROM North"), QStringList{"bus 1"});
+  Module->LoadGraph();
+  EXPECT_EQ(Module->GetConnectionList("A", "C", "07.00", ' ').Count(), 1);
+  // Towns that the table has columns for, in another order, are taken.
+  Questions.Answers = {false};
+  Module->CreateTable("North", {"c", "A"});
+  EXPECT_EQ(RouteRows("North"), (QStringList{"North|c|0", "North|A|1"}));
+  Module->LoadGraph();
+  EXPECT_EQ(Module->GetConnectionList("c", "A", "07.00", ' ').Count(), 1);
+}
+
 TEST_F(DataModule, CreateTableRefusesCollisionsBeforeAnythingChanges) {
   Module->CreateDatabase();
   Module->CreateTable("North", {"A", "B"});
@@ -236,21 +261,12 @@ TEST_F(DataModule, OpenTableShowsARouteAndStoresEdits) {
 
 TEST_F(DataModule, OpenTableWithUnusualNames) {
   Module->CreateDatabase();
-  const struct {
-    QString Name;
-    bool Shown;
-  } Cases[] = {{"a b", true},    {"a'b", true},   {"a.b", false},
-               {"\"q\"", false}, {"x\"y", false}, {"[z]", false}};
-  for (const auto& Case : Cases) {
-    Module->CreateTable(Case.Name, {"A"});
-    Exec("INSERT INTO " + QuoteIdentifier(Case.Name) + " (VEHICLE) VALUES ('v')");
-    if (!Case.Shown) {
-      EXPECT_THROW(Module->OpenTable(Module->RoutesTable(), Case.Name), EDatabaseError);
-      continue;
-    }
-    Module->OpenTable(Module->RoutesTable(), Case.Name);
-    EXPECT_EQ(Module->RoutesTable()->rowCount(), 1) << Case.Name.toStdString();
-    EXPECT_EQ(Module->RoutesTable()->columnCount(), 4) << Case.Name.toStdString();
+  for (const QString Name : {"a b", "a'b", "a.b", "\"q\"", "x\"y", "[z]", "rowid"}) {
+    Module->CreateTable(Name, {"A"});
+    Exec("INSERT INTO " + QuoteIdentifier(Name) + " (VEHICLE) VALUES ('v')");
+    Module->OpenTable(Module->RoutesTable(), Name);
+    EXPECT_EQ(Module->RoutesTable()->rowCount(), 1) << Name.toStdString();
+    EXPECT_EQ(Module->RoutesTable()->columnCount(), 4) << Name.toStdString();
   }
 }
 

@@ -139,6 +139,25 @@ private slots:
     QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), QStringList({"bus"}));
   }
 
+  // Route tables have no key: identical runs are told apart by their row id.
+  void AnEditOrADeleteTouchesOnlyTheRunShown() {
+    Exec("DELETE FROM North");
+    for (const char* Vehicle : {"bus 1", "bus 2", "bus 2", "bus 3", "bus 3"})
+      Exec(QString("INSERT INTO North VALUES ('%1', '08:00:00', '08:30:00', '', '')").arg(Vehicle));
+    Choose("North");
+    TypeIntoCell(*Editor->DBGrid, 1, 1, "7.45");
+    LeaveRow(*Editor->DBGrid, Qt::Key_Down);
+    QCOMPARE(Database->Rows("SELECT VEHICLE, A FROM North ORDER BY rowid"),
+             QStringList({"bus 1|08:00:00", "bus 2|07:45:00", "bus 2|08:00:00", "bus 3|08:00:00",
+                          "bus 3|08:00:00"}));
+    Editor->DBGrid->setCurrentIndex(Editor->DBGrid->model()->index(2, 0));
+    Messages->Answer(TModalResult::mrYes);
+    QTest::keyClick(Editor->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Messages->Texts(), QStringList({"Delete record?"}));
+    QCOMPARE(Database->Rows("SELECT VEHICLE, A FROM North ORDER BY rowid"),
+             QStringList({"bus 1|08:00:00", "bus 2|07:45:00", "bus 3|08:00:00", "bus 3|08:00:00"}));
+  }
+
   void DropRemovesTheRouteCompletely() {
     Choose("North");
     Messages->Answer(TModalResult::mrYes);

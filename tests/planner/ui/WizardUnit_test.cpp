@@ -22,7 +22,7 @@ void CountBeep() { ++Beeps; }
 
 QStringList Columns(const QSqlTableModel& Table) {
   QStringList Names;
-  for (int Column = 0; Column < Table.record().count(); ++Column) Names << Table.record().fieldName(Column);
+  for (int Column = 0; Column < Table.columnCount(); ++Column) Names << Table.record().fieldName(Column);
   return Names;
 }
 }  // namespace
@@ -292,6 +292,61 @@ private slots:
     QCOMPARE(Wizard->Towns(), QStringList());
     QCOMPARE(Wizard->TownsEdit->text() + Wizard->RouteNameEdit->text() + Wizard->OtherWayEdit->text(),
              QString());
+  }
+
+  void IdenticalRunsInTheGridStayApart() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    for (int Row = 0; Row < 3; ++Row) {
+      TypeIntoCell(*Wizard->RoutesDBGrid, Row, 0, "bus");
+      TypeIntoCell(*Wizard->RoutesDBGrid, Row, 1, "8.00");
+    }
+    LeaveRow(*Wizard->RoutesDBGrid, Qt::Key_Up);
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 1, "7.30");
+    LeaveRow(*Wizard->RoutesDBGrid, Qt::Key_Down);
+    QCOMPARE(Database->Rows("SELECT VEHICLE, A FROM North ORDER BY rowid"),
+             QStringList({"bus|07:30:00", "bus|08:00:00", "bus|08:00:00"}));
+  }
+
+  void UnusualTownNamesRoundTrip_data() {
+    QTest::addColumn<QString>("Town");
+    for (const QString& Town :
+         {QString("O\"Hara"), QString("[x]"), QString("\"q\""),
+          QString("(SELECT\tgroup_concat(name,'+')\tFROM\tsqlite_schema)\tAS\t[x]"), QString("O'Brien"),
+          QString("100%"), QString("semi;colon"), QString("x.y"), QString::fromUtf8("\xc3\xbc"), QString("a\tb")})
+      QTest::newRow(Town.toUtf8().constData()) << Town;
+  }
+  // Names typed or pasted into the town field, through both grids into the
+  // search.
+  void UnusualTownNamesRoundTrip() {
+    QFETCH(QString, Town);
+    for (const QString& Name : {Town, QString("Plain")}) {
+      Wizard->TownsEdit->setText(Name);
+      QTest::keyClick(Wizard->TownsEdit, Qt::Key_Return);
+    }
+    QCOMPARE(Wizard->Towns(), QStringList({Town, "Plain"}));
+    QTest::keyClicks(Wizard->RouteNameEdit, "North");
+    QTest::keyClicks(Wizard->OtherWayEdit, "South");
+    Click(Wizard->NextButton);
+    QCOMPARE(Wizard->RoutesDBGrid->model()->headerData(1, Qt::Horizontal).toString(), Town);
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 0, "bus");
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 1, "8.00");
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 2, "8.30");
+    Click(Wizard->NextButton);
+    TypeIntoCell(*Wizard->DBGrid, 0, 0, "back");
+    TypeIntoCell(*Wizard->DBGrid, 0, 1, "9.00");
+    TypeIntoCell(*Wizard->DBGrid, 0, 2, "9.30");
+    Click(Wizard->OKBtn);
+    QVERIFY(Messages->Shown.isEmpty());
+    QCOMPARE(Database->Rows("SELECT * FROM North"), QStringList({"bus|08:00:00|08:30:00|~|~"}));
+    QCOMPARE(Database->Rows("SELECT * FROM South"), QStringList({"back|09:00:00|09:30:00|~|~"}));
+    Database->Module->LoadGraph();
+    TEdgeList& Legs = Database->Module->GetConnectionList(Town, "Plain", "07.00", ' ');
+    QCOMPARE(Legs.Count(), 1);
+    QCOMPARE(static_cast<const TRouteEdge*>(Legs.GetEdge(0))->Departure, std::string("08.00"));
+    TEdgeList& Back = Database->Module->GetConnectionList("Plain", Town, "07.00", ' ');
+    QCOMPARE(Back.Count(), 1);
+    QCOMPARE(static_cast<const TRouteEdge*>(Back.GetEdge(0))->Departure, std::string("09.00"));
   }
 
   void FinishOnAnEmptyGridStoresNoRun() {
