@@ -21,6 +21,11 @@ QUILLET_EXCEPTION(EUnknownTown, Exception)
 // The towns of a database, in the order the search window lists them.
 using TTownList = std::vector<std::string>;
 
+struct TAnswer {
+  std::vector<TLegRow> Legs;
+  std::shared_ptr<const TTownList> Towns;
+};
+
 class TConnectionSearch {
 public:
   virtual ~TConnectionSearch() = default;
@@ -29,11 +34,12 @@ public:
   virtual std::shared_ptr<const TTownList> GetTowns() = 0;
   // The legs of the fastest connection from Departure at clock time Time
   // (HH.MM) on weekday Day (a letter or AnyDay) to Arrival, as the data
-  // module's GetConnectionList gives them; empty when there is none. Raises
-  // EUnknownTown naming a town the database does not hold, EDatabaseError
-  // when the database cannot be read. REQUIRES: ValidTime(Time).
-  virtual std::vector<TLegRow> GetConnectionList(const std::string& Departure, const std::string& Arrival,
-                                                 const std::string& Time, char Day) = 0;
+  // module's GetConnectionList gives them (empty when there is none), and
+  // the towns of the same version of the timetables. Raises EUnknownTown
+  // naming a town the database does not hold, EDatabaseError when the
+  // database cannot be read. REQUIRES: ValidTime(Time).
+  virtual TAnswer GetConnectionList(const std::string& Departure, const std::string& Arrival,
+                                    const std::string& Time, char Day) = 0;
 };
 
 }  // namespace varnak

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <atomic>
 #include <unordered_map>
 
+#include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/ModelStore.h"
 #include "planner/timetable/EarliestArrival.h"
@@ -13,31 +15,53 @@ namespace varnak {
 
 namespace {
 
-// A number never handed out before in this process.
-std::uint64_t NewKey() {
-  static std::atomic<std::uint64_t> Last{0};
-  return ++Last;
-}
-
-// A connection of the calling thread, removed with it.
-class TThreadConnection {
+// A connection named uniquely in the process, removed when it is destroyed.
+class TOwnConnection {
 public:
-  explicit TThreadConnection(const QString& DatabaseFile) : FName(QString("varnak-server-%1").arg(NewKey())) {
+  TOwnConnection() : FName(QString("varnak-server-%1").arg(++Count)) {
     FDatabase = QSqlDatabase::addDatabase("QSQLITE", FName);
-    OpenDatabaseFile(FDatabase, DatabaseFile);
   }
-  ~TThreadConnection() {
+  ~TOwnConnection() {
     FDatabase.close();
     FDatabase = QSqlDatabase();
     QSqlDatabase::removeDatabase(FName);
   }
-  TThreadConnection(const TThreadConnection&) = delete;
-  TThreadConnection& operator=(const TThreadConnection&) = delete;
+  TOwnConnection(const TOwnConnection&) = delete;
+  TOwnConnection& operator=(const TOwnConnection&) = delete;
   QSqlDatabase& Database() noexcept { return FDatabase; }
 
 private:
+  static inline std::atomic<int> Count{0};
   QString FName;
   QSqlDatabase FDatabase;
+};
+
+// A thread's own connection on one database file, through which it sees
+// whether another connection committed since it last looked.
+class TWatch {
+public:
+  explicit TWatch(const QString& DatabaseFile) : FDatabaseFile(DatabaseFile) {}
+  // PRAGMA data_version of the connection, opened first when needed.
+  // Raises EDatabaseError when the database cannot be read.
+  qlonglong DataVersion() {
+    if (!FConnection.Database().isOpen()) {
+      OpenDatabaseFile(FConnection.Database(), FDatabaseFile);
+      FQuery = QSqlQuery(FConnection.Database());
+      FQuery.prepare("PRAGMA data_version");
+    }
+    if (!FQuery.exec() || !FQuery.next())
+      RaiseDatabaseError("Reading the state of " + FDatabaseFile, FQuery.lastError());
+    const qlonglong Version = FQuery.value(0).toLongLong();
+    FQuery.finish();
+    return Version;
+  }
+  // The data version at the last check through the keeper; -1 before.
+  qlonglong Checked = -1;
+
+private:
+  QString FDatabaseFile;
+  TOwnConnection FConnection;
+  QSqlQuery FQuery;
 };
 
 // The calling thread's search state, for every model it searches.
@@ -46,41 +70,99 @@ TEarliestArrival& ThreadSearch() {
   return Search;
 }
 
+std::shared_ptr<const TTownList> TownsOf(const TTimetableModel& Model) {
+  auto Towns = std::make_shared<TTownList>();
+  Towns->reserve(Model.TownCount());
+  for (TTownNumber Town = 0; Town < Model.TownCount(); ++Town) Towns->emplace_back(Model.TownName(Town));
+  return Towns;
+}
+
+// A number never handed out before in this process.
+std::uint64_t NewKey() {
+  static std::atomic<std::uint64_t> Last{0};
+  return ++Last;
+}
+
 }  // namespace
 
 TModelSearch::TModelSearch(const QString& Folder)
-    : FDatabaseFile(QDir(Folder).filePath(DatabaseFileName)), FKey(NewKey()) {}
+    : FDatabaseFile(QDir(Folder).filePath(DatabaseFileName)), FKey(NewKey()), FKeeper([this] { Keep(); }) {}
 
-TModelPointer TModelSearch::CurrentModel() {
-  thread_local std::unordered_map<std::uint64_t, std::unique_ptr<TThreadConnection>> Connections;
-  std::unique_ptr<TThreadConnection>& Connection = Connections[FKey];
-  if (Connection == nullptr) Connection = std::make_unique<TThreadConnection>(FDatabaseFile);
-  return TModelStore::ForFile(FDatabaseFile).Current(Connection->Database());
-}
-
-std::shared_ptr<const TTownList> TModelSearch::GetTowns() {
-  const TModelPointer Model = CurrentModel();
-  const std::lock_guard Lock(FTownsMutex);
-  if (FTownsModel.lock() != Model) {
-    auto Towns = std::make_shared<TTownList>();
-    for (TTownNumber Town = 0; Town < Model->TownCount(); ++Town) Towns->emplace_back(Model->TownName(Town));
-    FTowns = std::move(Towns);
-    FTownsModel = Model;
+TModelSearch::~TModelSearch() {
+  {
+    const std::lock_guard Lock(FMutex);
+    FStopping = true;
   }
-  return FTowns;
+  FAsked.notify_one();
+  FKeeper.join();
 }
 
-std::vector<TLegRow> TModelSearch::GetConnectionList(const std::string& Departure, const std::string& Arrival,
-                                                     const std::string& Time, char Day) {
-  const TModelPointer Model = CurrentModel();
-  const std::optional<TTownNumber> From = Model->FindTown(Departure), To = Model->FindTown(Arrival);
+void TModelSearch::Keep() {
+  TOwnConnection Connection;
+  TModelStore& Store = TModelStore::ForFile(FDatabaseFile);
+  std::unique_lock Lock(FMutex);
+  for (;;) {
+    FAsked.wait(Lock, [this] { return FStopping || FAskedCount > FCheckedCount; });
+    if (FStopping) return;
+    const std::uint64_t Covered = FAskedCount;
+    const TModelPointer Held = FVersion.Model;
+    Lock.unlock();
+    TVersion Version;
+    std::exception_ptr Error;
+    try {
+      if (!Connection.Database().isOpen()) OpenDatabaseFile(Connection.Database(), FDatabaseFile);
+      Version.Model = Store.Current(Connection.Database());
+      if (Version.Model != Held) Version.Towns = TownsOf(*Version.Model);
+    } catch (...) {
+      Error = std::current_exception();
+    }
+    Lock.lock();
+    if (!Error && Version.Model != Held) FVersion = std::move(Version);
+    FError = Error;
+    FCheckedCount = Covered;
+    FChecked.notify_all();
+  }
+}
+
+TModelSearch::TVersion TModelSearch::Current() {
+  std::unique_lock Lock(FMutex);
+  const std::uint64_t Mine = ++FAskedCount;
+  FAsked.notify_one();
+  FChecked.wait(Lock, [this, Mine] { return FCheckedCount >= Mine; });
+  if (FError) std::rethrow_exception(FError);
+  return FVersion;
+}
+
+TModelSearch::TVersion TModelSearch::Fresh() {
+  thread_local std::unordered_map<std::uint64_t, std::unique_ptr<TWatch>> Watches;
+  std::unique_ptr<TWatch>& Watch = Watches[FKey];
+  if (Watch == nullptr) Watch = std::make_unique<TWatch>(FDatabaseFile);
+  const qlonglong DataVersion = Watch->DataVersion();
+  if (DataVersion == Watch->Checked) {
+    // No commit since the keeper's check that began after this thread's
+    // last look: the version held (or a newer one) is current.
+    const std::lock_guard Lock(FMutex);
+    return FVersion;
+  }
+  TVersion Version = Current();
+  Watch->Checked = DataVersion;
+  return Version;
+}
+
+std::shared_ptr<const TTownList> TModelSearch::GetTowns() { return Fresh().Towns; }
+
+TAnswer TModelSearch::GetConnectionList(const std::string& Departure, const std::string& Arrival,
+                                        const std::string& Time, char Day) {
+  const TVersion Version = Fresh();
+  const TTimetableModel& Model = *Version.Model;
+  const std::optional<TTownNumber> From = Model.FindTown(Departure), To = Model.FindTown(Arrival);
   for (const auto& [Town, Name] : {std::pair{From, &Departure}, std::pair{To, &Arrival}})
     if (!Town) throw EUnknownTown("The town '" + *Name + "' is not in the timetables");
-  std::vector<TLegRow> Rows;
-  for (const TModelLeg& Leg : ThreadSearch().Search(*Model, *From, *To, ClockMinutes(Time), Day))
-    Rows.push_back({std::string(Model->VehicleText(Leg.Vehicle)), std::string(Model->TownName(Leg.From)),
-                    ClockTime(Leg.Departure), std::string(Model->TownName(Leg.To)), ClockTime(Leg.Arrival)});
-  return Rows;
+  TAnswer Answer{{}, Version.Towns};
+  for (const TModelLeg& Leg : ThreadSearch().Search(Model, *From, *To, ClockMinutes(Time), Day))
+    Answer.Legs.push_back({std::string(Model.VehicleText(Leg.Vehicle)), std::string(Model.TownName(Leg.From)),
+                           ClockTime(Leg.Departure), std::string(Model.TownName(Leg.To)), ClockTime(Leg.Arrival)});
+  return Answer;
 }
 
 }  // namespace varnak

@@ -1,20 +1,33 @@
 #pragma once
 // The connection query of one database folder on the shared timetable
-// model: the model of the database file is built once per version of the
+// model. The model of the database file is built once per version of the
 // timetables (TModelStore) and read by every thread at once; each thread
-// brings its own search state (TEarliestArrival) and its own connection (a
-// Qt SQL connection belongs to the thread that opened it), through which
-// the store sees whether another program changed the timetables. A search
+// that searches brings its own search state (TEarliestArrival). A search
 // keeps the version it began with, so it never sees a model half-built or
 // replaced under it.
 //
-// Ownership: a thread's connection and search state live until that thread
-// ends (they are kept in the thread's own storage), so the threads that ask
-// must end before the program does.
+// Which version is current is asked of the store by one thread of this
+// object's own, the keeper, through the one connection it opened, so that
+// the store sees every change once and builds one new version for it,
+// however many threads search. Each searching thread has its own connection
+// too (a Qt SQL connection belongs to the thread that opened it), on which
+// it reads PRAGMA data_version before every answer: while no other
+// connection has committed since its last look, the version held is
+// current; otherwise it asks the keeper for a check that begins after the
+// request and waits for it (requests that wait together share one check).
+// So a change committed before a request is seen by its answer.
+//
+// Ownership: a searching thread's connection and search state live until
+// that thread ends (they are kept in the thread's own storage), so the
+// threads that search must end before the program does. The keeper thread
+// runs from the constructor to the destructor.
 
 #include <QString>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
+#include <thread>
 
 #include "planner/server/ConnectionSearch.h"
 #include "planner/timetable/TimetableModel.h"
@@ -24,22 +37,41 @@ namespace varnak {
 class TModelSearch final : public TConnectionSearch {
 public:
   // Searches the database in Folder (a folder given on the command line).
-  // Nothing is opened yet; the first answer opens it.
+  // Starts the keeper, which opens the database at the first request.
   explicit TModelSearch(const QString& Folder);
+  // Ends the keeper. REQUIRES: no call of this object is running.
+  ~TModelSearch() override;
+  TModelSearch(const TModelSearch&) = delete;
+  TModelSearch& operator=(const TModelSearch&) = delete;
 
   std::shared_ptr<const TTownList> GetTowns() override;
-  std::vector<TLegRow> GetConnectionList(const std::string& Departure, const std::string& Arrival,
-                                         const std::string& Time, char Day) override;
+  TAnswer GetConnectionList(const std::string& Departure, const std::string& Arrival, const std::string& Time,
+                            char Day) override;
 
 private:
-  // The current model, as the calling thread's connection sees the file.
-  TModelPointer CurrentModel();
+  struct TVersion {
+    TModelPointer Model;
+    std::shared_ptr<const TTownList> Towns;
+  };
+  // The version current when this call began, checked by the keeper.
+  // Raises EDatabaseError when the database cannot be read.
+  TVersion Current();
+  // The same, asking the keeper only when the calling thread's connection
+  // saw a commit since the thread's last check.
+  TVersion Fresh();
+  void Keep();
 
   const QString FDatabaseFile;
   const std::uint64_t FKey;  // names this search's connection among the thread's
-  std::mutex FTownsMutex;
-  std::weak_ptr<const TTimetableModel> FTownsModel;  // the model FTowns lists
-  std::shared_ptr<const TTownList> FTowns;
+  std::mutex FMutex;
+  std::condition_variable FAsked, FChecked;
+  // Checks asked for and checks done, by number; a check done covers every
+  // request numbered up to it.
+  std::uint64_t FAskedCount = 0, FCheckedCount = 0;
+  TVersion FVersion;
+  std::exception_ptr FError;  // of the last check, when it failed
+  bool FStopping = false;
+  std::thread FKeeper;
 };
 
 }  // namespace varnak

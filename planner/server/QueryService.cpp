@@ -112,11 +112,11 @@ TWebResponse TQueryService::AnswerQuestion(const std::string& Query, const std::
     Content.Database = *Name;
     Content.Question = ReadQuestion(Parameters);
     const TWebQuestion& Question = *Content.Question;
-    std::vector<TLegRow> Legs =
+    TAnswer Answer =
         Database->Search->GetConnectionList(Question.Departure, Question.Arrival, Question.Time, Question.Day);
-    if (Format == TAnswerFormat::Json) return Response(200, JsonType, LegsJson(Legs).toUtf8());
-    Content.Legs = std::move(Legs);
-    Content.Towns = Database->Search->GetTowns();
+    if (Format == TAnswerFormat::Json) return Response(200, JsonType, LegsJson(Answer.Legs).toUtf8());
+    Content.Legs = std::move(Answer.Legs);
+    Content.Towns = std::move(Answer.Towns);
     return Response(200, HtmlType, AnswerPage(Content));
   } catch (const EBadRequest& Error) {
     Content.Error = QString::fromStdString(Error.Message());

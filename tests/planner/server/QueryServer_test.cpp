@@ -248,7 +248,7 @@ TEST(QueryServerChanges, TheNextAnswerSeesWhatAnotherProgramCommitted) {
   WriteRoutes(Folder.path(), LinesNetwork());
   TTestServer Server({{"lines", Folder.path()}}, 2);
   const std::string Target = QuestionTarget("lines", "Alder", "Dover", "07", "55", "Monday") + "&format=json";
-  // Every thread of the server has answered on the old timetables.
+  // Several connections have been answered on the old timetables.
   std::vector<std::unique_ptr<THttpClient>> Clients;
   for (int Index = 0; Index < 4; ++Index) {
     Clients.push_back(std::make_unique<THttpClient>(Server.Port()));
