@@ -7,10 +7,13 @@
 #include <QSqlRecord>
 #include <QtDebug>
 #include <numeric>
-#include <unordered_map>
+#include <algorithm>
+#include <tuple>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
+#include "planner/data/ModelBuilder.h"
+#include "planner/data/ModelStore.h"
 #include "planner/data/RouteTableModel.h"
 #include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
@@ -48,11 +51,7 @@ TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Qu
   FRoutesQuery = std::make_unique<QSqlQueryModel>();
   FTownListQuery = std::make_unique<QSqlQueryModel>();
   FGraph = std::make_unique<TMathGraph>();
-  FGraph->Lookahead = this;
-  // A route edge costs the minutes until an arrival, never fewer than none.
-  FGraph->CostsNeverNegative = true;
   FConnections = std::make_unique<TEdgeList>();
-  FSql = std::make_unique<TSqlTimetable>(FDatabase, FRoutes, FEdgeStops);
 }
 
 TRoutesDataModule::~TRoutesDataModule() {
@@ -114,11 +113,9 @@ QSqlDatabase& TRoutesDataModule::Database() {
   if (FDatabase.isOpen() && !FReadOnly) return FDatabase;
   if (!QFileInfo::exists(GetDatabaseFile())) RaiseNoDatabaseFile();
   if (FDatabase.isOpen()) {
-    // The models read through the connection that goes; the graph does not,
-    // but the index's stamp belongs to the connection.
+    // The models read through the connection that goes; the graph does not.
     CloseModels();
     FDatabase.close();
-    FIndexBuilt = false;
   }
   OpenConnection(TDatabaseAccess::ReadWrite);
   return FDatabase;
@@ -282,160 +279,89 @@ void TRoutesDataModule::OpenTownListQuery() {
 }
 
 void TRoutesDataModule::ClearGraph() {
+  FSql.reset();
   FConnections->Clear();
   FLegs.clear();
   FGraph->Clear();
+  FTownNodes.clear();
   FRoutes.clear();
   FEdgeStops.clear();
-  FIndex.Clear();
-  FIndexBuilt = false;
+  FModel.reset();
 }
 
 void TRoutesDataModule::LoadGraph() {
   QSqlDatabase& Connection = ReadingDatabase();
-  ClearGraph();
+  FConnections->Clear();
+  FLegs.clear();
+  TModelPointer Current;
   try {
-    TTransaction Reading(Connection, "Reading the timetables of " + GetDatabaseFile());
-    QSqlQuery Towns(Connection);
-    Towns.setForwardOnly(true);
-    if (!Towns.exec(CreateNodesQueryText)) RaiseDatabaseError("Reading the towns", Towns.lastError());
-    std::unordered_map<QString, TTownNode*> TownByName;
-    while (Towns.next()) {
-      const QString Name = Towns.value(0).toString();
-      auto* Town = new TTownNode(new TStringObj(Name.toStdString()));
-      FGraph->Nodes->InsertAtTail(Town);
-      TownByName.try_emplace(Name, Town);
-    }
-    if (Towns.lastError().isValid()) RaiseDatabaseError("Reading the towns", Towns.lastError());
-    Towns.finish();
-    FRoutes = ReadRouteTowns(Connection);
-    FEdgeStops = RouteEdges(FRoutes);
-    MatchRouteTowns(Connection, TownByName);
-    AddRouteEdges(TownByName);
-    if (FMode == TTimetableMode::Index) RefreshIndex();
-    Reading.Commit();
+    Current = TModelStore::ForFile(GetDatabaseFile()).Current(Connection);
   } catch (...) {
     ClearGraph();
     throw;
   }
+  if (Current != FModel) BuildGraph(Current);
 }
 
-void TRoutesDataModule::MatchRouteTowns(QSqlDatabase& Connection,
-                                        std::unordered_map<QString, TTownNode*>& TownByName) const {
-  // Asked only for a town not listed as spelt: the comparison with a bound
-  // value takes the column's collation, as DISTINCT does.
-  QSqlQuery Listed(Connection);
-  Listed.setForwardOnly(true);
-  for (const TRouteTowns& Route : FRoutes)
-    for (const QString& Town : Route.Towns) {
-      if (TownByName.contains(Town)) continue;
-      if (!Listed.prepare("SELECT DISTINCT town FROM routestowns WHERE town = ?"))
-        RaiseDatabaseError("Reading the towns", Listed.lastError());
-      Listed.addBindValue(Town);
-      if (!Listed.exec()) RaiseDatabaseError("Reading the towns", Listed.lastError());
-      TTownNode* Node = nullptr;
-      while (Node == nullptr && Listed.next()) {
-        const auto Found = TownByName.find(Listed.value(0).toString());
-        if (Found != TownByName.end()) Node = Found->second;
-      }
-      Listed.finish();
-      if (Node == nullptr)
-        RaiseDatabaseError("The route " + Route.Route + " names the town '" + Town +
-                           "', which the list of towns lacks");
-      TownByName.emplace(Town, Node);
-    }
-}
-
-void TRoutesDataModule::AddRouteEdges(const std::unordered_map<QString, TTownNode*>& TownByName) {
-  const auto Town = [&](std::size_t Slot, int Offset) {
-    const TEdgeStops& Stops = FEdgeStops[Slot];
-    return TownByName.at(FRoutes[static_cast<std::size_t>(Stops.Route)].Towns[Stops.Stop + Offset]);
-  };
-  std::vector<TTownNode*> From(FEdgeStops.size());
-  for (std::size_t Slot = 0; Slot < From.size(); ++Slot) From[Slot] = Town(Slot, 0);
-  // Made town by town, so that the edges that the search reads together
-  // lie together in memory, and listed in slot order.
-  std::vector<std::size_t> Order(FEdgeStops.size());
+void TRoutesDataModule::BuildGraph(const TModelPointer& Model) {
+  ClearGraph();
+  const auto Text = [](std::string_view View) { return std::string(View); };
+  for (TTownNumber Town = 0; Town < Model->TownCount(); ++Town) {
+    auto* Node = new TTownNode(new TStringObj(Text(Model->TownName(Town))));
+    FGraph->Nodes->InsertAtTail(Node);
+    FTownNodes.push_back(Node);
+  }
+  for (TRouteNumber Route = 0; Route < Model->RouteCount(); ++Route) {
+    TRouteTowns& Towns = FRoutes.emplace_back(TRouteTowns{QString::fromStdString(Text(Model->RouteName(Route))), {}});
+    for (const TTownNumber Town : Model->RouteTownsOf(Route))
+      Towns.Towns << QString::fromStdString(Text(Model->TownName(Town)));
+  }
+  // The graph lists its edges route by route and along each route; the
+  // model groups them by start town. An edge's Slot is its model number.
+  std::vector<TEdgeNumber> Order(Model->EdgeCount());
   std::iota(Order.begin(), Order.end(), 0);
-  std::stable_sort(Order.begin(), Order.end(),
-                   [&](std::size_t A, std::size_t B) { return std::less<TTownNode*>()(From[A], From[B]); });
-  std::vector<std::unique_ptr<TRouteEdge>> BySlot(FEdgeStops.size());
-  for (const std::size_t Slot : Order) {
-    const TRouteTowns& Route = FRoutes[static_cast<std::size_t>(FEdgeStops[Slot].Route)];
-    BySlot[Slot] = std::make_unique<TRouteEdge>(From[Slot], Town(Slot, 1), Route.Route.toStdString(), this);
-    BySlot[Slot]->Slot = static_cast<std::int32_t>(Slot);
+  const auto Key = [&](TEdgeNumber Edge) {
+    const TModelEdge& Found = Model->Edge(Edge);
+    return std::tuple(Found.Route, Found.FromStop, Found.ToStop);
+  };
+  std::sort(Order.begin(), Order.end(), [&](TEdgeNumber A, TEdgeNumber B) { return Key(A) < Key(B); });
+  FEdgeStops.resize(Model->EdgeCount());
+  for (const TEdgeNumber Number : Order) {
+    const TModelEdge& Edge = Model->Edge(Number);
+    FEdgeStops[Number] = {static_cast<int>(Edge.Route), Edge.FromStop, Edge.ToStop};
+    auto Made = std::make_unique<TRouteEdge>(FTownNodes[Edge.FromTown], FTownNodes[Edge.ToTown],
+                                             FRoutes[Edge.Route].Route.toStdString(), this);
+    Made->Slot = static_cast<std::int32_t>(Number);
+    FGraph->Edges->Add(Made.release());  // the graph owns its edges
   }
-  for (auto& Edge : BySlot) FGraph->Edges->Add(Edge.release());
+  FSql = std::make_unique<TSqlTimetable>(FDatabase, FRoutes, FEdgeStops);
+  FModel = Model;
 }
 
-TRoutesDataModule::TStamp TRoutesDataModule::ReadStamp() {
-  QSqlQuery Query(ReadingDatabase());
-  if (!Query.exec("SELECT total_changes(), (SELECT data_version FROM pragma_data_version), "
-                  "(SELECT schema_version FROM pragma_schema_version)") ||
-      !Query.next())
-    RaiseDatabaseError("Reading the state of " + GetDatabaseFile(), Query.lastError());
-  return {Query.value(0).toLongLong(), Query.value(1).toLongLong(), Query.value(2).toLongLong()};
-}
-
-void TRoutesDataModule::RefreshIndex() {
-  const TStamp Stamp = ReadStamp();
-  if (FIndexBuilt && Stamp == FIndexStamp) return;
-  FIndexBuilt = false;
-  FIndex.Build(ReadingDatabase(), FRoutes, FEdgeStops);
-  FIndexStamp = Stamp;
-  FIndexBuilt = true;
-}
-
-void TRoutesDataModule::SetTimetableMode(TTimetableMode Mode) {
-  FMode = Mode;
-  if (FMode != TTimetableMode::Index) {
-    FIndex.Clear();
-    FIndexBuilt = false;
-  }
+QString TRoutesDataModule::GetUnreadableRoutesWarning() const {
+  return FModel ? UnreadableRoutesWarning(*FModel) : QString();
 }
 
 TRunChoice TRoutesDataModule::NextDeparture(const TRouteEdge& Edge, int Time, char Day) {
-  if (FMode == TTimetableMode::Index) return FIndex.NextDeparture(Edge.Slot, Time, Day);
-  return FSql->NextDeparture(Edge.Slot, Time, Day);
+  if (FMode == TTimetableMode::StatementPerEdge) return FSql->NextDeparture(Edge.Slot, Time, Day);
+  if (!FModel || Edge.Slot < 0) RaiseDatabaseError("The route edge has no timetable");
+  return FModel->NextDeparture(static_cast<TEdgeNumber>(Edge.Slot), Time, Day);
 }
 
-const std::string& TRoutesDataModule::RunVehicle(std::uint32_t Run) const {
-  if (FMode == TTimetableMode::Index) return FIndex.RunVehicle(Run);
-  return FSql->RunVehicle(Run);
-}
-
-void TRoutesDataModule::Prefetch(const TRouteEdge& Edge, int Time) const {
-  if (FMode == TTimetableMode::Index) FIndex.Prefetch(Edge.Slot, Time);
-}
-
-void TRoutesDataModule::EdgeAhead(std::int32_t Key) const noexcept {
-  if (FMode == TTimetableMode::Index) FIndex.PrefetchSlot(Key);
-}
-
-double TRoutesDataModule::LeastCost(std::int32_t Key) const noexcept {
-  // An edge costs the wait for its run and the run's travel, neither below
-  // zero.
-  return FMode == TTimetableMode::Index ? FIndex.LeastTravel(Key) : 0.0;
+std::string_view TRoutesDataModule::RunVehicle(std::uint32_t Run) const {
+  if (FMode == TTimetableMode::StatementPerEdge) return FSql->RunVehicle(Run);
+  if (!FModel) RaiseDatabaseError("There is no timetable model");
+  return FModel->VehicleText(FModel->VehicleOfRun(Run));
 }
 
 TTownNode* TRoutesDataModule::FindTownNode(const std::string& Name, TMathGraph& Graph) {
-  return FindTownNodes(Name, Name, Graph).first;
-}
-
-std::pair<TTownNode*, TTownNode*> TRoutesDataModule::FindTownNodes(const std::string& First,
-                                                                   const std::string& Second,
-                                                                   TMathGraph& Graph) {
-  std::pair<TTownNode*, TTownNode*> Found{nullptr, nullptr};
   TNodeList& Nodes = *Graph.Nodes;
-  for (bool More = Nodes.GotoFirst(); More && (Found.first == nullptr || Found.second == nullptr);
-       More = Nodes.GotoNext()) {
+  for (bool More = Nodes.GotoFirst(); More; More = Nodes.GotoNext()) {
     quillet::TObject* Node = Nodes.GetCurrentObj();
-    if (!quillet::IsInstanceOf(Node, TTownNode::ClassInfo())) continue;
-    auto* Town = static_cast<TTownNode*>(Node);
-    if (Found.first == nullptr && Town->Name->Text == First) Found.first = Town;
-    if (Found.second == nullptr && Town->Name->Text == Second) Found.second = Town;
+    if (quillet::IsInstanceOf(Node, TTownNode::ClassInfo()) && static_cast<TTownNode*>(Node)->Name->Text == Name)
+      return static_cast<TTownNode*>(Node);
   }
-  return Found;
+  return nullptr;
 }
 
 TEdgeList& TRoutesDataModule::GetConnectionList(const QString& Departure, const QString& Arrival,
@@ -443,31 +369,53 @@ TEdgeList& TRoutesDataModule::GetConnectionList(const QString& Departure, const 
   const std::string Entered = Time.toStdString();
   if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
   WeekdayIndex(Day);  // refuses anything but a weekday letter or a blank
-  const auto [Source, Target] = FindTownNodes(Departure.toStdString(), Arrival.toStdString(), *FGraph);
-  if (Source == nullptr) RaiseDatabaseError("The town '" + Departure + "' is not in the timetables");
-  if (Target == nullptr) RaiseDatabaseError("The town '" + Arrival + "' is not in the timetables");
-  if (FMode == TTimetableMode::Index) RefreshIndex();
-  FConnections->Clear();
-  FLegs.clear();
-  Source->Time = NormalizeTime(Entered);
-  Source->Day = Day;
-  TEdgeList& Path = FGraph->ShortestPath(Source, Target);
+  LoadGraph();
+  const std::optional<TTownNumber> Source = FModel->FindTown(Departure.toStdString());
+  const std::optional<TTownNumber> Target = FModel->FindTown(Arrival.toStdString());
+  if (!Source) RaiseDatabaseError("The town '" + Departure + "' is not in the timetables");
+  if (!Target) RaiseDatabaseError("The town '" + Arrival + "' is not in the timetables");
+  TTownNode* Start = FTownNodes[*Source];
+  Start->Time = NormalizeTime(Entered);
+  Start->Day = Day;
+  const int Minutes = ClockMinutes(Start->Time);
+  if (FMode == TTimetableMode::Model)
+    SearchModel(*Source, *Target, Minutes, Day);
+  else
+    SearchGraph(*Source, *Target);
+  return *FConnections;
+}
+
+void TRoutesDataModule::SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day) {
+  for (const TModelLeg& Leg : FSearch.Search(*FModel, Source, Target, Time, Day)) {
+    TTownNode* To = FTownNodes[Leg.To];
+    To->Time = ClockTime(Leg.Arrival);
+    To->Day = Leg.ArrivalDay;
+    AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), ClockTime(Leg.Departure));
+  }
+}
+
+void TRoutesDataModule::SearchGraph(TTownNumber Source, TTownNumber Target) {
+  TEdgeList& Path = FGraph->ShortestPath(FTownNodes[Source], FTownNodes[Target]);
   // The path runs from the target back; a leg is a stretch of edges with
-  // one vehicle, made with both its ends (an end assigned later would make
-  // the next search read every edge of the graph, see TEdgeEnd).
+  // one vehicle text.
   const auto EdgeAt = [&](int Index) { return static_cast<const TRouteEdge*>(Path.GetEdge(Index)); };
   for (int First = Path.Count() - 1; First >= 0;) {
     int Last = First;
     while (Last > 0 && EdgeAt(Last - 1)->Vehicle == EdgeAt(First)->Vehicle) --Last;
     const TRouteEdge* Edge = EdgeAt(First);
-    auto Leg = std::make_unique<TRouteEdge>(Edge->FromNode, EdgeAt(Last)->ToNode, Edge->Vehicle);
-    Leg->Vehicle = Edge->Vehicle;
-    Leg->Departure = Edge->Departure;
-    FConnections->Add(Leg.get());
-    FLegs.push_back(std::move(Leg));
+    AddLeg(static_cast<TTownNode*>(Edge->FromNode), static_cast<TTownNode*>(EdgeAt(Last)->ToNode), Edge->Vehicle,
+           Edge->Departure);
     First = Last - 1;
   }
-  return *FConnections;
+}
+
+void TRoutesDataModule::AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle,
+                               const std::string& Departure) {
+  auto Leg = std::make_unique<TRouteEdge>(From, To, Vehicle);
+  Leg->Vehicle = Vehicle;
+  Leg->Departure = Departure;
+  FConnections->Add(Leg.get());
+  FLegs.push_back(std::move(Leg));
 }
 
 }  // namespace varnak

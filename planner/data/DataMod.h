@@ -11,12 +11,13 @@
 // folder) and "URL" (the base URL of the server-side query). They are read when
 // the module is created and written when it is destroyed.
 //
-// The search: LoadGraph builds the town graph from routestowns and, unless
-// the statement-per-edge lookup is chosen, the in-memory timetable index;
-// GetConnectionList runs the earliest-arrival search and condenses its path
-// into legs. The index is rebuilt before a search whenever the timetables
-// changed since it was built, by this module or by another program, so a
-// search always sees the current timetables.
+// The search: LoadGraph takes the current timetable model of the database
+// file (TModelStore: built once per version of the timetables, shared with
+// every thread of the process) and builds the town graph from it;
+// GetConnectionList runs the earliest-arrival search on the model and
+// condenses its path into legs. Before a search the model is checked
+// against the timetables and replaced when they changed, by this module or
+// by another program, so a search always sees the current timetables.
 //
 // Ownership: the module owns its connection, its models, the graph and the
 // legs; the models stay valid for the module's life (a change of folder
@@ -31,28 +32,33 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/Questions.h"
 #include "planner/data/RouteTowns.h"
 #include "planner/data/Settings.h"
 #include "planner/data/SqlTimetable.h"
-#include "planner/data/TimetableIndex.h"
 #include "planner/graph/ObjGraph.h"
 #include "planner/graph/uSearchRoutine.h"
+#include "planner/timetable/EarliestArrival.h"
+#include "planner/timetable/TimetableModel.h"
 
 namespace varnak {
 
 // Whether destroying the module writes the settings file.
 enum class TSettingsWrite { AtExit, Never };
-// Where the search's next departures come from: the in-memory index, or one
-// statement on the route's table per expanded edge (the reference).
-enum class TTimetableMode { Index, StatementPerEdge };
+// How a connection query searches: on the timetable model (TEarliestArrival),
+// or with the town graph's own search (TMathGraph::ShortestPath), whose
+// route edges ask the model or, as the reference, one statement on the
+// route's table per expanded edge (TSqlTimetable). All three give the same
+// legs.
+enum class TTimetableMode { Model, GraphOverModel, StatementPerEdge };
 
 inline const QString DefaultQueryURL = R"(http:\\localhost:8080\scripts\cadencia.exe?database=velmont)";
 
-class TRoutesDataModule : public TTimetableLookup, public TSearchLookahead {
+class TRoutesDataModule : public TTimetableLookup {
 public:
   // Reads the settings from SettingsPath (a missing file, or an empty
   // SettingsPath, gives the defaults: Database = current folder +
@@ -152,71 +158,67 @@ public:
   void CloseTownListQuery() { FTownListQuery->clear(); }
 
   // Graph and connection query ---------------------------------------------
-  // Rebuilds the graph: one town node per distinct town of routestowns (in
-  // the order "SELECT DISTINCT town FROM routestowns" returns them, which is
-  // the order of the search's tie-breaks), and one route edge for each pair
-  // of consecutive towns of a route, route by route in name order; then the
-  // timetable index. A route's town is the node of the listed town that
-  // equals it by the town column's own rule (its collation), as DISTINCT
-  // compares them. Everything is read in one read transaction, so a change
-  // committed by another program meanwhile is seen whole or not at all.
-  // Reads through ReadingDatabase. Drops the legs of the last query. Raises
-  // EDatabaseError (a missing route table or town column, a malformed time,
-  // a route town the town list lacks); the graph is empty then.
+  // Takes the current timetable model (the one held while the timetables
+  // have not changed) and, when it is another version than the graph's,
+  // rebuilds the graph from it: one town node per town of the model, in its
+  // order ("SELECT DISTINCT town FROM routestowns", the order of the
+  // search's tie-breaks), and one route edge per edge of the model (express
+  // edges included), route by route in name order and along each route. A
+  // route's town is the listed town that equals it by the town column's own
+  // rule (its collation), as DISTINCT compares them. The model is read in
+  // one read transaction, so a change committed by another program
+  // meanwhile is seen whole or not at all. Reads through ReadingDatabase.
+  // Drops the legs of the last query. Raises EDatabaseError when the routes
+  // cannot be read or a route names a town the town list lacks; the graph
+  // is empty then. A route whose table cannot be read gives edges without
+  // runs (GetUnreadableRoutesWarning).
   void LoadGraph();
   TMathGraph& GetGraph() noexcept { return *FGraph; }
+  // The model that the graph was built from; null before LoadGraph. A
+  // holder keeps its version.
+  TModelPointer GetModel() const noexcept { return FModel; }
+  // UnreadableRoutesWarning of the model; empty without a model.
+  QString GetUnreadableRoutesWarning() const;
   // The first node of Graph's Nodes whose name is exactly Name; null when
   // there is none. Moves the node list's current position.
   static TTownNode* FindTownNode(const std::string& Name, TMathGraph& Graph);
-  // FindTownNode of First and of Second, in one walk of the nodes.
-  static std::pair<TTownNode*, TTownNode*> FindTownNodes(const std::string& First, const std::string& Second,
-                                                         TMathGraph& Graph);
   // The legs of the fastest connection from town Departure at the entered
   // time Time (normalised first, so "9.30" works) on weekday Day (letter or
   // blank) to town Arrival, in the journey's order; one leg per stretch on
   // the same vehicle text. A leg is a TRouteEdge outside the graph:
-  // FromNode, ToNode (its Time is the arrival), Vehicle and Departure. Empty
-  // when no connection exists or Departure equals Arrival. Returns
-  // Connections, owned by the module. Raises quillet::EConvertError "Invalid
-  // Time" for a time out of range (and the conversion error for a
-  // non-numeric one) or for a day that is no weekday letter, EDatabaseError
-  // naming a town that is not in the graph, and the lookups' errors.
+  // FromNode, ToNode (graph nodes; ToNode's Time and Day are the arrival),
+  // Vehicle and Departure. Empty when no connection exists or Departure
+  // equals Arrival. Loads the graph first when the timetables changed since
+  // (LoadGraph). Returns Connections, owned by the module. Raises
+  // quillet::EConvertError "Invalid Time" for a time out of range (and the
+  // conversion error for a non-numeric one) or for a day that is no
+  // weekday letter, EDatabaseError naming a town that is not in the
+  // timetables, and LoadGraph's errors.
   TEdgeList& GetConnectionList(const QString& Departure, const QString& Arrival, const QString& Time,
                                char Day);
   TEdgeList& GetConnections() noexcept { return *FConnections; }
 
-  // The lookup that the route edges call (TTimetableLookup).
+  // The lookup that the route edges call (TTimetableLookup), by the mode.
   TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override;
-  const std::string& RunVehicle(std::uint32_t Run) const override;
-  void Prefetch(const TRouteEdge& Edge, int Time) const override;
-  // The graph's lookahead (TSearchLookahead): a route edge's key is its slot.
-  void EdgeAhead(std::int32_t Key) const noexcept override;
-  // A route edge costs at least the least travel time of its runs.
-  double LeastCost(std::int32_t Key) const noexcept override;
-  // Affects later searches; the index is built when next needed.
-  void SetTimetableMode(TTimetableMode Mode);
+  std::string_view RunVehicle(std::uint32_t Run) const override;
+  // Affects later searches.
+  void SetTimetableMode(TTimetableMode Mode) noexcept { FMode = Mode; }
   TTimetableMode GetTimetableMode() const noexcept { return FMode; }
-  const TTimetableIndex& GetTimetableIndex() const noexcept { return FIndex; }
 
 private:
-  // Bumped by every change of the timetables: this connection's changes,
-  // other connections' commits, and changes of the schema.
-  struct TStamp {
-    qlonglong Changes = -1, DataVersion = -1, SchemaVersion = -1;
-    bool operator==(const TStamp&) const = default;
-  };
-  // Adds an edge per FEdgeStops slot to the graph, in slot order.
-  void AddRouteEdges(const std::unordered_map<QString, TTownNode*>& TownByName);
-  TStamp ReadStamp();
-  void RefreshIndex();
+  // The graph, the routes and the edges' stops of Model.
+  void BuildGraph(const TModelPointer& Model);
+  // The legs of the model's search into Connections.
+  void SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day);
+  // The legs of the graph's search into Connections.
+  void SearchGraph(TTownNumber Source, TTownNumber Target);
+  // A leg from From to To (whose Time and Day become the arrival's).
+  void AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle, const std::string& Departure);
   void ClearGraph();
   void CloseModels();
   void CloseAll();
   void OpenConnection(TDatabaseAccess Access);
   void OpenQuery(QSqlQueryModel& Model, const QString& Statement, QSqlDatabase& Connection);
-  // Adds to TownByName the route towns of FRoutes that the town list gives
-  // under another spelling. Raises EDatabaseError for a town it lacks.
-  void MatchRouteTowns(QSqlDatabase& Connection, std::unordered_map<QString, TTownNode*>& TownByName) const;
   // Says why the folder holds no timetable file: the folder is missing, is
   // not a folder, or lacks the file.
   [[noreturn]] void RaiseNoDatabaseFile() const;
@@ -247,13 +249,15 @@ private:
   std::unique_ptr<TMathGraph> FGraph;
   std::unique_ptr<TEdgeList> FConnections;
   std::vector<std::unique_ptr<TRouteEdge>> FLegs;
+  TTimetableMode FMode = TTimetableMode::Model;
+  // The model the graph was built from, its towns' nodes by number, and
+  // the routes and edges' stops that the statement per edge reads.
+  TModelPointer FModel;
+  std::vector<TTownNode*> FTownNodes;
   std::vector<TRouteTowns> FRoutes;
   std::vector<TEdgeStops> FEdgeStops;
-  TTimetableMode FMode = TTimetableMode::Index;
-  TTimetableIndex FIndex;
-  TStamp FIndexStamp;
-  bool FIndexBuilt = false;
   std::unique_ptr<TSqlTimetable> FSql;
+  TEarliestArrival FSearch;
 };
 
 }  // namespace varnak

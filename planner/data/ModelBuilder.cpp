@@ -143,14 +143,7 @@ private:
     for (std::size_t Stop = 0; Stop + 1 < Rows.Towns.size(); ++Stop) EdgeOf(Route, Stop, Stop + 1);
     const std::size_t EdgesBefore = FEdges.size() - FRouteEdges.size();
     const std::size_t RunsBefore = FArrays.RunVehicle.size();
-    bool Readable = true;
-    try {
-      ReadRuns(Route);
-    } catch (const EDatabaseDamaged&) {
-      throw;
-    } catch (const EDatabaseError&) {
-      Readable = false;
-    }
+    const bool Readable = ReadRuns(Route);
     if (!Readable) {  // the route keeps its towns and edges, without runs
       FEdges.resize(EdgesBefore + Rows.Towns.size() - 1);
       for (std::size_t Edge = EdgesBefore; Edge < FEdges.size(); ++Edge) FEdges[Edge].Runs.clear();
@@ -162,17 +155,31 @@ private:
     FArrays.RouteFirstRun.push_back(static_cast<TRunNumber>(FArrays.RunVehicle.size()));
   }
 
-  TTownNumber TownNumber(const TRouteRows& Route, const std::string& Town) const {
-    const auto Found = FTownByName.find(Town);
-    if (Found == FTownByName.end())
-      RaiseDatabaseError("Route " + QString::fromStdString(Route.Name) + " lists the unknown town " +
-                         QString::fromStdString(Town));
-    return Found->second;
+  // The listed town that Town of Route is: the one spelt so, or else the
+  // one that the town column takes as equal (its collation, as DISTINCT
+  // compares them). Raises EDatabaseError when there is none.
+  TTownNumber TownNumber(const TRouteRows& Route, const std::string& Town) {
+    const auto Spelt = FTownByName.find(Town);
+    if (Spelt != FTownByName.end()) return Spelt->second;
+    const TStatement Listed = Prepare(FHandle, "SELECT DISTINCT town FROM routestowns WHERE town = ?");
+    if (!Listed) RaiseReading(FHandle, "Reading the towns");
+    sqlite3_bind_text(Listed.get(), 1, Town.data(), static_cast<int>(Town.size()), SQLITE_TRANSIENT);
+    int Step = SQLITE_ROW;
+    while ((Step = sqlite3_step(Listed.get())) == SQLITE_ROW) {
+      const auto Found = FTownByName.find(std::string(ColumnText(Listed.get(), 0)));
+      if (Found == FTownByName.end()) continue;
+      FTownByName.emplace(Town, Found->second);
+      return Found->second;
+    }
+    if (Step != SQLITE_DONE) RaiseReading(FHandle, "Reading the towns");
+    RaiseDatabaseError("The route " + QString::fromStdString(Route.Name) + " names the town '" +
+                       QString::fromStdString(Town) + "', which the list of towns lacks");
   }
 
-  // Reads route Route's rows into its edges. Raises EDatabaseError when its
-  // table cannot be read.
-  void ReadRuns(TRouteNumber Route) {
+  // Reads route Route's rows into its edges; false when its table cannot be
+  // read (it is missing, lacks a column or holds a malformed time). Raises
+  // EDatabaseError when the database itself fails (damaged, locked).
+  bool ReadRuns(TRouteNumber Route) {
     const TRouteRows& Rows = FRoutes[Route];
     QString Columns = "VEHICLE, DAYS";
     QStringList Towns;
@@ -181,16 +188,25 @@ private:
       Towns << QString::fromStdString(Town);
     }
     const QString Name = QString::fromStdString(Rows.Name);
-    const TStatement Query = Prepare(FHandle, "SELECT " + Columns + " FROM " + QuoteIdentifier(Name) + " ORDER BY rowid");
-    if (!Query) RaiseReading(FHandle, "Reading the timetable of route " + Name);
+    const auto Failed = [&] {
+      if ((sqlite3_errcode(FHandle) & 0xff) == SQLITE_ERROR) return false;
+      RaiseReading(FHandle, "Reading the timetable of route " + Name);
+    };
+    const TStatement Query =
+        Prepare(FHandle, "SELECT " + Columns + " FROM " + QuoteIdentifier(Name) + " ORDER BY rowid");
+    if (!Query) return Failed();
     std::vector<std::string_view> Row(Rows.Towns.size() + 2);
     int Step = SQLITE_ROW;
     while ((Step = sqlite3_step(Query.get())) == SQLITE_ROW) {
       for (std::size_t Column = 0; Column < Row.size(); ++Column)
         Row[Column] = ColumnText(Query.get(), static_cast<int>(Column));
-      AddRun(Route, ReadRun(Row, Name, Towns));
+      try {
+        AddRun(Route, ReadRun(Row, Name, Towns));
+      } catch (const EDatabaseError&) {
+        return false;  // a malformed time
+      }
     }
-    if (Step != SQLITE_DONE) RaiseReading(FHandle, "Reading the timetable of route " + Name);
+    return Step == SQLITE_DONE || Failed();
   }
 
   void AddRun(TRouteNumber Route, const TRun& Run) {
@@ -243,7 +259,7 @@ private:
       return std::tuple(Edge.FromTown, Edge.Route, Edge.FromStop, Edge.ToStop);
     };
     std::sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) { return Key(A) < Key(B); });
-    FArrays.TownEdgeBegin.assign(FTownByName.size() + 1, 0);
+    FArrays.TownEdgeBegin.assign(FArrays.TownsByName.size() + 1, 0);
     std::size_t RunTotal = 0;
     for (const TBuildEdge& Edge : FEdges) {
       ++FArrays.TownEdgeBegin[Edge.Edge.FromTown + 1];
@@ -274,6 +290,7 @@ private:
 
   sqlite3* FHandle;
   TModelArrays FArrays;
+  // Listed towns by name, and route towns spelt otherwise by their spelling.
   std::unordered_map<std::string, TTownNumber> FTownByName;
   std::unordered_map<std::string, TVehicleNumber> FVehicleByText;
   std::vector<TRouteRows> FRoutes;

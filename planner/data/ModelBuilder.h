@@ -7,7 +7,8 @@
 // A route whose table cannot be read (it is missing, lacks a town's column,
 // or holds a time that is not HH:MM:SS or HH:MM) is kept with its towns and
 // edges but without runs, and is listed by the model's UnreadableRoutes;
-// the rest of the network stays searchable.
+// the rest of the network stays searchable. A database that fails itself
+// (damaged pages, a lock that does not go away) fails the build.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -19,7 +20,8 @@ namespace varnak {
 
 // The model of Database (an open connection, used only by the calling
 // thread during the call). Raises EDatabaseError when routestowns cannot be
-// read or the read transaction cannot begin; no model is made then.
+// read, the read transaction cannot begin or the database fails while it is
+// read; no model is made then.
 TModelPointer BuildTimetableModel(QSqlDatabase& Database);
 
 // The warning to show for Model's unreadable routes, naming each once:

@@ -45,10 +45,12 @@ public:
     Insert.prepare("INSERT INTO " + QuoteIdentifier(Name) + " (" + Columns + ") VALUES (" + Marks + ")");
     std::vector<int> Hops(static_cast<std::size_t>(Towns.size()));
     for (int& Hop : Hops) Hop = Uniform(2, 30);
-    for (int Run = 0; Run < FShape.RunsPerRoute; ++Run) {
+    const int Runs = FShape.Headway > 0 ? (FShape.LastRun - FShape.FirstRun) / FShape.Headway + 1 : FShape.RunsPerRoute;
+    for (int Run = 0; Run < Runs; ++Run) {
       Insert.addBindValue(QString("%1-%2").arg(Name).arg(Run));
       Insert.addBindValue(Days());
-      int Time = Uniform(0, MinutesPerDay - 1);
+      int Time = FShape.Headway > 0 ? (FShape.FirstRun + Run * FShape.Headway) % MinutesPerDay
+                                    : Uniform(0, MinutesPerDay - 1);
       const int Skipped = Chance(FShape.SkipChance) ? Uniform(0, static_cast<int>(Towns.size()) - 1) : -1;
       for (qsizetype Town = 0; Town < Towns.size(); ++Town) {
         if (Town == Skipped)
@@ -63,7 +65,9 @@ public:
 
   QStringList PickTowns() {
     std::vector<int> Picked;
-    while (static_cast<int>(Picked.size()) < FShape.TownsPerRoute) {
+    const int Count = FShape.TownsPerRouteMax > FShape.TownsPerRoute ? Uniform(FShape.TownsPerRoute, FShape.TownsPerRouteMax)
+                                                                     : FShape.TownsPerRoute;
+    while (static_cast<int>(Picked.size()) < Count) {
       const int Town = Uniform(1, FShape.Towns);
       if (std::find(Picked.begin(), Picked.end(), Town) == Picked.end()) Picked.push_back(Town);
     }
@@ -95,7 +99,8 @@ QString GeneratedTownName(int Number) { return QString("Town %1").arg(Number, 5,
 
 void GenerateNetwork(QSqlDatabase& Database, const TNetworkShape& Shape) {
   if (Shape.Towns <= 0 || Shape.RoutePairs <= 0 || Shape.TownsPerRoute <= 0 || Shape.RunsPerRoute <= 0 ||
-      Shape.TownsPerRoute > Shape.Towns)
+      Shape.TownsPerRoute > Shape.Towns || Shape.TownsPerRouteMax > Shape.Towns || Shape.Headway < 0 ||
+      (Shape.Headway > 0 && Shape.LastRun < Shape.FirstRun))
     RaiseDatabaseError("A generated network needs positive counts and no more towns per route than towns");
   TTransaction Transaction(Database, "Generating a network");
   TGenerator Generator(Database, Shape);

@@ -16,8 +16,16 @@ struct TNetworkShape {
   // Each pair is a route and its way back.
   int RoutePairs = 10;
   int TownsPerRoute = 5;
-  // Runs of each route, in each direction.
+  // When above TownsPerRoute: each route has from TownsPerRoute to this
+  // many towns.
+  int TownsPerRouteMax = 0;
+  // Runs of each route, in each direction, at random start times; or, with
+  // a Headway (minutes), one run every Headway minutes from FirstRun up to
+  // LastRun (minutes since midnight) instead.
   int RunsPerRoute = 10;
+  int Headway = 0;
+  int FirstRun = 5 * 60;
+  int LastRun = 23 * 60;
   std::uint32_t Seed = 1;
   // Chance that a run has no DAYS (every day).
   double EveryDayChance = 0.4;
@@ -30,8 +38,9 @@ QString GeneratedTownName(int Number);
 
 // Adds the network's routes to Database, which holds an empty routestowns
 // (CreateDatabase), in one transaction. Raises EDatabaseError when the
-// engine refuses; nothing is written then. REQUIRES: TownsPerRoute <=
-// Towns, every count positive (raises EDatabaseError).
+// engine refuses; nothing is written then. REQUIRES: TownsPerRoute and
+// TownsPerRouteMax <= Towns, every count positive, Headway >= 0 (raises
+// EDatabaseError).
 void GenerateNetwork(QSqlDatabase& Database, const TNetworkShape& Shape);
 
 }  // namespace varnak

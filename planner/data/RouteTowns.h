@@ -1,12 +1,9 @@
 #pragma once
-// The routes as routestowns lists them, and the route edges they give: one
-// edge for each pair of consecutive towns of a route, in the route's
-// direction.
+// The routes as routestowns lists them, and the stretches of a route that
+// its edges travel.
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 namespace varnak {
 
@@ -17,18 +14,11 @@ struct TRouteTowns {
 };
 
 // The stretch of route Routes[Route] from its town at position Stop to the
-// one at Stop + 1.
+// one at ToStop (Stop + 1, or later for an express edge).
 struct TEdgeStops {
   int Route;
   int Stop;
+  int ToStop;
 };
-
-// The routes of routestowns, read by the statement CreateEdgesQueryText
-// (ordered by route, then inorder), in that order. Raises EDatabaseError
-// when it fails.
-std::vector<TRouteTowns> ReadRouteTowns(QSqlDatabase& Database);
-
-// Every edge of Routes, route by route and along each route.
-std::vector<TEdgeStops> RouteEdges(const std::vector<TRouteTowns>& Routes);
 
 }  // namespace varnak

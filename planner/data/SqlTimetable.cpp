@@ -2,63 +2,68 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <tuple>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/SqlName.h"
-#include "planner/data/Timetable.h"
 
 namespace varnak {
 
-namespace {
-
-// VEHICLE, DAYS and the route's times up to the edge's end town (the earlier
-// ones tell how many midnights the run has passed), for the runs that serve
-// both towns, by time at the start town and then by row.
-QString EdgeStatement(const TRouteTowns& Route, int Stop) {
+std::vector<TRun> TSqlTimetable::ReadRoute(const TRouteTowns& Route) {
   QString Columns = "VEHICLE, DAYS";
-  for (int Town = 0; Town <= Stop + 1; ++Town) Columns += ", " + QuoteIdentifier(Route.Towns[Town]);
-  const QString From = QuoteIdentifier(Route.Towns[Stop]), To = QuoteIdentifier(Route.Towns[Stop + 1]);
-  return "SELECT " + Columns + " FROM " + QuoteIdentifier(Route.Route) + " WHERE " + From + " <> '' AND " +
-         To + " <> '' ORDER BY substr(" + From + ", 1, 5), rowid";
-}
-
-}  // namespace
-
-TRunChoice TSqlTimetable::NextDeparture(int Slot, int Time, char Day) {
-  const TEdgeStops& Edge = FEdges.at(static_cast<std::size_t>(Slot));
-  const TRouteTowns& Route = FRoutes.at(static_cast<std::size_t>(Edge.Route));
+  for (const QString& Town : Route.Towns) Columns += ", " + QuoteIdentifier(Town);
   QSqlQuery Query(FDatabase);
   Query.setForwardOnly(true);
-  if (!Query.exec(EdgeStatement(Route, Edge.Stop)))
+  // SQLite's code 1 (SQLITE_ERROR) is a table or column that is not there;
+  // any other failure is the database's.
+  const auto Unreadable = [&]() -> std::vector<TRun> {
+    if (Query.lastError().nativeErrorCode() == "1") return {};
     RaiseDatabaseError("Reading the timetable of route " + Route.Route, Query.lastError());
-  const std::size_t From = static_cast<std::size_t>(Edge.Stop), To = From + 1;
-  const char NextDay = NextWeekday(Day);
-  TRunChoice Choice, FirstNextDay;
-  std::vector<QByteArray> Texts(static_cast<std::size_t>(Edge.Stop + 4));
+  };
+  if (!Query.exec("SELECT " + Columns + " FROM " + QuoteIdentifier(Route.Route) + " ORDER BY rowid"))
+    return Unreadable();
+  std::vector<TRun> Runs;
+  std::vector<QByteArray> Texts(static_cast<std::size_t>(Route.Towns.size()) + 2);
   std::vector<std::string_view> Row(Texts.size());
-  while (Query.next()) {
-    for (std::size_t Column = 0; Column < Texts.size(); ++Column) {
-      Texts[Column] = Query.value(static_cast<int>(Column)).toString().toUtf8();
-      Row[Column] =
-          std::string_view(Texts[Column].constData(), static_cast<std::size_t>(Texts[Column].size()));
+  try {
+    while (Query.next()) {
+      for (std::size_t Column = 0; Column < Texts.size(); ++Column) {
+        Texts[Column] = Query.value(static_cast<int>(Column)).toString().toUtf8();
+        Row[Column] = std::string_view(Texts[Column].constData(), static_cast<std::size_t>(Texts[Column].size()));
+      }
+      Runs.push_back(ReadRun(Row, Route.Route, Route.Towns));
     }
-    const TRun Run = ReadRun(Row, Route.Route, Route.Towns);
-    const TDays DaysHere = ShiftDays(Run.Days, Run.DayOffsets[From]);
-    const TRunChoice Candidate{true, false, Run.Times[From], Run.Times[To], 0};
-    if (Run.Times[From] >= Time && RunsOn(DaysHere, Day)) {
-      Choice = Candidate;
-      Choice.Run = NumberVehicle(Run.Vehicle);
-      break;
-    }
-    if (!FirstNextDay.Found && RunsOn(DaysHere, NextDay)) {
-      FirstNextDay = Candidate;
-      FirstNextDay.NextDay = true;
-      FirstNextDay.Run = NumberVehicle(Run.Vehicle);
-    }
+  } catch (const EDatabaseError&) {
+    return {};  // a malformed time
   }
-  if (Query.lastError().isValid())
-    RaiseDatabaseError("Reading the timetable of route " + Route.Route, Query.lastError());
-  return Choice.Found ? Choice : FirstNextDay;
+  if (Query.lastError().isValid()) return Unreadable();
+  return Runs;
+}
+
+TRunChoice TSqlTimetable::NextDeparture(int Slot, int Time, char Day) {
+  const char NextDay = NextWeekday(Day);
+  const TEdgeStops& Edge = FEdges.at(static_cast<std::size_t>(Slot));
+  const std::vector<TRun> Runs = ReadRoute(FRoutes.at(static_cast<std::size_t>(Edge.Route)));
+  const auto From = static_cast<std::size_t>(Edge.Stop), To = static_cast<std::size_t>(Edge.ToStop);
+  // The best so far of each day: (minutes to the arrival, departure, row).
+  using TKey = std::tuple<int, int, std::size_t>;
+  std::optional<TKey> Today, Tomorrow;
+  for (std::size_t Row = 0; Row < Runs.size(); ++Row) {
+    const TRun& Run = Runs[Row];
+    if (Run.Times[From] == NoTime || Run.Times[To] == NoTime) continue;
+    bool Skips = true;
+    for (std::size_t Between = From + 1; Between < To; ++Between) Skips = Skips && Run.Times[Between] == NoTime;
+    if (!Skips) continue;
+    const int Departure = Run.Times[From], Travel = TravelMinutes(Departure, Run.Times[To]);
+    const TDays DaysHere = ShiftDays(Run.Days, Run.DayOffsets[From]);
+    const TKey FromNow{Departure - Time + Travel, Departure, Row}, FromMidnight{Departure + Travel, Departure, Row};
+    if (Departure >= Time && RunsOn(DaysHere, Day) && (!Today || FromNow < *Today)) Today = FromNow;
+    if (RunsOn(DaysHere, NextDay) && (!Tomorrow || FromMidnight < *Tomorrow)) Tomorrow = FromMidnight;
+  }
+  const std::optional<TKey>& Chosen = Today ? Today : Tomorrow;
+  if (!Chosen) return TRunChoice{};
+  const TRun& Run = Runs[std::get<2>(*Chosen)];
+  return TRunChoice{true, !Today, Run.Times[From], Run.Times[To], NumberVehicle(Run.Vehicle)};
 }
 
 std::uint32_t TSqlTimetable::NumberVehicle(const std::string& Vehicle) {
@@ -67,7 +72,7 @@ std::uint32_t TSqlTimetable::NumberVehicle(const std::string& Vehicle) {
   return Entry->second;
 }
 
-const std::string& TSqlTimetable::RunVehicle(std::uint32_t Run) const {
+std::string_view TSqlTimetable::RunVehicle(std::uint32_t Run) const {
   if (Run >= FVehicles.size()) RaiseDatabaseError(QString("The timetable lookup has no run %1").arg(Run));
   return FVehicles[Run];
 }

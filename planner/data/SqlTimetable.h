@@ -1,22 +1,29 @@
 #pragma once
 // The next-departure lookup that asks the database once per edge: one
 // statement on the route's table for every call. It is the reference for
-// the in-memory index (TTimetableIndex), which must choose the same runs.
+// the timetable model (TTimetableModel::NextDeparture), which must choose
+// the same runs.
 //
-// The choice: the runs that serve both towns of the edge, in ascending order
-// of their time at the start town (runs leaving at the same minute in the
-// order of the table's rows); the first one leaving at or after the clock
-// time whose days at the start town hold the weekday; when there is none,
-// the first one whose days there hold the next weekday, as the next day's
-// run; when there is none either, no run.
+// The choice: the runs that have a time at both towns of the edge and none
+// at the towns between; among those leaving at or after the clock time
+// whose days at the start town hold the weekday, the one that arrives
+// first; when there is none, among those whose days there hold the next
+// weekday, the one that arrives first after the next midnight, as the next
+// day's run; among equal arrivals the earlier departure, then the earlier
+// row; when there is none either, no run. A route whose table cannot be
+// read whole (it is missing, lacks a town's column or holds a malformed
+// time) has no runs.
 
 #include <QSqlDatabase>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "planner/data/RouteTowns.h"
+#include "planner/data/Timetable.h"
 #include "planner/graph/uSearchRoutine.h"
 
 namespace varnak {
@@ -31,12 +38,13 @@ public:
 
   // The run for edge Edges[Slot] from clock time Time (minutes since
   // midnight) on weekday Day (letter or blank); its Run names its vehicle
-  // for RunVehicle as long as the lookup lives. Raises EDatabaseError naming
-  // the route for a missing table or column and for a malformed time.
+  // for RunVehicle as long as the lookup lives. Raises EDatabaseError when
+  // the database itself fails (damaged, locked), quillet::EConvertError for
+  // a Day that is no weekday letter or blank.
   TRunChoice NextDeparture(int Slot, int Time, char Day);
   // The vehicle text of a run that NextDeparture chose; it belongs to the
   // lookup. Raises EDatabaseError for a number it did not hand out.
-  const std::string& RunVehicle(std::uint32_t Run) const;
+  std::string_view RunVehicle(std::uint32_t Run) const;
 
 private:
   QSqlDatabase& FDatabase;
@@ -44,6 +52,9 @@ private:
   const std::vector<TEdgeStops>& FEdges;
   // Number of a vehicle text, given to it when it is first handed out.
   std::uint32_t NumberVehicle(const std::string& Vehicle);
+  // Every run of Route in row order; none when its table cannot be read.
+  // Raises EDatabaseError when the database itself fails.
+  std::vector<TRun> ReadRoute(const TRouteTowns& Route);
 
   // Every vehicle text handed out, by number.
   std::vector<std::string> FVehicles;

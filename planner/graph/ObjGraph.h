@@ -23,11 +23,9 @@
 // Hooks (`UpdateCost`, `Improved`) may change costs and their own state but
 // not the search's labels (`Distance`, `PredEdge`) nor the graph.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "platform/Real48.h"
@@ -98,48 +96,6 @@ private:
   std::int32_t FSearchPosition = -1;
 };
 
-// One end of an edge: it reads and is assigned as the node pointer.
-// Before each search a graph checks that its edges still join the nodes
-// that it laid them out for; reading every edge for that costs a tenth of a
-// search on a large graph. So the ends count their changes instead, in the
-// whole process: every assignment, and the destruction of an edge that a
-// graph has laid out (a new edge may be given its address). While the
-// count stays where it was, no laid-out edge has other ends.
-class TEdgeEnd {
-public:
-  // Not counted: a new edge is seen by the graph that it is added to.
-  TEdgeEnd(TGraphNode* ANode) noexcept : FNode(ANode) {}  // NOLINT(google-explicit-constructor)
-  TEdgeEnd(const TEdgeEnd&) noexcept = default;
-  ~TEdgeEnd() = default;
-  TEdgeEnd& operator=(TGraphNode* ANode) noexcept {
-    FNode = ANode;
-    CountChange();
-    return *this;
-  }
-  TEdgeEnd& operator=(const TEdgeEnd& Other) noexcept {
-    if (this != &Other) *this = Other.FNode;
-    return *this;
-  }
-
-  operator TGraphNode*() const noexcept { return FNode; }  // NOLINT(google-explicit-constructor)
-  TGraphNode* operator->() const noexcept { return FNode; }
-  TGraphNode& operator*() const noexcept { return *FNode; }
-  // static_cast<TTownNode*>(Edge->FromNode), as on the pointer itself.
-  template <class TNode>
-  requires std::is_base_of_v<TGraphNode, std::remove_const_t<TNode>>
-  explicit operator TNode*() const noexcept { return static_cast<TNode*>(FNode); }
-
-  // The changes counted so far.
-  static std::uint64_t Changes() noexcept { return FChanges.load(std::memory_order_relaxed); }
-
-private:
-  friend class TGraphEdge;
-  static void CountChange() noexcept { FChanges.fetch_add(1, std::memory_order_relaxed); }
-
-  TGraphNode* FNode;
-  static inline std::atomic<std::uint64_t> FChanges{0};
-};
-
 class TGraphEdge : public quillet::TObject {
   QUILLET_CLASS(TGraphEdge, quillet::TObject)
 
@@ -147,33 +103,16 @@ public:
   // Cost 1. Both nodes are referenced, not owned.
   // REQUIRES: AFromNode and AToNode present; raises EInvalidObjectType.
   TGraphEdge(TGraphNode* AFromNode, TGraphNode* AToNode);
-  // Counts a change of ends (TEdgeEnd) when a graph has laid the edge out.
-  ~TGraphEdge() override;
 
   virtual Real GetCost() const { return Cost; }
   // Called by the search on every outgoing edge of ANode when it expands
-  // ANode (but those that TMathGraph::CostsNeverNegative leaves out),
-  // before any of them is relaxed; an override sets Cost for the
+  // ANode, before any of them is relaxed; an override sets Cost for the
   // state ANode has reached. Does nothing here.
   virtual void UpdateCost(TGraphNode* ANode);
-  // Called by the search on every edge that it will cost (UpdateCost) when
-  // it expands ANode, before the first UpdateCost of them, so that an
-  // override can start fetching what UpdateCost will read while the other
-  // edges are prepared. It must change nothing that the search or a hook
-  // observes. Does nothing here.
-  virtual void PrepareCost(TGraphNode* ANode);
-  // The number by which the graph's Lookahead knows this edge; -1, here,
-  // for none. Read when the graph lays its edges out for a search.
-  virtual std::int32_t LookaheadKey() const { return -1; }
 
-  TEdgeEnd FromNode;
-  TEdgeEnd ToNode;
+  TGraphNode* FromNode;
+  TGraphNode* ToNode;
   Real Cost;
-
-private:
-  friend class TMathGraph;
-  // A graph has laid the edge out for a search: its end is counted.
-  bool FLaidOut = false;
 };
 
 // A pointer list (positions from 0) that accepts instances of one class
@@ -224,23 +163,6 @@ public:
   std::int32_t IndexOfNode(const TGraphNode* Node);
 };
 
-// Told by the search which edges it will most likely cost next, an
-// expansion before it reads them: the owner of data that the costs read
-// can start fetching it while the edges themselves are on their way.
-// EdgeAhead is a hint only: it must change nothing that the search or a
-// hook observes. LeastCost is a promise that the search relies on.
-class TSearchLookahead {
-public:
-  virtual ~TSearchLookahead() = default;
-  // Key: the edge's LookaheadKey (never -1).
-  virtual void EdgeAhead(std::int32_t Key) const noexcept = 0;
-  // A cost that the edge of Key, costed during this search, never sets
-  // below. The search leaves out an edge that even at this cost would not
-  // lower the node it enters (as it leaves out edges into expanded nodes,
-  // see TMathGraph::CostsNeverNegative). -infinity, here: no bound.
-  virtual double LeastCost(std::int32_t Key) const noexcept;
-};
-
 class TMathGraph : public quillet::TObject {
   QUILLET_CLASS(TMathGraph, quillet::TObject)
 
@@ -265,17 +187,15 @@ public:
   // order, to its FromNode's list.
   void AttachEdges();
 
-  // A cheapest chain of edges from Source to Target, found in
-  // O((V + E) log V) plus the hooks' work; from the target back:
+  // A cheapest chain of edges from Source to Target, found on a binary heap
+  // in O((V + E) log V) plus the hooks' work; from the target back:
   // element 0 enters Target, the last element leaves Source; empty when
   // Target is unreached or equals Source. Afterwards every node holds the
   // search's Distance (UnreachedDistance when unreached) and PredEdge.
   // Nodes are expanded in order of least Distance, equal distances in
   // Nodes order; a node is expanded only while its Distance is below the
   // bound, the target's current Distance; an equal sum never replaces a
-  // label; with CostsNeverNegative, edges into expanded nodes are left out,
-  // and so are those that the Lookahead's LeastCost rules out.
-  // The list belongs to the graph and stays valid until the next
+  // label. The list belongs to the graph and stays valid until the next
   // search, Clear or ClearEdges.
   // A graph without nodes returns an empty path whatever the arguments.
   // REQUIRES: otherwise Source and Target are in Nodes; raises
@@ -304,76 +224,19 @@ public:
   // Cost matrix, built only when the graph is written; null until then.
   // Owned: replacing it or destroying the graph frees it with its rows.
   std::unique_ptr<quillet::TArray> Matrix;
-  // Told the keys of the edges ahead during a search, and asked for their
-  // least costs where no cost is negative; none when null. Not owned: it
-  // must outlive the searches.
-  TSearchLookahead* Lookahead = nullptr;
-  // The builder's promise that no cost a hook sets is below zero. The
-  // search then leaves out every edge into a node that it has expanded,
-  // which could only lower that node through a negative cost: such an edge
-  // is neither prepared, costed nor relaxed, and keeps the Cost it had.
-  // So is an edge that even at its Lookahead's LeastCost would not lower
-  // the node it enters. The labels and the path are those of the full
-  // search as long as the promises hold.
-  bool CostsNeverNegative = false;
 
 private:
   struct TSearch;  // the labels' queue and bound during one search
-  // An outgoing edge and the node it enters, as AttachEdges found them.
-  struct TOutEdge {
-    TGraphEdge* Edge;
-    TGraphNode* To;
-    // To's position among the numbered nodes; -1 when To is outside Nodes.
-    std::int32_t ToPosition;
-    std::int32_t LookaheadKey;  // the edge's, when it was laid out
-  };
 
   // Nodes in list order, each told its position.
   std::vector<TGraphNode*> NumberNodes();
-  // AttachEdges for the numbered nodes Order; also lays their outgoing
-  // edges out in FOut, which the search walks instead of the lists.
-  void AttachEdges(const std::vector<TGraphNode*>& Order);
-  // True when AttachEdges(Order) would change nothing: the last one was
-  // given the same nodes in the same order, each with the same list, and
-  // the same Edges; every edge still joins the nodes it joined, every list
-  // still holds what it was given, and no edge started outside Nodes (such
-  // an edge is appended to its start node's list at every attach). Reads
-  // the lists only when one of the laid-out lists has counted a change
-  // since they were last seen as laid out, and the edges' ends only when
-  // TEdgeEnd has.
-  bool AttachedAsBefore(const std::vector<TGraphNode*>& Order) const;
   static bool IsNumbered(const std::vector<TGraphNode*>& Order, const TGraphNode* Node) noexcept;
-  // The node at the head of the queue is most often the one expanded next:
-  // start fetching it and where its edges are listed, then, an expansion
-  // later (when that list has come), its edges and their end nodes, and
-  // tell the Lookahead.
-  void PrefetchHead(const TSearch& Search) const;
-  void PrefetchHeadEdges(const TSearch& Search) const;
   void Expand(TSearch& Search, TGraphNode* Node);
   // Target's predecessor chain into FPath; raises ENegativeCycle, leaving
   // FPath empty, when it is longer than NodeCount - 1 edges.
   void FillPath(TGraphNode* Target, std::size_t NodeCount);
 
   std::unique_ptr<TEdgeList> FPath;
-  // The outgoing edges of the node at position P of the last AttachEdges
-  // are FOut[FOutBegin[P]] up to FOut[FOutBegin[P + 1]], in list order;
-  // valid during a search, which changes no edge and no list.
-  std::vector<TOutEdge> FOut;
-  std::vector<std::uint32_t> FOutBegin;
-  // What the last AttachEdges was given, for AttachedAsBefore: the nodes,
-  // the edges, the edge list and each node's list.
-  std::vector<TGraphNode*> FAttachedOrder;
-  std::vector<TGraphEdge*> FAttachedEdges;
-  const TEdgeList* FAttachedEdgeList = nullptr;
-  std::vector<const TEdgeList*> FAttachedLists;
-  // TEdgeEnd::Changes() when the ends were last seen as laid out, and
-  // FListChanges when the lists were.
-  std::uint64_t FAttachedChanges = 0;
-  std::uint64_t FAttachedListChanges = 0;
-  bool FAttachedOutside = false;
-  // Every change of a list that some graph has laid out (Edges and the
-  // nodes' lists), in the whole process (TList::CountChangesIn).
-  static inline std::atomic<std::uint64_t> FListChanges{0};
 };
 
 }  // namespace varnak

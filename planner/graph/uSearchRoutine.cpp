@@ -99,8 +99,6 @@ int MinutesBetween(const std::string& T1, const std::string& T2) {
   return Difference < 0 ? Difference + MinutesPerDay : Difference;
 }
 
-void TTimetableLookup::Prefetch(const TRouteEdge&, int) const {}
-
 QUILLET_DEFINE_CLASS(TTownNode)
 
 TTownNode::TTownNode(TStringObj* AName) : TGraphNode(nullptr), Name(AName) {
@@ -120,8 +118,6 @@ void TTownNode::Advance(const TTownNode& Start, Real Minutes) {
   for (long long Passed = 0; Passed < Total / MinutesPerDay; ++Passed) Reached = NextWeekday(Reached);
   const auto Reading = static_cast<int>(Total % MinutesPerDay);
   AssignClockTime(Reading, Time);
-  std::memcpy(FKnownTime.data(), Time.data(), FKnownTime.size());
-  FKnownMinutes = Reading;
   Day = Reached;
 }
 
@@ -136,7 +132,7 @@ QUILLET_DEFINE_CLASS(TRouteEdge)
 
 TRouteEdge::TRouteEdge(TGraphNode* AFromNode, TGraphNode* AToNode, std::string ARoute,
                        TTimetableLookup* ATimetable)
-    : TGraphEdge(AFromNode, AToNode), FTimetable(ATimetable), Route(std::move(ARoute)) {}
+    : TGraphEdge(AFromNode, AToNode), Route(std::move(ARoute)), FTimetable(ATimetable) {}
 
 void TRouteEdge::UpdateCost(TGraphNode* ANode) {
   if (!quillet::IsInstanceOf(ANode, TTownNode::ClassInfo())) quillet::RaiseInvalidCast();
@@ -145,22 +141,9 @@ void TRouteEdge::UpdateCost(TGraphNode* ANode) {
   const int Time = Town->TimeMinutes();
   FChosen = FTimetable->NextDeparture(*this, Time, Town->Day);
   Cost = FChosen.Found ? Real(MinutesToArrival(Time, FChosen)) : UnreachedDistance;
-  // Written if the run improves the end town, right after the other edges
-  // of the town are costed.
-  if (FChosen.Found) {
-    __builtin_prefetch(&Vehicle, 1);
-    __builtin_prefetch(&Departure, 1);
-  }
-}
-
-void TRouteEdge::PrepareCost(TGraphNode* ANode) {
-  if (FTimetable == nullptr || !quillet::IsInstanceOf(ANode, TTownNode::ClassInfo())) return;
-  const int Time = static_cast<const TTownNode*>(ANode)->ExactTimeMinutes();
-  if (Time >= 0) FTimetable->Prefetch(*this, Time);
 }
 
 void TRouteEdge::TakeChosenRun() {
-  // Written in place: a town is improved thousands of times a search.
   if (FChosen.Found) {
     Vehicle = FTimetable->RunVehicle(FChosen.Run);
     AssignClockTime(FChosen.Departure, Departure);

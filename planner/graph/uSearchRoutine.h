@@ -17,7 +17,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -144,10 +143,7 @@ public:
   // The vehicle text of a run that NextDeparture chose, owned by the lookup
   // and valid until its timetables are rebuilt. A number it did not hand
   // out raises the lookup's own error.
-  virtual const std::string& RunVehicle(std::uint32_t Run) const = 0;
-  // A hint that NextDeparture(Edge, Time, ...) comes soon: a lookup may
-  // start fetching what it will read. Changes nothing; does nothing here.
-  virtual void Prefetch(const TRouteEdge& Edge, int Time) const;
+  virtual std::string_view RunVehicle(std::uint32_t Run) const = 0;
 };
 
 class TTownNode : public TGraphNode {
@@ -170,14 +166,8 @@ public:
   // the advance can be made (raises as AddMinutes, changing nothing).
   void Improved(TGraphNode* FromNode, Real EdgeCost) override;
 
-  // ClockMinutes(Time). The search reads the time of a town for every edge
-  // that leaves it, and the time that the search wrote last is known
-  // without reading the text again.
-  int TimeMinutes() const { return KnowsTime() ? FKnownMinutes : ClockMinutes(Time); }
-  // detail::ExactClockMinutes(Time), the same way; never raises.
-  int ExactTimeMinutes() const noexcept {
-    return KnowsTime() ? FKnownMinutes : detail::ExactClockMinutes(Time);
-  }
+  // ClockMinutes(Time).
+  int TimeMinutes() const { return ClockMinutes(Time); }
 
   // The town's name as routestowns stores it (blanks already underscores).
   TStringObj* Name;
@@ -189,19 +179,6 @@ private:
   // Time and Day := Start's Time and Day advanced by Minutes, or nothing
   // changed when that raises (as AddMinutes). Start may be this town.
   void Advance(const TTownNode& Start, Real Minutes);
-  // True when Time is the clock time that the town last wrote, whose
-  // minutes it keeps (Time may have been assigned since).
-  bool KnowsTime() const noexcept {
-    // Compared in a word and a character, which no library call beats.
-    std::uint32_t Head = 0, KnownHead = 0;
-    if (Time.size() != FKnownTime.size()) return false;
-    std::memcpy(&Head, Time.data(), sizeof Head);
-    std::memcpy(&KnownHead, FKnownTime.data(), sizeof KnownHead);
-    return Head == KnownHead && Time[4] == FKnownTime[4];
-  }
-
-  std::array<char, 5> FKnownTime{'0', '0', '.', '0', '0'};
-  int FKnownMinutes = 0;
 };
 
 class TRouteEdge : public TGraphEdge {
@@ -223,12 +200,6 @@ public:
   // REQUIRES: ANode is a TTownNode (raises quillet::EInvalidCast) and the
   // edge has a timetable (raises quillet::EConvertError).
   void UpdateCost(TGraphNode* ANode) override;
-  // Tells the timetable which lookup UpdateCost(ANode) will make. Does
-  // nothing for a node that is not a town with a clock time, or without a
-  // timetable.
-  void PrepareCost(TGraphNode* ANode) override;
-  // Slot, by which the timetable knows the edge.
-  std::int32_t LookaheadKey() const override { return Slot; }
 
   // Vehicle := the vehicle of the run chosen by the last cost update and
   // Departure := its clock time at FromNode (both empty without a run).
@@ -236,21 +207,17 @@ public:
   void TakeChosenRun();
 
   // The builder's number for this edge in its timetable; -1 for none.
-  // Declared ahead of the texts, like the fields below: what costing reads
-  // lies in the edge's first 64 bytes, beside the base's nodes and cost.
   std::int32_t Slot = -1;
-
-private:
-  TTimetableLookup* FTimetable;
-  TRunChoice FChosen;
-
-public:
   // Route name, which is also the name of the route's timetable table.
   std::string Route;
   // Vehicle of the run that took the edge in the last search that took it,
   // and its clock time at FromNode.
   std::string Vehicle;
   std::string Departure;
+
+private:
+  TTimetableLookup* FTimetable;
+  TRunChoice FChosen;
 };
 
 }  // namespace varnak

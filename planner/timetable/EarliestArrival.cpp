@@ -109,4 +109,10 @@ std::uint32_t TEarliestArrival::GetMinutes(TTownNumber Town) const {
   return FLabels[Town].Minutes;
 }
 
+std::optional<TJourneyStep> TEarliestArrival::GetStep(TTownNumber Town) const {
+  if (Town >= FLabels.size()) quillet::RaiseInvalidIndex();
+  if (FLabels[Town].Edge == NoEdge) return std::nullopt;
+  return TJourneyStep{FLabels[Town].Edge, FLabels[Town].Run};
+}
+
 }  // namespace varnak

@@ -19,6 +19,7 @@
 // for many searches saves allocating its arrays again.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "planner/timetable/TimetableModel.h"
@@ -69,6 +70,10 @@ public:
   // it did not reach. REQUIRES: Town below the last model's TownCount
   // (raises quillet::EInvalidIndex).
   std::uint32_t GetMinutes(TTownNumber Town) const;
+  // The edge and run through which the last search reached Town best; none
+  // for its source and for the towns it did not reach. REQUIRES as
+  // GetMinutes.
+  std::optional<TJourneyStep> GetStep(TTownNumber Town) const;
 
 private:
   struct TLabel {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 
 #include "platform/Exception.h"
@@ -36,28 +35,6 @@ TEST(TListTest, IndexOutsideRaisesListError) {
   }
   List.Clear();
   EXPECT_THROW(List.Last(), EListError);
-}
-
-TEST(TListTest, CountsItsChangesAndItsEndOnceAsked) {
-  TObject A;
-  std::atomic<std::uint64_t> Changes{0};
-  {
-    TList List;
-    List.Add(&A);  // not counted yet
-    List.CountChangesIn(&Changes);
-    (void)List.Get(0);
-    (void)List.Last();
-    EXPECT_EQ(Changes, 0u) << "reading changes nothing";
-    List.Add(&A);
-    List.Clear();
-    EXPECT_EQ(Changes, 2u);
-  }
-  EXPECT_EQ(Changes, 3u) << "its destruction";
-  TList Stopped;
-  Stopped.CountChangesIn(&Changes);
-  Stopped.CountChangesIn(nullptr);
-  Stopped.Add(&A);
-  EXPECT_EQ(Changes, 3u);
 }
 
 }  // namespace

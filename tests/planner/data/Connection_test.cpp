@@ -1,6 +1,6 @@
-// The graph loaded from routestowns and the connection query, run with the
-// in-memory index and with the statement per edge; both must give the same
-// journeys.
+// The graph loaded from routestowns and the connection query, run by the
+// model's search, by the graph's search over the model and by the graph's
+// search with the statement per edge; all must give the same journeys.
 #include <sqlite3.h>
 
 #include "planner/data/DataErrors.h"
@@ -47,10 +47,15 @@ protected:
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(BothLookups, Connection,
-                         testing::Values(TTimetableMode::Index, TTimetableMode::StatementPerEdge),
+INSTANTIATE_TEST_SUITE_P(EverySearch, Connection,
+                         testing::Values(TTimetableMode::Model, TTimetableMode::GraphOverModel,
+                                         TTimetableMode::StatementPerEdge),
                          [](const testing::TestParamInfo<TTimetableMode>& Info) {
-                           return Info.param == TTimetableMode::Index ? "Index" : "StatementPerEdge";
+                           switch (Info.param) {
+                             case TTimetableMode::Model: return "Model";
+                             case TTimetableMode::GraphOverModel: return "GraphOverModel";
+                             default: return "StatementPerEdge";
+                           }
                          });
 
 TEST_P(Connection, GraphHasOneNodePerTownAndEdgesAlongEachRoute) {
@@ -166,15 +171,58 @@ TEST_P(Connection, SeesChangesMadeThroughTheGridsAndByOtherPrograms) {
   EXPECT_EQ(Ask("A", "B", "07.00"), "bus 9 A 07.30 B 08.30");
 }
 
+// The example of the help page: a run that leaves Olten blank still takes
+// the traveller from Zurich to Bern; where every run stops everywhere, the
+// graph has no express edge.
+TEST_P(Connection, ARunThatLeavesATownBlankIsUsablePastIt) {
+  Route("R", {"Zurich", "Baden", "Olten", "Bern"},
+        {"IC 1||10:00|10:20||11:30", "IR 3||12:00|12:20|12:45|15:30"});
+  Route("S", {"Bern", "Thun"}, {"S 1||11:40|12:00"});
+  Module->LoadGraph();
+  EXPECT_EQ(Edges(), "R:Zurich>Baden R:Baden>Olten R:Baden>Bern R:Olten>Bern S:Bern>Thun ");
+  EXPECT_EQ(Ask("Zurich", "Bern", "10.00"), "IC 1 Zurich 10.00 Bern 11.30");
+  EXPECT_EQ(Ask("Zurich", "Thun", "10.00"), "IC 1 Zurich 10.00 Bern 11.30; S 1 Bern 11.40 Thun 12.00");
+  EXPECT_EQ(Ask("Baden", "Olten", "10.00"), "IR 3 Baden 12.20 Olten 12.45");
+}
+
+// Two runs leaving together, one arriving 20 minutes sooner; a later run
+// that overtakes an earlier one.
+TEST_P(Connection, TheRunThatArrivesFirstIsTaken) {
+  Route("R", {"A", "B"}, {"slow||08:00|08:40", "fast||08:00|08:20", "late express||08:05|08:15"});
+  Module->LoadGraph();
+  EXPECT_EQ(Ask("A", "B", "07.50"), "late express A 08.05 B 08.15");
+  Exec("DELETE FROM R WHERE VEHICLE = 'late express'");
+  EXPECT_EQ(Ask("A", "B", "07.50"), "fast A 08.00 B 08.20");
+}
+
+// A route with a malformed time, one that lacks a column and one dropped
+// after the graph was loaded fail alone: their edges have no runs, the
+// warning names each once, and the rest of the network is searched.
+TEST_P(Connection, ABrokenRouteFailsAlone) {
+  Route("Good", {"A", "B"}, {"bus 1||08:00|08:30"});
+  Route("Bad time", {"B", "C"}, {"bus 2||8:40|09:00"});
+  Route("No column", {"B", "D"}, {"bus 3||08:40|09:00"});
+  Route("Dropped", {"A", "E"}, {"bus 4||08:10|08:50"});
+  Exec("ALTER TABLE \"No column\" DROP COLUMN D");
+  Module->LoadGraph();
+  EXPECT_EQ(Module->GetUnreadableRoutesWarning().toStdString(),
+            "The timetables of these routes could not be read and are left out of the search: Bad time, No column");
+  EXPECT_EQ(Ask("A", "E", "07.00"), "bus 4 A 08.10 E 08.50");
+  Exec("DROP TABLE \"Dropped\"");
+  EXPECT_EQ(Ask("A", "E", "07.00"), "");
+  EXPECT_EQ(Ask("A", "C", "07.00"), "");
+  EXPECT_EQ(Ask("A", "B", "07.00"), "bus 1 A 08.00 B 08.30");
+  EXPECT_EQ(Module->GetUnreadableRoutesWarning().toStdString(),
+            "The timetables of these routes could not be read and are left out of the search: Bad time, Dropped, "
+            "No column");
+}
+
 TEST_P(Connection, LoadErrorsLeaveAnEmptyGraph) {
-  Route("One", {"A", "B"}, {"bus 1||8:00|08:30"});
-  if (GetParam() == TTimetableMode::Index) {
-    EXPECT_THROW(Module->LoadGraph(), EDatabaseError);
-    EXPECT_EQ(Module->GetGraph().Nodes->GetSize(), 0);
-  } else {
-    Module->LoadGraph();  // the statement per edge reads the time when it needs it
-    EXPECT_THROW(Ask("A", "B", "07.00"), EDatabaseError);
-  }
+  Route("One", {"A", "B"}, {"bus 1||08:00|08:30"});
+  Module->LoadGraph();
+  Exec("DROP TABLE routestowns");
+  EXPECT_THROW(Module->LoadGraph(), EDatabaseError);
+  EXPECT_EQ(Module->GetGraph().Nodes->GetSize(), 0);
 }
 
 // As another tool may write it: the town column compares without case, and

@@ -4,7 +4,11 @@
 // are.
 #include "planner/data/ModelBuilder.h"
 
+#include <random>
+
 #include "planner/data/ModelStore.h"
+#include "planner/data/NetworkGenerator.h"
+#include "planner/data/SqlTimetable.h"
 #include "planner/timetable/EarliestArrival.h"
 #include "tests/planner/data/DataModFixture.h"
 
@@ -27,6 +31,27 @@ protected:
               std::string(Model.TownName(Found.ToTown)) + "(" + std::to_string(Found.RunCount) + ") ";
     }
     return Text;
+  }
+  // The statement per edge over Model's routes and edges (by edge number).
+  struct TReference {
+    explicit TReference(const TTimetableModel& Model) {
+      for (TRouteNumber Route = 0; Route < Model.RouteCount(); ++Route) {
+        Routes.push_back({QString::fromStdString(std::string(Model.RouteName(Route))), {}});
+        for (const TTownNumber Town : Model.RouteTownsOf(Route))
+          Routes.back().Towns << QString::fromStdString(std::string(Model.TownName(Town)));
+      }
+      for (TEdgeNumber Edge = 0; Edge < Model.EdgeCount(); ++Edge) {
+        const TModelEdge& Found = Model.Edge(Edge);
+        Edges.push_back({static_cast<int>(Found.Route), Found.FromStop, Found.ToStop});
+      }
+    }
+    std::vector<TRouteTowns> Routes;
+    std::vector<TEdgeStops> Edges;
+  };
+  static std::string Describe(const TRunChoice& Choice, std::string_view Vehicle) {
+    if (!Choice.Found) return "none";
+    return std::string(Vehicle) + " " + std::to_string(Choice.Departure) + " " + std::to_string(Choice.Arrival) +
+           (Choice.NextDay ? " +1" : "");
   }
   // The legs of a search as "vehicle from dep > to arr", clock minutes.
   static std::string Journey(const TTimetableModel& Model, const std::string& From, const std::string& To,
@@ -90,6 +115,69 @@ TEST_F(ModelBuilder, StoreKeepsItsVersionUntilTheTimetablesChange) {
   EXPECT_EQ(First->RunCount(), 1u);  // a holder keeps its version
   Store.Forget();
   EXPECT_NE(Store.Current(Module->Database()), Second);
+}
+
+// Random edges, times and days on generated networks (few runs per edge
+// and many, some skipping towns, some overtaking, night runs): the model
+// chooses the run that the statement per edge chooses.
+TEST_F(ModelBuilder, ChoosesTheRunsOfTheStatementPerEdge) {
+  const struct {
+    std::uint32_t Seed;
+    int Runs;
+  } Networks[] = {{1, 25}, {2, 25}, {3, 25}, {4, 400}};
+  for (const auto& [Seed, Runs] : Networks) {
+    QTemporaryDir Other;
+    Module->SetDatabaseDir(Other.path());
+    Module->CreateDatabase();
+    GenerateNetwork(Module->Database(), {.Towns = 30,
+                                         .RoutePairs = 8,
+                                         .TownsPerRoute = 6,
+                                         .RunsPerRoute = Runs,
+                                         .Seed = Seed,
+                                         .SkipChance = 0.2});
+    const TModelPointer Model = Build();
+    EXPECT_LE(Model->MemoryBytes(), 16 * Model->StopTimes() + 4096);
+    const TReference Reference(*Model);
+    TSqlTimetable Sql(Module->Database(), Reference.Routes, Reference.Edges);
+    std::mt19937 Random(Seed);
+    int Found = 0, NextDay = 0, Express = 0;
+    for (int Question = 0; Question < 600; ++Question) {
+      const auto Edge = std::uniform_int_distribution<TEdgeNumber>(0, Model->EdgeCount() - 1)(Random);
+      const int Time = std::uniform_int_distribution<int>(0, 1439)(Random);
+      const char Day = " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)];
+      const TRunChoice FromModel = Model->NextDeparture(Edge, Time, Day);
+      const TRunChoice FromSql = Sql.NextDeparture(static_cast<int>(Edge), Time, Day);
+      ASSERT_EQ(Describe(FromModel, FromModel.Found ? Model->VehicleText(Model->VehicleOfRun(FromModel.Run)) : ""),
+                Describe(FromSql, FromSql.Found ? Sql.RunVehicle(FromSql.Run) : ""))
+          << "seed " << Seed << " edge " << Edge << " at " << Time << " on '" << Day << "'";
+      Found += FromModel.Found;
+      NextDay += FromModel.NextDay;
+      Express += (Model->Edge(Edge).Flags & EdgeExpress) != 0;
+    }
+    EXPECT_GT(Found, 300);  // the questions reach the interesting cases
+    EXPECT_GT(NextDay, 0);
+    EXPECT_GT(Express, 0);
+  }
+}
+
+TEST_F(ModelBuilder, FindsTheNextRunOnAnEdgeOfManyRuns) {
+  // 66,001 runs, 33,001 of them leaving together.
+  Module->CreateTable("Dense", {"A", "B"});
+  Exec("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < 66000) "
+       "INSERT INTO \"Dense\" SELECT 'V' || I, "
+       "CASE WHEN I < 33001 THEN '10:00:00' ELSE '12:30:00' END, "
+       "CASE WHEN I < 33001 THEN '10:20:00' ELSE '12:50:00' END, NULL, NULL FROM N");
+  const TModelPointer Model = Build();
+  ASSERT_EQ(Model->EdgeCount(), 1u);
+  const struct {
+    int Time;
+    std::string Run;
+  } Cases[] = {{0, "V0 600 620"},       {600, "V0 600 620"},     {601, "V33001 750 770"},
+               {719, "V33001 750 770"}, {750, "V33001 750 770"}, {751, "V0 600 620 +1"}};
+  for (const auto& [Time, Run] : Cases) {
+    const TRunChoice Choice = Model->NextDeparture(0, Time, AnyDay);
+    EXPECT_EQ(Describe(Choice, Model->VehicleText(Model->VehicleOfRun(Choice.Run))), Run) << "at " << Time;
+  }
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The next-departure rule, checked on small timetables against both lookups:
-// the statement per edge and the in-memory index.
+// the statement per edge and the timetable model.
 #include "planner/data/Timetable.h"
 
-#include <functional>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/RouteTowns.h"
 #include "planner/data/SqlTimetable.h"
-#include "planner/data/TimetableIndex.h"
+#include "planner/data/ModelBuilder.h"
 #include "tests/planner/data/DataModFixture.h"
 
 namespace varnak::test {
@@ -61,26 +60,35 @@ protected:
     ASSERT_TRUE(Insert.exec());
   }
   // "vehicle departure arrival" or "vehicle departure arrival +1" for the
-  // next day's run, or "none", from both lookups, which must agree.
-  std::string Ask(int Stop, const std::string& Time, char Day) {
-    Routes = ReadRouteTowns(Module->Database());
-    Edges = RouteEdges(Routes);
+  // next day's run, or "none", from both lookups, which must agree, for
+  // the edge of R from its town at Stop to the one at ToStop (the next by
+  // default).
+  std::string Ask(int Stop, const std::string& Time, char Day, int ToStop = -1) {
+    if (ToStop < 0) ToStop = Stop + 1;
+    const TModelPointer Model = BuildTimetableModel(Module->Database());
+    const std::vector<TRouteTowns> Routes{{"R", {"A", "B", "C"}}};
+    std::vector<TEdgeStops> Edges;
+    int Slot = -1;
+    for (TEdgeNumber Edge = 0; Edge < Model->EdgeCount(); ++Edge) {
+      const TModelEdge& Found = Model->Edge(Edge);
+      Edges.push_back({0, Found.FromStop, Found.ToStop});
+      if (Found.FromStop == Stop && Found.ToStop == ToStop) Slot = static_cast<int>(Edge);
+    }
+    if (Slot < 0) return "no edge";
     TSqlTimetable Sql(Module->Database(), Routes, Edges);
-    Index.Build(Module->Database(), Routes, Edges);
-    const std::string FromSql = Describe(Sql, Sql.NextDeparture(Stop, ClockMinutes(Time), Day));
-    std::string FromIndex = Describe(Index, Index.NextDeparture(Stop, ClockMinutes(Time), Day));
-    EXPECT_EQ(FromSql, FromIndex) << Time << " " << Day;
-    return FromIndex;
+    const TRunChoice FromSql = Sql.NextDeparture(Slot, ClockMinutes(Time), Day);
+    const TRunChoice FromModel = Model->NextDeparture(static_cast<TEdgeNumber>(Slot), ClockMinutes(Time), Day);
+    const std::string Expected = Describe(FromSql, FromSql.Found ? Sql.RunVehicle(FromSql.Run) : "");
+    const std::string Answer =
+        Describe(FromModel, FromModel.Found ? Model->VehicleText(Model->VehicleOfRun(FromModel.Run)) : "");
+    EXPECT_EQ(Answer, Expected) << Time << " " << Day;
+    return Answer;
   }
-  template <class TLookup>
-  static std::string Describe(const TLookup& Lookup, const TRunChoice& Choice) {
+  static std::string Describe(const TRunChoice& Choice, std::string_view Vehicle) {
     if (!Choice.Found) return "none";
-    return Lookup.RunVehicle(Choice.Run) + " " + ClockTime(Choice.Departure) + " " +
-           ClockTime(Choice.Arrival) + (Choice.NextDay ? " +1" : "");
+    return std::string(Vehicle) + " " + ClockTime(Choice.Departure) + " " + ClockTime(Choice.Arrival) +
+           (Choice.NextDay ? " +1" : "");
   }
-  std::vector<TRouteTowns> Routes;
-  std::vector<TEdgeStops> Edges;
-  TTimetableIndex Index;
 };
 
 const QVariant Null = QVariant(QMetaType::fromType<QString>());
@@ -102,8 +110,21 @@ TEST_F(NextDeparture, RunsOfTheSameMinuteKeepTheirRowOrder) {
   Run("second row later", "07:00:30", "07:20:00", Null, Null);
   Run("first", "07:00:00", "07:10:00", Null, Null);
   Run("second", "07:00:00", "07:30:00", Null, Null);
-  // 07:00:30 and 07:00:00 are the same minute: the row order decides.
-  EXPECT_EQ(Ask(0, "06.00", ' '), "second row later 07.00 07.20");
+  // 07:00:30 and 07:00:00 are the same minute: the run that arrives first
+  // wins; of two that arrive together, the earlier row.
+  EXPECT_EQ(Ask(0, "06.00", ' '), "first 07.00 07.10");
+  Run("first again", "07:00:00", "07:10:00", Null, Null);
+  EXPECT_EQ(Ask(0, "06.00", ' '), "first 07.00 07.10");
+}
+
+TEST_F(NextDeparture, ARunThatOvertakesAnEarlierOneIsTaken) {
+  Run("slow", "07:00", "08:00", Null, Null);
+  Run("fast", "07:10", "07:30", Null, Null);
+  Run("later", "07:20", "07:40", Null, Null);
+  EXPECT_EQ(Ask(0, "06.50", ' '), "fast 07.10 07.30");
+  EXPECT_EQ(Ask(0, "07.15", ' '), "later 07.20 07.40");
+  // Past the last run, the next day's that arrives first.
+  EXPECT_EQ(Ask(0, "07.30", ' '), "fast 07.10 07.30 +1");
 }
 
 TEST_F(NextDeparture, FiltersByWeekdayWithoutRegardToCase) {
@@ -116,12 +137,21 @@ TEST_F(NextDeparture, FiltersByWeekdayWithoutRegardToCase) {
   EXPECT_EQ(Ask(0, "07.00", ' '), "weekdays 08.00 08.30");
 }
 
-TEST_F(NextDeparture, ARunThatSkipsATownDoesNotServeItsEdges) {
+TEST_F(NextDeparture, ARunThatSkipsATownServesTheExpressEdgeOverIt) {
   Run("skips B", "08:00", Null, "09:00", Null);
   Run("empty B", "08:10", "", "09:10", Null);
   Run("stops", "12:00", "12:30", "13:00", Null);
   EXPECT_EQ(Ask(0, "07.00", ' '), "stops 12.00 12.30");
   EXPECT_EQ(Ask(1, "07.00", ' '), "stops 12.30 13.00");
+  EXPECT_EQ(Ask(0, "07.00", ' ', 2), "skips B 08.00 09.00");
+  EXPECT_EQ(Ask(0, "08.05", ' ', 2), "empty B 08.10 09.10");
+  EXPECT_EQ(Ask(0, "08.15", ' ', 2), "skips B 08.00 09.00 +1");
+}
+
+TEST_F(NextDeparture, WhereNoRunSkipsATownThereIsNoExpressEdge) {
+  Run("stops", "12:00", "12:30", "13:00", Null);
+  Run("ends at B", "13:00", "13:30", Null, Null);
+  EXPECT_EQ(Ask(0, "07.00", ' ', 2), "no edge");
 }
 
 TEST_F(NextDeparture, NightRunsKeepTheirStartDayAfterMidnight) {
@@ -146,25 +176,27 @@ TEST_F(NextDeparture, NextDayTakesTheNextWeekdaysRuns) {
 
 TEST_F(NextDeparture, AnEmptyTimetableHasNoRun) { EXPECT_EQ(Ask(0, "08.00", ' '), "none"); }
 
-TEST_F(NextDeparture, MalformedTimesAndMissingTablesNameTheRoute) {
-  Run("bad", "8:00", "08:30", Null, Null);
-  Routes = ReadRouteTowns(Module->Database());
-  Edges = RouteEdges(Routes);
-  TSqlTimetable Sql(Module->Database(), Routes, Edges);
-  for (const auto& Lookup :
-       {std::function<void()>([&] { Sql.NextDeparture(0, 0, ' '); }),
-        std::function<void()>([&] { Index.Build(Module->Database(), Routes, Edges); })}) {
-    try {
-      Lookup();
-      ADD_FAILURE() << "no error";
-    } catch (const EDatabaseError& Error) {
-      EXPECT_NE(std::string(Error.what()).find("Route R, town A: '8:00'"), std::string::npos) << Error.what();
-    }
+TEST(ReadRun, AMalformedTimeNamesTheRouteTheTownAndTheValue) {
+  const std::vector<std::string_view> Row = {"bad", "", "8:00", "08:30"};
+  try {
+    ReadRun(Row, "R", {"A", "B"});
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("Route R, town A: '8:00'"), std::string::npos) << Error.what();
   }
-  EXPECT_EQ(Index.MemoryBytes(), 0u);
+}
+
+// A route that cannot be read has no runs in either lookup: a malformed
+// time in any row, a dropped table.
+TEST_F(NextDeparture, AnUnreadableRouteHasNoRuns) {
+  Run("good", "08:00", "08:30", Null, Null);
+  EXPECT_EQ(Ask(0, "07.00", ' '), "good 08.00 08.30");
+  Run("bad", "09:00", "09:30", "9:45", Null);
+  EXPECT_EQ(Ask(0, "07.00", ' '), "none");
+  Exec("DELETE FROM R WHERE VEHICLE = 'bad'");
+  EXPECT_EQ(Ask(0, "07.00", ' '), "good 08.00 08.30");
   Exec("DROP TABLE R");
-  EXPECT_THROW(Sql.NextDeparture(0, 0, ' '), EDatabaseError);
-  EXPECT_THROW(Index.Build(Module->Database(), Routes, Edges), EDatabaseError);
+  EXPECT_EQ(Ask(0, "07.00", ' '), "none");
 }
 
 }  // namespace

@@ -436,123 +436,32 @@ TEST_F(GraphTest, PathBelongsToTheGraphUntilTheNextSearch) {
   EXPECT_EQ(LabelText(), "A=100000 B=0 C=1/B>C");
 }
 
-// Logs its hooks by the names of its nodes.
-class TPreparedEdge : public TGraphEdge {
-  QUILLET_CLASS(TPreparedEdge, TGraphEdge)
+// Logs its cost hook by the names of its nodes.
+class TLoggedEdge : public TGraphEdge {
+  QUILLET_CLASS(TLoggedEdge, TGraphEdge)
 
 public:
-  TPreparedEdge(TGraphNode* AFrom, TGraphNode* ATo, std::vector<std::string>* ALog, std::int32_t AKey = -1)
-      : TGraphEdge(AFrom, ATo), Log(ALog), Key(AKey) {}
-  void PrepareCost(TGraphNode* ANode) override { Log->push_back("prepare " + Name(ANode)); }
-  void UpdateCost(TGraphNode* ANode) override { Log->push_back("update " + Name(ANode)); }
-  std::int32_t LookaheadKey() const override { return Key; }
-  std::string Name(TGraphNode* ANode) const {
-    return static_cast<TStringObj*>(ANode->Data)->Text + ">" + static_cast<TStringObj*>(ToNode->Data)->Text;
+  TLoggedEdge(TGraphNode* AFrom, TGraphNode* ATo, std::vector<std::string>* ALog)
+      : TGraphEdge(AFrom, ATo), Log(ALog) {}
+  void UpdateCost(TGraphNode* ANode) override {
+    Log->push_back(static_cast<TStringObj*>(ANode->Data)->Text + ">" + static_cast<TStringObj*>(ToNode->Data)->Text);
   }
   std::vector<std::string>* Log;
-  std::int32_t Key;
 };
-QUILLET_DEFINE_CLASS(TPreparedEdge)
+QUILLET_DEFINE_CLASS(TLoggedEdge)
 
-TEST_F(GraphTest, EveryEdgeOfANodeIsPreparedBeforeTheFirstIsCosted) {
-  Draw("A B C", "");
+// Every outgoing edge of an expanded node is costed, one into a node
+// already expanded too; nodes that are not expanded (the target, the
+// unreached) cost none of theirs.
+TEST_F(GraphTest, EveryEdgeOfAnExpandedNodeIsCosted) {
+  Draw("A B C D", "");
   std::vector<std::string> Log;
-  for (const auto& [From, To] : {std::pair{"A", "B"}, {"B", "C"}, {"A", "C"}})
-    Graph.Edges->Add(new TPreparedEdge(Node[From], Node[To], &Log));
-  Graph.Edges->GetEdge(2)->Cost = Real(5.0L);
+  for (const auto& [From, To] : {std::pair{"A", "B"}, {"B", "A"}, {"B", "C"}, {"C", "B"}, {"D", "A"}})
+    Graph.Edges->Add(new TLoggedEdge(Node[From], Node[To], &Log));
+  Graph.Edges->GetEdge(1)->Cost = Real(7.0L);
   Graph.ShortestPath(Node["A"], Node["C"]);
-  const std::vector<std::string> Expected = {"prepare A>B", "prepare A>C", "update A>B",
-                                             "update A>C",  "prepare B>C", "update B>C"};
-  EXPECT_EQ(Log, Expected);
-  EXPECT_EQ(LabelText(), "A=0 B=1/A>B C=2/B>C");
-}
-
-TEST(GraphSearchTest, WithoutNegativeCostsEdgesIntoExpandedNodesAreLeftOut) {
-  for (const bool NeverNegative : {false, true}) {
-    TDrawing Drawing;
-    Drawing.Draw("A B C", "");
-    std::vector<std::string> Log;
-    for (const auto& [From, To] : {std::pair{"A", "B"}, {"B", "A"}, {"B", "C"}, {"C", "B"}})
-      Drawing.Graph.Edges->Add(new TPreparedEdge(Drawing.Node[From], Drawing.Node[To], &Log));
-    Drawing.Graph.Edges->GetEdge(1)->Cost = Real(7.0L);
-    Drawing.Graph.CostsNeverNegative = NeverNegative;
-    Drawing.Graph.ShortestPath(Drawing.Node["A"], Drawing.Node["C"]);
-    const std::vector<std::string> Expected =
-        NeverNegative ? std::vector<std::string>{"prepare A>B", "update A>B", "prepare B>C", "update B>C"}
-                      : std::vector<std::string>{"prepare A>B", "update A>B", "prepare B>A",
-                                                 "prepare B>C", "update B>A", "update B>C"};
-    EXPECT_EQ(Log, Expected) << NeverNegative;
-    EXPECT_EQ(Drawing.LabelText(), "A=0 B=1/A>B C=2/B>C") << NeverNegative;
-    EXPECT_EQ(Drawing.Graph.Edges->GetEdge(1)->Cost, Real(7.0L)) << "an edge left out keeps its cost";
-  }
-}
-
-class TKeyedEdge : public TGraphEdge {
-  QUILLET_CLASS(TKeyedEdge, TGraphEdge)
-
-public:
-  TKeyedEdge(TGraphNode* AFrom, TGraphNode* ATo, std::int32_t AKey) : TGraphEdge(AFrom, ATo), Key(AKey) {}
-  std::int32_t LookaheadKey() const override { return Key; }
-  std::int32_t Key;
-};
-QUILLET_DEFINE_CLASS(TKeyedEdge)
-
-struct TKeyLog : TSearchLookahead {
-  void EdgeAhead(std::int32_t Key) const noexcept override { Told.push_back(Key); }
-  double LeastCost(std::int32_t Key) const noexcept override {
-    const auto Found = Least.find(Key);
-    return Found == Least.end() ? TSearchLookahead::LeastCost(Key) : Found->second;
-  }
-  mutable std::vector<std::int32_t> Told;
-  std::map<std::int32_t, double> Least;
-};
-
-// B>C costs 2, and A>C has brought C to 3 when B (at 1) is expanded: a
-// promise that B>C costs at least 2 rules it out, one of at least 1 does
-// not (it is costed, and lowers nothing). The promise is kept only where
-// no cost is negative.
-TEST(GraphSearchTest, AnEdgeThatItsLeastCostCouldNotMakeLowerItsEndIsLeftOut) {
-  constexpr double NoBound = -std::numeric_limits<double>::infinity();
-  const struct {
-    bool NeverNegative;
-    double Least;
-    bool Costed;
-  } Cases[] = {{true, 2, false}, {true, 1, true}, {true, NoBound, true}, {false, 2, true}};
-  for (const auto& [NeverNegative, Least, Costed] : Cases) {
-    TDrawing Drawing;
-    Drawing.Draw("A B C", "");
-    std::vector<std::string> Log;
-    for (const auto& [From, To, Cost, Key] :
-         {std::tuple{"A", "B", 1.0L, -1}, {"A", "C", 3.0L, -1}, {"B", "C", 2.0L, 7}}) {
-      Drawing.Graph.Edges->Add(new TPreparedEdge(Drawing.Node[From], Drawing.Node[To], &Log, Key));
-      Drawing.Graph.Edges->GetEdge(Drawing.Graph.Edges->Count() - 1)->Cost = Real(Cost);
-    }
-    TKeyLog Lookahead;
-    Lookahead.Least[7] = Least;
-    Drawing.Graph.Lookahead = &Lookahead;
-    Drawing.Graph.CostsNeverNegative = NeverNegative;
-    Drawing.Graph.ShortestPath(Drawing.Node["A"], Drawing.Node["C"]);
-    std::vector<std::string> Expected = {"prepare A>B", "prepare A>C", "update A>B", "update A>C"};
-    if (Costed) Expected.insert(Expected.end(), {"prepare B>C", "update B>C"});
-    SCOPED_TRACE(testing::Message() << "least cost " << Least
-                                    << (NeverNegative ? "" : ", costs may be negative"));
-    EXPECT_EQ(Log, Expected);
-    EXPECT_EQ(Drawing.LabelText(), "A=0 B=1/A>B C=3/A>C");
-  }
-}
-
-// The node at the head of the queue after an expansion is told ahead: here
-// B, then C; a plain edge has no key and is not told.
-TEST_F(GraphTest, TheLookaheadIsToldTheKeysOfTheEdgesAhead) {
-  Draw("A B C D", "C>D");
-  Graph.Edges->Add(new TKeyedEdge(Node["A"], Node["B"], 10));
-  Graph.Edges->Add(new TKeyedEdge(Node["B"], Node["C"], 20));
-  Graph.Edges->Add(new TKeyedEdge(Node["B"], Node["D"], 30));
-  TKeyLog Lookahead;
-  Graph.Lookahead = &Lookahead;
-  Graph.ShortestPath(Node["A"], Node["D"]);
-  EXPECT_EQ(Lookahead.Told, (std::vector<std::int32_t>{20, 30}));
-  EXPECT_EQ(LabelText(), "A=0 B=1/A>B C=2/B>C D=2/B>D");
+  EXPECT_EQ(Log, (std::vector<std::string>{"A>B", "B>A", "B>C"}));
+  EXPECT_EQ(LabelText(), "A=0 B=1/A>B C=2/B>C D=100000");
 }
 
 TEST(SearchHookTest, HookCostsCountInTheSamePassAndCallsComeInOrder) {

@@ -46,8 +46,6 @@ public:
       : TGraphEdge(AFromNode, AToNode), Id(AId), Base(ABase), Period(APeriod), Log(ALog) {}
 
   void UpdateCost(TGraphNode* ANode) override;
-  // A lookahead knows a timed edge by its id.
-  std::int32_t LookaheadKey() const override { return Id; }
 
   const int Id;
   const long double Base;

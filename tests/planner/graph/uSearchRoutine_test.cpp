@@ -117,8 +117,8 @@ TEST(TownNode, AddMinutesAdvancesTimeAndDay) {
   }
 }
 
-// A town keeps the minutes of the time it wrote; a time assigned since,
-// even in place or of another form, is read afresh.
+// A time assigned since the town last wrote one, even in place or of
+// another form, is read afresh.
 TEST(TownNode, ReadsTheTimeAssignedSinceItLastWroteOne) {
   TTownNode Town(new TStringObj("A"));
   Town.Time = "08.00";
@@ -126,12 +126,11 @@ TEST(TownNode, ReadsTheTimeAssignedSinceItLastWroteOne) {
   ASSERT_EQ(Town.TimeMinutes(), 510);
   const struct {
     std::string Time;
-    int Minutes, Exact;
-  } Cases[] = {{"09.45", 585, 585}, {"00.00", 0, 0}, {"08:15", 495, -1}, {"08.30 ", 510, -1}};
+    int Minutes;
+  } Cases[] = {{"09.45", 585}, {"00.00", 0}, {"08:15", 495}, {"08.30 ", 510}};
   for (const auto& Case : Cases) {
     Town.Time = Case.Time;
     EXPECT_EQ(Town.TimeMinutes(), Case.Minutes) << Case.Time;
-    EXPECT_EQ(Town.ExactTimeMinutes(), Case.Exact) << Case.Time;
   }
   Town.Time = "08.30";
   Town.Time[1] = '9';  // written in place
@@ -167,7 +166,7 @@ public:
     Asked = Edge.Route + " " + std::to_string(Time) + " " + Day;
     return Run;
   }
-  const std::string& RunVehicle(std::uint32_t Number) const override {
+  std::string_view RunVehicle(std::uint32_t Number) const override {
     if (Number != 7) throw quillet::EConvertError("not a run of this timetable");
     return Vehicle;
   }
