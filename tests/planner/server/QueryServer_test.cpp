@@ -334,6 +334,44 @@ TEST(QueryServerBounds, ConnectionsBeyondTheBoundAreTurnedAway) {
   EXPECT_TRUE(Served);
 }
 
+// The demo network, every pair of its towns at several times and days: over
+// HTTP the answers equal the data module's GetConnectionList (its runs
+// never overtake each other and skip no town, so the model's choice of the
+// run that arrives first is the module's next departure).
+TEST(QueryServerDemo, AnswersEqualTheDataModulesConnectionQuery) {
+  QTemporaryDir Folder;
+  ASSERT_TRUE(Folder.isValid());
+  ExecScriptElsewhere(Folder.path(), VARNAK_SOURCE_DIR "/planner/ui/velmont.sql");
+  TTestServer Server({{"velmont", Folder.path()}});
+  class TNoQuestions : public TQuestions {
+  public:
+    bool Confirm(const QString&) override { return false; }
+  } Questions;
+  TRoutesDataModule Module(QString(), Questions, TSettingsWrite::Never);
+  Module.SetDatabaseDir(Folder.path());
+  Module.LoadGraph();
+  QStringList Towns;
+  TNodeList& Nodes = *Module.GetGraph().Nodes;
+  for (bool More = Nodes.GotoFirst(); More; More = Nodes.GotoNext())
+    Towns << QString::fromStdString(static_cast<const TTownNode*>(Nodes.GetCurrentObj())->Name->Text);
+  ASSERT_EQ(Towns.size(), 12);
+  THttpClient Client(Server.Port());
+  int Connected = 0;
+  for (const QString& From : Towns)
+    for (const QString& To : Towns)
+      for (const auto& [Hour, Minute] : {std::pair{"05", "50"}, std::pair{"08", "05"}, std::pair{"22", "30"}})
+        for (const auto& [Name, Letter] : {std::pair{"", ' '}, std::pair{"Wednesday", 'w'}, std::pair{"Sunday", 'u'}}) {
+          const std::string Expected =
+              LegsJson(LegRows(Module.GetConnectionList(From, To, QString(Hour) + "." + Minute, Letter)))
+                  .toStdString();
+          const std::string Target =
+              QuestionTarget("velmont", From.toStdString(), To.toStdString(), Hour, Minute, Name) + "&format=json";
+          EXPECT_EQ(Client.Request(Target).Body, Expected) << Target;
+          Connected += Expected != R"({"legs":[]})";
+        }
+  EXPECT_GT(Connected, 1000);  // nearly every question has an answer, so the legs are compared
+}
+
 // A generated network, asked many questions: over HTTP the answers equal
 // those of the timetable model's search run directly on this thread, one
 // client at a time, and many clients at once get the answers of one.
