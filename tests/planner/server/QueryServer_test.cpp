@@ -15,10 +15,8 @@
 #include "ServerFixture.h"
 #include "planner/data/DataMod.h"
 #include "planner/data/LegRows.h"
-#include "planner/data/ModelBuilder.h"
 #include "planner/data/NetworkGenerator.h"
 #include "planner/data/Schema.h"
-#include "planner/timetable/EarliestArrival.h"
 
 namespace varnak::test {
 namespace {
@@ -372,9 +370,10 @@ TEST(QueryServerDemo, AnswersEqualTheDataModulesConnectionQuery) {
   EXPECT_GT(Connected, 1000);  // nearly every question has an answer, so the legs are compared
 }
 
-// A generated network, asked many questions: over HTTP the answers equal
-// those of the timetable model's search run directly on this thread, one
-// client at a time, and many clients at once get the answers of one.
+// A generated network (runs that overtake each other, towns that runs skip),
+// asked many questions: over HTTP the answers equal the data module's
+// GetConnectionList, one client at a time, and many clients at once get the
+// answers of one.
 class GeneratedNetworkTest : public testing::Test {
 protected:
   struct TQuestion {
@@ -395,9 +394,11 @@ protected:
     Shape.RunsPerRoute = 12;
     Shape.Seed = 19;
     GenerateNetwork(Module.Database(), Shape);
-    const TModelPointer Model = BuildTimetableModel(Module.Database());
+    Module.LoadGraph();
     std::vector<std::string> Towns;
-    for (TTownNumber Town = 0; Town < Model->TownCount(); ++Town) Towns.emplace_back(Model->TownName(Town));
+    TNodeList& Nodes = *Module.GetGraph().Nodes;
+    for (bool More = Nodes.GotoFirst(); More; More = Nodes.GotoNext())
+      Towns.push_back(static_cast<const TTownNode*>(Nodes.GetCurrentObj())->Name->Text);
     std::mt19937 Random(19);
     const std::vector<std::pair<std::string, char>> Days = {{"", ' '}, {"Monday", 'm'}, {"Saturday", 's'},
                                                             {"Sunday", 'u'}, {"Thursday", 'h'}};
@@ -411,19 +412,12 @@ protected:
       const auto& [Name, Letter] = Days[Random() % Days.size()];
       Question.WeekDay = Name;
       Question.Day = Letter;
-      Expected->emplace_back(Question, SearchedJson(*Model, Question));
+      TEdgeList& Legs = Module.GetConnectionList(QString::fromStdString(Question.Departure),
+                                                 QString::fromStdString(Question.Arrival),
+                                                 QString::fromStdString(Question.Hour + "." + Question.Minute),
+                                                 Question.Day);
+      Expected->emplace_back(Question, LegsJson(LegRows(Legs)).toStdString());
     }
-  }
-  // The legs of one search on Model, on this thread alone, as JSON.
-  static std::string SearchedJson(const TTimetableModel& Model, const TQuestion& Question) {
-    TEarliestArrival Search;
-    std::vector<TLegRow> Rows;
-    const auto Town = [&Model](const std::string& Name) { return *Model.FindTown(Name); };
-    for (const TModelLeg& Leg : Search.Search(Model, Town(Question.Departure), Town(Question.Arrival),
-                                              ClockMinutes(Question.Hour + "." + Question.Minute), Question.Day))
-      Rows.push_back({std::string(Model.VehicleText(Leg.Vehicle)), std::string(Model.TownName(Leg.From)),
-                      ClockTime(Leg.Departure), std::string(Model.TownName(Leg.To)), ClockTime(Leg.Arrival)});
-    return LegsJson(Rows).toStdString();
   }
   static void TearDownTestSuite() {
     delete Expected;
@@ -446,7 +440,7 @@ protected:
 QTemporaryDir* GeneratedNetworkTest::Folder = nullptr;
 std::vector<std::pair<GeneratedNetworkTest::TQuestion, std::string>>* GeneratedNetworkTest::Expected = nullptr;
 
-TEST_F(GeneratedNetworkTest, AnswersEqualTheModelsSearchOnOneThread) {
+TEST_F(GeneratedNetworkTest, AnswersEqualTheDataModulesConnectionQuery) {
   TTestServer Server({{"generated", Folder->path()}}, 1);
   THttpClient Client(Server.Port());
   int Connected = 0;
