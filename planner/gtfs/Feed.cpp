@@ -13,21 +13,15 @@ namespace varnak {
 
 namespace {
 
-struct TIdHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view Text) const noexcept { return std::hash<std::string_view>()(Text); }
-};
-// Id -> position; looked up by the fields' views without copying them.
-using TIdMap = std::unordered_map<std::string, std::uint32_t, TIdHash, std::equal_to<>>;
-
 QString Quoted(std::string_view Text) { return '\'' + QString::fromUtf8(Text.data(), qsizetype(Text.size())) + '\''; }
 
-std::uint32_t Insert(TIdMap& Ids, std::string_view Id, std::uint32_t Index, const QString& File, const TCsvRow& Row,
-                     const char* Column) {
+// The stored key of Id.
+const std::string* Insert(TIdMap& Ids, std::string_view Id, std::uint32_t Index, const QString& File,
+                          const TCsvRow& Row, const char* Column) {
   if (Id.empty()) RaiseFeedError(File, Row.Line, QString("empty ") + Column);
-  if (!Ids.emplace(std::string(Id), Index).second)
-    RaiseFeedError(File, Row.Line, QString("duplicate ") + Column + ' ' + Quoted(Id));
-  return Index;
+  const auto [Entry, Added] = Ids.emplace(std::string(Id), Index);
+  if (!Added) RaiseFeedError(File, Row.Line, QString("duplicate ") + Column + ' ' + Quoted(Id));
+  return &Entry->first;
 }
 
 std::uint32_t Find(const TIdMap& Ids, std::string_view Id) {
@@ -80,7 +74,6 @@ public:
     if (FArchive.Has("calendar_dates.txt")) ReadCalendarDates();
     ReadTrips();
     if (FArchive.Has("frequencies.txt")) ReadFrequencies();
-    ReadStopTimes();
     return std::move(FFeed);
   }
 
@@ -185,12 +178,19 @@ private:
             TFeedTrip Trip;
             Trip.Route = FindRequired(FRouteIds, Row.Field(0), File, Row, "route_id");
             Trip.Service = FindRequired(FServiceIds, Row.Field(1), File, Row, "service_id");
-            Insert(FTripIds, Row.Field(2), static_cast<std::uint32_t>(FFeed.Trips.size()), File, Row, "trip_id");
-            Trip.Id = Row.Field(2);
-            Trip.Direction = Row.Field(3);
-            Trip.Line = Row.Line;
+            Trip.Id =
+                Insert(FTripIds, Row.Field(2), static_cast<std::uint32_t>(FFeed.Trips.size()), File, Row, "trip_id");
+            Trip.Direction = Direction(Row.Field(3));
+            Trip.Line = static_cast<std::uint32_t>(Row.Line);
             FFeed.Trips.push_back(std::move(Trip));
           });
+  }
+
+  std::uint32_t Direction(std::string_view Text) {
+    const auto Found = std::find(FFeed.Directions.begin(), FFeed.Directions.end(), Text);
+    if (Found != FFeed.Directions.end()) return static_cast<std::uint32_t>(Found - FFeed.Directions.begin());
+    FFeed.Directions.emplace_back(Text);
+    return static_cast<std::uint32_t>(FFeed.Directions.size() - 1);
   }
 
   void ReadFrequencies() {
@@ -212,45 +212,87 @@ private:
           });
   }
 
-  void ReadStopTimes() {
-    const QString File = "stop_times.txt";
-    Table(File,
-          {{"trip_id", true},
-           {"arrival_time", true},
-           {"departure_time", true},
-           {"stop_id", true},
-           {"stop_sequence", true},
-           {"shape_dist_traveled"}},
-          [&](const TCsvRow& Row) {
-            TFeedStopTime Time_;
-            // Rows of one trip come together in nearly every feed.
-            if (FLastTrip == NoIndex || Row.Field(0) != FFeed.Trips[FLastTrip].Id)
-              FLastTrip = FindRequired(FTripIds, Row.Field(0), File, Row, "trip_id");
-            Time_.Trip = FLastTrip;
-            Time_.Arrival = Time(Row, 1, File, "arrival_time");
-            Time_.Departure = Time(Row, 2, File, "departure_time");
-            Time_.Stop = FindRequired(FStopIds, Row.Field(3), File, Row, "stop_id");
-            Time_.Sequence = Count(Row, 4, File, "stop_sequence");
-            double Distance = std::nan("");
-            if (!Row.Field(5).empty() && !ParseDecimal(Row.Field(5), Distance))
-              RaiseFeedError(File, Row.Line, "malformed shape_dist_traveled " + Quoted(Row.Field(5)));
-            Time_.Distance = static_cast<float>(Distance);
-            FFeed.StopTimes.push_back(Time_);
-          });
-    const auto Order = [](const TFeedStopTime& Left, const TFeedStopTime& Right) {
-      return Left.Trip != Right.Trip ? Left.Trip < Right.Trip : Left.Sequence < Right.Sequence;
-    };
-    if (!std::is_sorted(FFeed.StopTimes.begin(), FFeed.StopTimes.end(), Order))
-      std::stable_sort(FFeed.StopTimes.begin(), FFeed.StopTimes.end(), Order);
-  }
-
   const TFeedArchive& FArchive;
   TImportWarnings& FWarnings;
   TImportProgress* FProgress;
   TFeed FFeed;
-  TIdMap FStopIds, FRouteIds, FServiceIds, FTripIds;
+  TIdMap& FStopIds = FFeed.StopIds;
+  TIdMap& FTripIds = FFeed.TripIds;
+  TIdMap FRouteIds, FServiceIds;
+};
+
+const QString StopTimesFile = "stop_times.txt";
+const std::vector<TCsvColumn> StopTimesColumns{{"trip_id", true},      {"arrival_time", true},
+                                               {"departure_time", true}, {"stop_id", true},
+                                               {"stop_sequence", true}, {"shape_dist_traveled"}};
+
+// The rows of stop_times.txt as records; the trip of the row before is
+// tried first, since rows of one trip come together in nearly every feed.
+class TStopTimeParser {
+public:
+  explicit TStopTimeParser(const TFeed& Feed) : FFeed(Feed) {}
+  TFeedStopTime Parse(const TCsvRow& Row) {
+    const QString& File = StopTimesFile;
+    TFeedStopTime Record;
+    if (FLastTrip == NoIndex || Row.Field(0) != *FFeed.Trips[FLastTrip].Id)
+      FLastTrip = FindRequired(FFeed.TripIds, Row.Field(0), File, Row, "trip_id");
+    Record.Trip = FLastTrip;
+    Record.Arrival = Time(Row, 1, File, "arrival_time");
+    Record.Departure = Time(Row, 2, File, "departure_time");
+    Record.Stop = FindRequired(FFeed.StopIds, Row.Field(3), File, Row, "stop_id");
+    Record.Sequence = Count(Row, 4, File, "stop_sequence");
+    double Distance = std::nan("");
+    if (!Row.Field(5).empty() && !ParseDecimal(Row.Field(5), Distance))
+      RaiseFeedError(File, Row.Line, "malformed shape_dist_traveled " + Quoted(Row.Field(5)));
+    Record.Distance = static_cast<float>(Distance);
+    return Record;
+  }
+
+private:
+  const TFeed& FFeed;
   std::uint32_t FLastTrip = NoIndex;
 };
+
+bool BySequence(const TFeedStopTime& Left, const TFeedStopTime& Right) { return Left.Sequence < Right.Sequence; }
+
+// Raised when a trip's rows come again after another trip's.
+struct TScattered {};
+
+void ReadGrouped(const TFeedArchive& Archive, const TFeed& Feed, TImportProgress* Progress, const TTripSink& Trip) {
+  TStopTimeParser Parser(Feed);
+  std::vector<TFeedStopTime> Current;
+  std::vector<bool> Done(Feed.Trips.size(), false);
+  const auto Flush = [&] {
+    if (Current.empty()) return;
+    std::stable_sort(Current.begin(), Current.end(), BySequence);
+    Done[Current.front().Trip] = true;
+    Trip(Current);
+    Current.clear();
+  };
+  TCsvTable::Read(Archive, StopTimesFile, StopTimesColumns, [&](const TCsvRow& Row) {
+    const TFeedStopTime Record = Parser.Parse(Row);
+    if (!Current.empty() && Current.front().Trip != Record.Trip) Flush();
+    if (Done[Record.Trip]) throw TScattered{};
+    Current.push_back(Record);
+  }, Progress);
+  Flush();
+}
+
+void ReadScattered(const TFeedArchive& Archive, const TFeed& Feed, TImportProgress* Progress, const TTripSink& Trip) {
+  TStopTimeParser Parser(Feed);
+  std::vector<TFeedStopTime> Rows;
+  TCsvTable::Read(Archive, StopTimesFile, StopTimesColumns, [&](const TCsvRow& Row) { Rows.push_back(Parser.Parse(Row)); },
+                  Progress);
+  std::stable_sort(Rows.begin(), Rows.end(), [](const TFeedStopTime& Left, const TFeedStopTime& Right) {
+    return Left.Trip != Right.Trip ? Left.Trip < Right.Trip : Left.Sequence < Right.Sequence;
+  });
+  for (std::size_t Begin = 0; Begin < Rows.size();) {
+    std::size_t End = Begin;
+    while (End < Rows.size() && Rows[End].Trip == Rows[Begin].Trip) ++End;
+    Trip(std::span<const TFeedStopTime>(Rows.data() + Begin, End - Begin));
+    Begin = End;
+  }
+}
 
 }  // namespace
 
@@ -262,6 +304,16 @@ bool TFeedService::RunsOn(const QDate& Date) const {
 
 TFeed ReadFeed(const TFeedArchive& Archive, TImportWarnings& Warnings, TImportProgress* Progress) {
   return TFeedReader(Archive, Warnings, Progress).Read();
+}
+
+void ReadStopTimes(const TFeedArchive& Archive, const TFeed& Feed, TImportProgress* Progress, const TTripSink& Trip,
+                   const std::function<void()>& Restart) {
+  try {
+    ReadGrouped(Archive, Feed, Progress, Trip);
+  } catch (const TScattered&) {
+    Restart();
+    ReadScattered(Archive, Feed, Progress, Trip);
+  }
 }
 
 }  // namespace varnak

@@ -3,15 +3,19 @@
 // routes, services, trips, frequencies and stop times, every reference
 // checked and resolved to a position.
 //
-// Memory: ids and names are kept once per stop, route, service and trip;
-// every stop time is a 24-byte record, so the stop times, which are nearly
-// all of a feed, take less room than their text.
+// Memory: ids and names are kept once per stop, route, service and trip.
+// The stop times, which are nearly all of a feed, are not kept: they are
+// read trip by trip (ReadStopTimes).
 
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "planner/gtfs/FeedArchive.h"
@@ -46,11 +50,12 @@ struct TFeedService {
   bool RunsOn(const QDate& Date) const;
 };
 
+// 24 bytes, since a feed may have millions of trips.
 struct TFeedTrip {
-  std::string Id;
+  const std::string* Id = nullptr;  // the key of TFeed::TripIds
   std::uint32_t Route = NoIndex, Service = NoIndex;
-  std::string Direction;  // direction_id, empty when not given
-  qint64 Line = 0;        // in trips.txt
+  std::uint32_t Direction = 0;  // in TFeed::Directions
+  std::uint32_t Line = 0;       // in trips.txt
 };
 
 struct TFeedFrequency {
@@ -67,6 +72,13 @@ struct TFeedStopTime {
   float Distance;
 };
 
+struct TIdHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view Text) const noexcept { return std::hash<std::string_view>()(Text); }
+};
+// Id -> position; looked up by the fields' views without copying them.
+using TIdMap = std::unordered_map<std::string, std::uint32_t, TIdHash, std::equal_to<>>;
+
 struct TFeed {
   std::vector<TFeedStop> Stops;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> Transfers;  // stops joined (transfer_type not 3)
@@ -74,17 +86,35 @@ struct TFeed {
   std::vector<TFeedService> Services;
   std::vector<TFeedTrip> Trips;
   std::vector<TFeedFrequency> Frequencies;
-  // Sorted by trip, then stop_sequence.
-  std::vector<TFeedStopTime> StopTimes;
+  // The direction_id texts, the first one empty (not given).
+  std::vector<std::string> Directions{std::string()};
+  // Trips refer to the keys of TripIds, which moving the feed keeps.
+  TIdMap StopIds, TripIds;
 };
 
-// Reads the feed of Archive. Progress (may be null) hears of every file and
-// may cancel. Raises EFeedError "file:line: what" for a missing required file
-// (stops, routes, trips, stop_times, and calendar or calendar_dates) or
-// column, a malformed value, a duplicate id, or a trip or stop time that
-// names an unknown route, service, trip or stop. Lesser faults (a transfer
-// or frequency naming an unknown stop or trip, an unknown parent station)
-// are added to Warnings and the row ignored.
+// Reads the feed of Archive but its stop times. Progress (may be null) hears
+// of every file and may cancel. Raises EFeedError "file:line: what" for a
+// missing required file (stops, routes, trips, stop_times, and calendar or
+// calendar_dates) or column, a malformed value, a duplicate id, or a trip
+// that names an unknown route or service. Lesser faults (a transfer or
+// frequency naming an unknown stop or trip, an unknown parent station) are
+// added to Warnings and the row ignored.
 TFeed ReadFeed(const TFeedArchive& Archive, TImportWarnings& Warnings, TImportProgress* Progress);
+
+// Receives the stop times of one trip, ordered by stop_sequence; valid
+// during the call only.
+using TTripSink = std::function<void(std::span<const TFeedStopTime> Rows)>;
+
+// Reads stop_times.txt of Archive, whose other files gave Feed, and hands
+// the rows of each trip that has any to Trip, once. Where each trip's rows
+// lie together, as in nearly every feed, a trip is handed on as soon as its
+// last row is read, so that only one trip is held at a time. A feed whose
+// trips' rows are scattered is read again, its rows sorted in memory: Restart
+// is called then, before the second reading hands on its first trip.
+// Raises EFeedError "stop_times.txt:line: what" for a malformed value or
+// a row that names an unknown trip or stop, and Progress's and Trip's
+// exceptions.
+void ReadStopTimes(const TFeedArchive& Archive, const TFeed& Feed, TImportProgress* Progress, const TTripSink& Trip,
+                   const std::function<void()>& Restart);
 
 }  // namespace varnak

@@ -82,7 +82,7 @@ void AddToDatabase(const QString& File, const TImportPlan& Plan, TImportProgress
     OpenDatabaseFile(Connection.Database(), File);
     CheckRouteNamesFree(Connection.Database(), Plan);
     // The rollback journal stays, so the transaction is all or nothing.
-    Pragma(Connection.Database(), "PRAGMA cache_size = -32768");
+    Pragma(Connection.Database(), "PRAGMA cache_size = -8192");
     WritePlan(Connection.Database(), Plan, Progress);
   }
   Created.Keep();
@@ -98,7 +98,7 @@ void ReplaceDatabase(const QString& File, const TImportPlan& Plan, TImportProgre
     // No journal: on any failure the new file is removed as a whole.
     Pragma(Connection.Database(), "PRAGMA journal_mode = OFF");
     Pragma(Connection.Database(), "PRAGMA synchronous = OFF");
-    Pragma(Connection.Database(), "PRAGMA cache_size = -32768");
+    Pragma(Connection.Database(), "PRAGMA cache_size = -8192");
     WritePlan(Connection.Database(), Plan, Progress);
   }
   SyncFile(New);
@@ -128,7 +128,8 @@ TImportSummary ImportFeed(const QString& FeedPath, const QString& DatabaseDir, c
     const TFeed Feed = ReadFeed(Archive, Summary.Warnings, Progress);
     Summary.Week = ImportWeek(Feed, Options.WeekOf, Options.Today);
     const TFeedTowns Towns = GroupTowns(Feed, Options.MergeDistance);
-    Plan = PlanImport(Feed, Towns, ServiceDays(Feed, Summary.Week), Summary.Warnings);
+    Plan = PlanImport(Archive, Feed, Towns, ServiceDays(Feed, Summary.Week), Progress);
+    Summary.Warnings.Append(Plan.Warnings);
   }
   if (!QDir().mkpath(DatabaseDir)) RaiseDatabaseError("The database folder " + DatabaseDir + " cannot be created");
   const QString File = QDir(DatabaseDir).filePath(DatabaseFileName);

@@ -11,6 +11,14 @@ void TImportWarnings::Add(const QString& Kind, const QString& Place) {
   if (Found->Examples.size() < ExamplesPerKind) Found->Examples << Place;
 }
 
+void TImportWarnings::Append(const TImportWarnings& Other) {
+  for (const TKind& Kind : Other.FKinds) {
+    for (const QString& Example : Kind.Examples) Add(Kind.Name, Example);
+    auto Found = std::find_if(FKinds.begin(), FKinds.end(), [&](const TKind& Known) { return Known.Name == Kind.Name; });
+    Found->Count += Kind.Count - Kind.Examples.size();
+  }
+}
+
 long long TImportWarnings::Total() const noexcept {
   long long Sum = 0;
   for (const TKind& Kind : FKinds) Sum += Kind.Count;

@@ -21,6 +21,8 @@ public:
 
   // Counts one warning of kind Kind at Place ("file:line: what").
   void Add(const QString& Kind, const QString& Place);
+  // Adds every warning of Other, after this one's.
+  void Append(const TImportWarnings& Other);
   // The kinds in the order of their first warning.
   const std::vector<TKind>& Kinds() const noexcept { return FKinds; }
   long long Total() const noexcept;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,22 +34,46 @@ struct TTripStop {
 
 class TPlanner {
 public:
-  TPlanner(const TFeed& Feed, const TFeedTowns& Towns, const std::vector<TDays>& ServiceDays,
-           TImportWarnings& Warnings)
-      : FFeed(Feed), FTowns(Towns), FServiceDays(ServiceDays), FWarnings(Warnings),
-        FFrequencies(Feed.Trips.size()) {
+  TPlanner(const TFeed& Feed, const TFeedTowns& Towns, const std::vector<TDays>& ServiceDays)
+      : FFeed(Feed), FTowns(Towns), FServiceDays(ServiceDays), FFrequencies(Feed.Trips.size()) {
     for (std::size_t Entry = 0; Entry < Feed.Frequencies.size(); ++Entry)
       FFrequencies[Feed.Frequencies[Entry].Trip].push_back(static_cast<std::uint32_t>(Entry));
   }
 
-  TImportPlan Plan() {
-    const std::vector<TFeedStopTime>& Rows = FFeed.StopTimes;
-    for (std::size_t Begin = 0; Begin < Rows.size();) {
-      std::size_t End = Begin;
-      while (End < Rows.size() && Rows[End].Trip == Rows[Begin].Trip) ++End;
-      PlanTrip(Rows[Begin].Trip, Begin, End);
-      Begin = End;
+  // Plans the trip whose stop times are Rows.
+  void PlanTrip(std::span<const TFeedStopTime> Rows) {
+    const TFeedTrip& Trip = FFeed.Trips[Rows.front().Trip];
+    const TDays Days = FServiceDays[Trip.Service];
+    if (Days == 0) {
+      Warn("trips skipped: their service runs on no day of the week", Trip, "has no day in the week");
+      return;
     }
+    std::vector<TTripStop> Stops;
+    if (!TimedStops(Trip, Rows, Stops)) return;
+    Interpolate(Stops);
+    const std::vector<TTripStop> Towns = TownStops(Stops);
+    if (Towns.size() < 2) {
+      Warn("trips skipped: fewer than two towns", Trip, "stops in one town only");
+      return;
+    }
+    const std::vector<std::pair<std::size_t, std::size_t>> Parts = SplitParts(Towns);
+    std::vector<std::uint32_t> PartRoutes;
+    for (const auto& [First, Last] : Parts) PartRoutes.push_back(RouteFor(Trip, Towns, First, Last));
+    for (const std::int32_t Offset : Offsets(Rows.front().Trip, Towns.front().Time)) {
+      const std::uint32_t Vehicle = NewVehicle(FFeed.Routes[Trip.Route], Towns.front().Time + Offset);
+      for (std::size_t Part = 0; Part < Parts.size(); ++Part) {
+        TPlannedRoute& Route = FPlan.Routes[PartRoutes[Part]];
+        const std::int32_t First = Towns[Parts[Part].first].Time + Offset;
+        Route.Vehicles.push_back(Vehicle);
+        Route.Days.push_back(ShiftDays(Days, (FloorDiv(First, SecondsPerDay) % 7 + 7) % 7));
+        Route.FirstTimes.push_back(First);
+        for (std::size_t Town = Parts[Part].first; Town <= Parts[Part].second; ++Town)
+          Route.Times.push_back(DayTime(Towns[Town].Time + Offset));
+      }
+    }
+  }
+
+  TImportPlan Finish() {
     std::vector<bool> Used(FTowns.Count(), false);
     for (TPlannedRoute& Route : FPlan.Routes) {
       for (const std::uint32_t Town : Route.Towns) Used[Town] = true;
@@ -62,45 +88,13 @@ public:
 
 private:
   void Warn(const QString& Kind, const TFeedTrip& Trip, const QString& What) {
-    FWarnings.Add(Kind, FeedPlace("trips.txt", Trip.Line, "trip '" + QString::fromStdString(Trip.Id) + "' " + What));
-  }
-
-  void PlanTrip(std::uint32_t TripIndex, std::size_t Begin, std::size_t End) {
-    const TFeedTrip& Trip = FFeed.Trips[TripIndex];
-    const TDays Days = FServiceDays[Trip.Service];
-    if (Days == 0) {
-      Warn("trips skipped: their service runs on no day of the week", Trip, "has no day in the week");
-      return;
-    }
-    std::vector<TTripStop> Stops;
-    if (!TimedStops(Trip, Begin, End, Stops)) return;
-    Interpolate(Stops);
-    const std::vector<TTripStop> Towns = TownStops(Stops);
-    if (Towns.size() < 2) {
-      Warn("trips skipped: fewer than two towns", Trip, "stops in one town only");
-      return;
-    }
-    const std::vector<std::pair<std::size_t, std::size_t>> Parts = SplitParts(Towns);
-    std::vector<std::uint32_t> PartRoutes;
-    for (const auto& [First, Last] : Parts) PartRoutes.push_back(RouteFor(Trip, Towns, First, Last));
-    for (const std::int32_t Offset : Offsets(TripIndex, Towns.front().Time)) {
-      const std::uint32_t Vehicle = NewVehicle(FFeed.Routes[Trip.Route], Towns.front().Time + Offset);
-      for (std::size_t Part = 0; Part < Parts.size(); ++Part) {
-        TPlannedRoute& Route = FPlan.Routes[PartRoutes[Part]];
-        const std::int32_t First = Towns[Parts[Part].first].Time + Offset;
-        Route.Vehicles.push_back(Vehicle);
-        Route.Days.push_back(ShiftDays(Days, (FloorDiv(First, SecondsPerDay) % 7 + 7) % 7));
-        Route.FirstTimes.push_back(First);
-        for (std::size_t Town = Parts[Part].first; Town <= Parts[Part].second; ++Town)
-          Route.Times.push_back(DayTime(Towns[Town].Time + Offset));
-      }
-    }
+    FPlan.Warnings.Add(Kind, FeedPlace("trips.txt", Trip.Line, "trip '" + QString::fromStdString(*Trip.Id) + "' " + What));
   }
 
   // The trip's stops from its first to its last timed one; false (with a
   // warning) when fewer than two are timed.
-  bool TimedStops(const TFeedTrip& Trip, std::size_t Begin, std::size_t End, std::vector<TTripStop>& Stops) {
-    const std::vector<TFeedStopTime>& Rows = FFeed.StopTimes;
+  bool TimedStops(const TFeedTrip& Trip, std::span<const TFeedStopTime> Rows, std::vector<TTripStop>& Stops) {
+    const std::size_t Begin = 0, End = Rows.size();
     const auto Timed = [&](std::size_t Row) { return Rows[Row].Arrival != NoSeconds || Rows[Row].Departure != NoSeconds; };
     std::size_t First = Begin, Last = End;
     while (First < End && !Timed(First)) ++First;
@@ -182,7 +176,7 @@ private:
 
   std::uint32_t RouteFor(const TFeedTrip& Trip, const std::vector<TTripStop>& Towns, std::size_t First,
                          std::size_t Last) {
-    std::string Key = std::to_string(Trip.Route) + '\0' + Trip.Direction + '\0';
+    std::string Key = std::to_string(Trip.Route) + '\0' + std::to_string(Trip.Direction) + '\0';
     for (std::size_t Town = First; Town <= Last; ++Town)
       Key.append(reinterpret_cast<const char*>(&Towns[Town].Town), sizeof(std::uint32_t));
     const auto [Found, Added] = FRouteByKey.emplace(std::move(Key), static_cast<std::uint32_t>(FPlan.Routes.size()));
@@ -196,7 +190,8 @@ private:
 
   QString NewRouteName(const TFeedTrip& Trip) {
     QString Base = QString::fromStdString(Label(FFeed.Routes[Trip.Route]));
-    if (!Trip.Direction.empty()) Base += ' ' + QString::fromStdString(Trip.Direction);
+    const std::string& Direction = FFeed.Directions[Trip.Direction];
+    if (!Direction.empty()) Base += ' ' + QString::fromStdString(Direction);
     // SQLite keeps names that begin with sqlite_ for itself.
     if (SqlNameKey(Base).startsWith("sqlite_")) Base = "route " + Base;
     int& Counter = FRouteCounters[Base];
@@ -212,9 +207,14 @@ private:
     FormatStoredTime(DayTime(FirstTime), Clock);
     const std::string Base = Label(Route) + ' ' + std::string(Clock, 5);
     std::string Vehicle = Base;
-    int& Counter = FVehicleCounters[Base];
-    while (!FVehicles.insert(Vehicle).second) Vehicle = Base + ' ' + std::to_string(++Counter + 1);
-    FPlan.Vehicles.push_back(std::move(Vehicle));
+    if (FVehicles.count(Vehicle) != 0) {
+      // Counters only for the texts that repeat, which are few.
+      int& Counter = FVehicleCounters[Base];
+      do Vehicle = Base + ' ' + std::to_string(++Counter + 1);
+      while (FVehicles.count(Vehicle) != 0);
+    }
+    // The deque never moves its texts, so the set may view them.
+    FVehicles.insert(FPlan.Vehicles.emplace_back(std::move(Vehicle)));
     return static_cast<std::uint32_t>(FPlan.Vehicles.size() - 1);
   }
 
@@ -255,21 +255,24 @@ private:
   const TFeed& FFeed;
   const TFeedTowns& FTowns;
   const std::vector<TDays>& FServiceDays;
-  TImportWarnings& FWarnings;
   std::vector<std::vector<std::uint32_t>> FFrequencies;  // per trip
   TImportPlan FPlan;
   std::unordered_map<std::string, std::uint32_t> FRouteByKey;
   QHash<QString, int> FRouteCounters;
   QSet<QString> FRouteNames;
-  std::unordered_set<std::string> FVehicles;
+  std::unordered_set<std::string_view> FVehicles;
   std::unordered_map<std::string, int> FVehicleCounters;
 };
 
 }  // namespace
 
-TImportPlan PlanImport(const TFeed& Feed, const TFeedTowns& Towns, const std::vector<TDays>& ServiceDays,
-                       TImportWarnings& Warnings) {
-  return TPlanner(Feed, Towns, ServiceDays, Warnings).Plan();
+TImportPlan PlanImport(const TFeedArchive& Archive, const TFeed& Feed, const TFeedTowns& Towns,
+                       const std::vector<TDays>& ServiceDays, TImportProgress* Progress) {
+  std::optional<TPlanner> Planner(std::in_place, Feed, Towns, ServiceDays);
+  ReadStopTimes(
+      Archive, Feed, Progress, [&](std::span<const TFeedStopTime> Rows) { Planner->PlanTrip(Rows); },
+      [&] { Planner.emplace(Feed, Towns, ServiceDays); });
+  return Planner->Finish();
 }
 
 }  // namespace varnak

@@ -30,6 +30,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -49,21 +50,27 @@ struct TPlannedRoute {
   std::vector<TDays> Days;
   std::vector<std::int32_t> FirstTimes;
   // Run-major: Towns.size() times per run, seconds of the day (below 24 h).
-  std::vector<std::int32_t> Times;
+  // A deque grows without copying, so a feed's nearly ten million times
+  // never lie in memory twice.
+  std::deque<std::int32_t> Times;
   std::size_t RunCount() const noexcept { return Days.size(); }
 };
 
 struct TImportPlan {
   std::vector<QString> TownNames;  // per town of TFeedTowns; empty when unused
+  TImportWarnings Warnings;        // the trips skipped and stops dropped
   std::vector<TPlannedRoute> Routes;
-  std::vector<std::string> Vehicles;
+  std::deque<std::string> Vehicles;
   std::size_t Towns = 0, Runs = 0, StopTimes = 0;
 };
 
-// Plans the routes and runs of Feed, whose stops form Towns and whose
-// services run on ServiceDays (per service). Adds the skipped trips and
-// dropped stops to Warnings.
-TImportPlan PlanImport(const TFeed& Feed, const TFeedTowns& Towns, const std::vector<TDays>& ServiceDays,
-                       TImportWarnings& Warnings);
+class TImportProgress;
+
+// Plans the routes and runs of Feed (read from Archive), whose stops form
+// Towns and whose services run on ServiceDays (per service), reading its
+// stop times trip by trip (ReadStopTimes). Progress may be null. Raises
+// what ReadStopTimes raises.
+TImportPlan PlanImport(const TFeedArchive& Archive, const TFeed& Feed, const TFeedTowns& Towns,
+                       const std::vector<TDays>& ServiceDays, TImportProgress* Progress);
 
 }  // namespace varnak

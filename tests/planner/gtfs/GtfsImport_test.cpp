@@ -181,6 +181,14 @@ const TRuleCase RuleCases[] = {
      {{"stop_times.txt", TimesHeader + "t1,,,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"}},
      "R1 0 1: Birch, Cedar\n  R1 08:11 | 08:11:00 08:20:00 | mtwhf\n--\n"
      "1 x untimed stops at a trip's ends (dropped)\n    trips.txt:2: trip 't1' starts or ends with stops without times\n"},
+    {"ScatteredTripRowsAreGathered",
+     {{"trips.txt", "route_id,service_id,trip_id,direction_id\nr,wk,t1,0\nr,wk,t2,0\nr,wk,t3,0\n"},
+      {"stop_times.txt", TimesHeader + "t3,07:00:00,07:00:00,a,1\nt1,08:20:00,08:20:00,c,3\nt2,09:00:00,09:00:00,a,1\n"
+                                       "t1,08:00:00,08:00:00,a,1\nt2,09:10:00,09:10:00,b,2\nt1,08:10:00,08:11:00,b,2\n"
+                                       "t2,09:20:00,09:20:00,c,3\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+     "  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n"
+     "1 x trips skipped: fewer than two timed stops\n    trips.txt:4: trip 't3' has fewer than two timed stops\n"},
     {"AcceptsWhatRealFeedsHold",
      {{"stops.txt", "\xEF\xBB\xBFstop_lon,stop_id,extra,stop_name,stop_lat\r\n"
                     "10.0,a,x,\"Alder, \"\"Old\"\" Town\",50.0\r\n10.0,b,,Birch,50.01\r\n10.0,c,,Cedar,50.02\r\n\r\n"},

@@ -1,0 +1,46 @@
+// gtfs-load-graph DIR: the time that LoadGraph takes on the database in
+// DIR (the median of five loads after one), with its towns and edges.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+#include "planner/data/DataMod.h"
+#include "planner/graph/ObjGraphStream.h"
+#include "quillet/Library.h"
+
+namespace {
+
+class TNoQuestions : public varnak::TQuestions {
+public:
+  bool Confirm(const QString&) override { return false; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication Application(argc, argv);
+  quillet::QuilletLoad();
+  varnak::InitObjGraph();
+  QTextStream Out(stdout);
+  if (QCoreApplication::arguments().size() != 2) {
+    Out << "Usage: gtfs-load-graph DIR\n";
+    return 2;
+  }
+  TNoQuestions Questions;
+  varnak::TRoutesDataModule Module(QCoreApplication::arguments()[1] + "/Varnak.ini", Questions,
+                                   varnak::TSettingsWrite::Never);
+  Module.SetDatabaseDir(QCoreApplication::arguments()[1]);
+  std::vector<qint64> Times;
+  for (int Run = 0; Run < 6; ++Run) {
+    QElapsedTimer Timer;
+    Timer.start();
+    Module.LoadGraph();
+    if (Run > 0) Times.push_back(Timer.nsecsElapsed());
+  }
+  std::sort(Times.begin(), Times.end());
+  Out << "LoadGraph: " << Times[Times.size() / 2] / 1e6 << " ms (median of 5), "
+      << Module.GetGraph().Nodes->GetSize() << " towns, " << Module.GetGraph().Edges->Count() << " edges\n";
+  return 0;
+}
