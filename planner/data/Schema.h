@@ -14,6 +14,28 @@
 //     DAYS VARCHAR(7)     weekday letters m t w h f s u (any case) of the
 //                         run's first time; NULL or empty means every day
 //     NOTES VARCHAR(50)   free text
+//
+// What the GTFS import (planner/gtfs/, varnak-cli import-gtfs) writes:
+//   town     a station with its platforms (parent_station), stops joined by
+//            transfers.txt (transfer_type not 3) and, with a merge distance,
+//            stops of one stop_name within it; named by the station's (or
+//            first stop's) stop_name, and where two towns would give the same
+//            column, or VEHICLE, DAYS or NOTES, "name (stop_code)" or
+//            "name (stop_id)"
+//   route    one per distinct sequence of towns among the trips of a GTFS
+//            route and direction, split into consecutive routes where a town
+//            repeats; named "short name (else long name, else route_id)
+//            [direction_id] counter", unique without case
+//   run      one row per trip, and per departure of frequencies.txt;
+//            VEHICLE "short name HH:MM" of its first departure, unique per
+//            run (a counter where needed), the same in every part of a
+//            split trip
+//   <town>   the stop's departure_time (the last stop's arrival_time), empty
+//            ones interpolated (by shape_dist_traveled where given), modulo
+//            24 hours
+//   DAYS     the weekdays of the imported week on which the trip's service
+//            runs (calendar.txt with calendar_dates.txt), one day later for
+//            each 24 hours of the run's first time
 
 #include <QString>
 #include <QStringList>
