@@ -39,7 +39,7 @@ v_wall=$(echo "($(cat "$work/varnak-1.wall") + $(cat "$work/varnak-2.wall")) / 2
 v_peak=$(sort -n "$work/varnak-1.peak" "$work/varnak-2.peak" | tail -1)
 n_wall=$(cat "$work/npm.wall")
 n_peak=$(cat "$work/npm.peak")
-printf 'feed: %d stop times, %d bytes unzipped, %d bytes zipped\n' "$rows" "$unzipped" "$(stat -c %s "$work/feed.zip")"
+printf 'feed: %d stop times, %d bytes unzipped, %d bytes zipped\n' "$rows" "$unzipped" "$(stat -L -c %s "$work/feed.zip")"
 printf 'varnak-cli import-gtfs: %.1f s (runs %s and %s), %.0f stop times/s, peak %d kB\n' "$v_wall" \
   "$(cat "$work/varnak-1.wall")" "$(cat "$work/varnak-2.wall")" "$(echo "$rows / $v_wall" | bc -l)" "$v_peak"
 printf 'gtfs-import (npm gtfs):  %.1f s, %.0f stop times/s, peak %d kB\n' "$n_wall" "$(echo "$rows / $n_wall" | bc -l)" "$n_peak"
