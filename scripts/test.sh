@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the plain and the sanitizer presets and
-# runs every test of both, then builds a consumer of the installed shared
-# library.
+# runs every test of both, builds an ordinary Release tree without presets
+# (warnings as errors) and runs its tests, then builds a consumer of the
+# installed shared library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 jobs=$(nproc)
-export QT_QPA_PLATFORM=offscreen
 
 for preset in default sanitize; do
   echo "== $preset"
@@ -15,5 +15,10 @@ for preset in default sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== release (plain CMake, no preset)"
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVARNAK_WERROR=ON >/dev/null
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release -j "$jobs" --output-on-failure
 
 bash scripts/consumer-check.sh

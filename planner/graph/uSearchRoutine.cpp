@@ -34,7 +34,9 @@ int PartsClockMinutes(const std::string& Time) {
 
 std::string NormalizeTime(const std::string& S) {
   const bool TwoDigitHour = S.find('.') == 2;
-  std::string Hour = TwoDigitHour ? Copy(S, 1, 2) : "0" + Copy(S, 1, 1);
+  // Appended rather than prefixed: GCC 12 warns falsely (-Wrestrict) about
+  // the insertion at the front that "0" + text compiles to at -O2 and above.
+  std::string Hour = TwoDigitHour ? Copy(S, 1, 2) : std::string("0").append(Copy(S, 1, 1));
   if (S.find("PM") != std::string::npos && Hour != "12") Hour = std::to_string(quillet::StrToInt(Hour) + 12);
   const std::string Minutes = TwoDigitHour ? Copy(S, 4, 2) : Copy(S, 3, 2);
   return Hour + "." + Minutes;

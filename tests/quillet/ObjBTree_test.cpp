@@ -26,7 +26,10 @@ std::string Shape(const TBTreeNode* Node, const TBTreeNode* Parent = nullptr) {
   if (Node == nullptr) return "-";
   EXPECT_EQ(Node->FParent, Parent) << "broken parent link";
   std::string Text;
-  for (int K = 1; K <= Node->GetSize(); ++K) Text += (K > 1 ? "," : "") + TextOf(Node->GetNthObj(K));
+  for (int K = 1; K <= Node->GetSize(); ++K) {
+    if (K > 1) Text += ',';
+    Text += TextOf(Node->GetNthObj(K));
+  }
   if (Node->FLeft != nullptr || Node->FRight != nullptr)
     Text += "(" + Shape(Node->FLeft, Node) + " " + Shape(Node->FRight, Node) + ")";
   return Text;
@@ -148,7 +151,7 @@ TEST_F(BinaryTreeTest, SteppingStopsAtBothEnds) {
   EXPECT_FALSE(Tree->GotoNext());
   EXPECT_EQ(CurrentTag(*Tree), "9");
   std::string Backwards = CurrentTag(*Tree);
-  while (Tree->GotoPrev()) Backwards += " " + CurrentTag(*Tree);
+  while (Tree->GotoPrev()) Backwards.append(" ").append(CurrentTag(*Tree));
   EXPECT_EQ(Backwards, "9 8 7 5 4 3b 3a");
   EXPECT_EQ(CurrentTag(*Tree), "3a");
 }

@@ -76,9 +76,10 @@ protected:
     for (quillet::TArrayIndex I = 1; I <= Graph.Matrix->GetSize(); ++I) {
       const auto& Row = ObjectAs<TArray>(Graph.Matrix->GetObj(I));
       if (I > 1) Text += '|';
-      for (quillet::TArrayIndex J = 1; J <= Row.GetSize(); ++J)
-        Text += (J > 1 ? " " : "") +
-                std::to_string(static_cast<int>(ObjectAs<TInteger>(Row.GetObj(J)).Value.ToExtended()));
+      for (quillet::TArrayIndex J = 1; J <= Row.GetSize(); ++J) {
+        if (J > 1) Text += ' ';
+        Text += std::to_string(static_cast<int>(ObjectAs<TInteger>(Row.GetObj(J)).Value.ToExtended()));
+      }
     }
     return Text;
   }

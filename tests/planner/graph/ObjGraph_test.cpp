@@ -74,8 +74,10 @@ struct TDrawing {
 
   static std::string ListText(const TEdgeList& List) {
     std::string Text;
-    for (int Index = 0; Index < List.Count(); ++Index)
-      Text += (Index ? " " : "") + NameOf(List.GetEdge(Index));
+    for (int Index = 0; Index < List.Count(); ++Index) {
+      if (Index) Text += ' ';
+      Text += NameOf(List.GetEdge(Index));
+    }
     return Text;
   }
 
