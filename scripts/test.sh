@@ -16,6 +16,13 @@ for preset in default sanitize; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# A parameter without a readable name shows up in the test's name as raw
+# bytes (with addresses that change from build to build).
+if ctest --preset default -N | grep -E '[0-9]+-byte object'; then
+  echo "These tests' parameters need a PrintTo that names them." >&2
+  exit 1
+fi
+
 echo "== release (plain CMake, no preset)"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVARNAK_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"

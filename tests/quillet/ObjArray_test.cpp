@@ -62,6 +62,7 @@ struct TGrowthCase {
   std::int32_t CapacityAfter;                                         // when every insert succeeds
   std::function<void(const std::function<void()>&)> LastInsertFails;  // or empty
 };
+void PrintTo(const TGrowthCase& C, std::ostream* Out) { *Out << C.Name; }
 
 void FailsFull(const std::function<void()>& Call) {
   ExpectError<EContainerIsFull>(Call, "TContainer is full");
@@ -192,6 +193,7 @@ struct TSortedCase {
   TValues Expected;
   bool Sorted;
 };
+void PrintTo(const TSortedCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class ArraySortedState : public ::testing::TestWithParam<TSortedCase> {};
 
@@ -342,6 +344,7 @@ struct TOwnershipCase {
   int Dropped;
   int Created = 0;  // new objects the drop stores in place of the dropped
 };
+void PrintTo(const TOwnershipCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class ArrayOwnership : public ::testing::TestWithParam<std::tuple<TOwnershipCase, bool>> {};
 
@@ -395,6 +398,7 @@ struct TSortInput {
   const char* Name;
   TValues Values;
 };
+void PrintTo(const TSortInput& Input, std::ostream* Out) { *Out << Input.Name; }
 
 TValues RandomValues(int Count, int Range, unsigned Seed) {
   std::mt19937 Random(Seed);
@@ -412,7 +416,13 @@ TValues Descending(int Count) {
 
 using TSort = void (TArray::*)();
 
-class ArraySort : public ::testing::TestWithParam<std::tuple<TSort, TSortInput>> {};
+struct TNamedSort {
+  const char* Name;
+  TSort Sort;
+};
+void PrintTo(const TNamedSort& Sort, std::ostream* Out) { *Out << Sort.Name; }
+
+class ArraySort : public ::testing::TestWithParam<std::tuple<TNamedSort, TSortInput>> {};
 
 TEST_P(ArraySort, SortsAscendingAndMarksSorted) {
   const auto& [Sort, Input] = GetParam();
@@ -420,7 +430,7 @@ TEST_P(ArraySort, SortsAscendingAndMarksSorted) {
   auto Array = MakeArray(Input.Values, 1, 64);
   Array->SetCompareFunc(CompareTracked);  // starts marked unsorted
   std::vector<TObject*> Before = Contents(*Array);
-  ((*Array).*Sort)();
+  ((*Array).*Sort.Sort)();
   TValues Expected = Input.Values;
   std::sort(Expected.begin(), Expected.end());
   EXPECT_EQ(ValuesIn(*Array), Expected);
@@ -434,7 +444,7 @@ TEST_P(ArraySort, SortsAscendingAndMarksSorted) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArraySort,
     ::testing::Combine(
-        ::testing::Values(&TArray::ShellSort, &TArray::QuickSort),
+        ::testing::Values(TNamedSort{"Shell", &TArray::ShellSort}, TNamedSort{"Quick", &TArray::QuickSort}),
         ::testing::Values(
             TSortInput{"Empty", {}}, TSortInput{"One", {4}}, TSortInput{"TwoAscending", {1, 2}},
             TSortInput{"TwoDescending", {2, 1}}, TSortInput{"Six", {6, 2, 5, 1, 4, 3}},
@@ -443,8 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
             TSortInput{"Descending", Descending(200)}, TSortInput{"RandomFewValues", RandomValues(500, 4, 1)},
             TSortInput{"Random", RandomValues(2000, 1000000, 2)})),
     [](const auto& Info) {
-      return std::string(std::get<0>(Info.param) == &TArray::ShellSort ? "Shell" : "Quick") +
-             std::get<1>(Info.param).Name;
+      return std::string(std::get<0>(Info.param).Name) + std::get<1>(Info.param).Name;
     });
 
 // The exchanges of each sort decide where equal objects end up.

@@ -152,6 +152,7 @@ struct TDropCase {
   void (*Drop)(std::unique_ptr<THashTable>& Table, TObject* Key);
   int Dropped;  // of the table's 4 objects
 };
+void PrintTo(const TDropCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class HashOwnership : public HashTableTest,
                       public ::testing::WithParamInterface<std::tuple<TDropCase, bool>> {};

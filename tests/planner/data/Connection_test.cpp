@@ -25,11 +25,18 @@ std::string Journey(TEdgeList& Legs) {
   return Text;
 }
 
-class Connection : public DataModFixture, public testing::WithParamInterface<TTimetableMode> {
+// How the data module searches.
+struct TSearchMode {
+  const char* Name;
+  TTimetableMode Mode;
+};
+void PrintTo(const TSearchMode& Search, std::ostream* Out) { *Out << Search.Name; }
+
+class Connection : public DataModFixture, public testing::WithParamInterface<TSearchMode> {
 protected:
   void SetUp() override {
     DataModFixture::SetUp();
-    Module->SetTimetableMode(GetParam());
+    Module->SetTimetableMode(GetParam().Mode);
     Module->CreateDatabase();
   }
   std::string Ask(const QString& From, const QString& To, const QString& Time, char Day = ' ') {
@@ -48,14 +55,11 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(EverySearch, Connection,
-                         testing::Values(TTimetableMode::Model, TTimetableMode::GraphOverModel,
-                                         TTimetableMode::StatementPerEdge),
-                         [](const testing::TestParamInfo<TTimetableMode>& Info) {
-                           switch (Info.param) {
-                             case TTimetableMode::Model: return "Model";
-                             case TTimetableMode::GraphOverModel: return "GraphOverModel";
-                             default: return "StatementPerEdge";
-                           }
+                         testing::Values(TSearchMode{"Model", TTimetableMode::Model},
+                                         TSearchMode{"GraphOverModel", TTimetableMode::GraphOverModel},
+                                         TSearchMode{"StatementPerEdge", TTimetableMode::StatementPerEdge}),
+                         [](const testing::TestParamInfo<TSearchMode>& Info) {
+                           return std::string(Info.param.Name);
                          });
 
 TEST_P(Connection, GraphHasOneNodePerTownAndEdgesAlongEachRoute) {
@@ -205,16 +209,18 @@ TEST_P(Connection, ABrokenRouteFailsAlone) {
   Route("Dropped", {"A", "E"}, {"bus 4||08:10|08:50"});
   Exec("ALTER TABLE \"No column\" DROP COLUMN D");
   Module->LoadGraph();
-  EXPECT_EQ(Module->GetUnreadableRoutesWarning().toStdString(),
-            "The timetables of these routes could not be read and are left out of the search: Bad time, No column");
+  EXPECT_EQ(
+      Module->GetUnreadableRoutesWarning().toStdString(),
+      "The timetables of these routes could not be read and are left out of the search: Bad time, No column");
   EXPECT_EQ(Ask("A", "E", "07.00"), "bus 4 A 08.10 E 08.50");
   Exec("DROP TABLE \"Dropped\"");
   EXPECT_EQ(Ask("A", "E", "07.00"), "");
   EXPECT_EQ(Ask("A", "C", "07.00"), "");
   EXPECT_EQ(Ask("A", "B", "07.00"), "bus 1 A 08.00 B 08.30");
-  EXPECT_EQ(Module->GetUnreadableRoutesWarning().toStdString(),
-            "The timetables of these routes could not be read and are left out of the search: Bad time, Dropped, "
-            "No column");
+  EXPECT_EQ(
+      Module->GetUnreadableRoutesWarning().toStdString(),
+      "The timetables of these routes could not be read and are left out of the search: Bad time, Dropped, "
+      "No column");
 }
 
 TEST_P(Connection, LoadErrorsLeaveAnEmptyGraph) {
@@ -230,8 +236,9 @@ TEST_P(Connection, LoadErrorsLeaveAnEmptyGraph) {
 TEST_P(Connection, RouteTownsAreTheListedTownsThatTheColumnTakesAsEqual) {
   Exec("DROP TABLE routestowns");
   Exec("CREATE TABLE routestowns (route varchar(20), town varchar(20) COLLATE NOCASE, inorder int)");
-  Exec("INSERT INTO routestowns VALUES ('One', 'Aarau', 0), ('One', 'Bern', 1), ('Two', 'BERN', 0), "
-       "('Two', 'Chur', 1), ('Three', 'AARAU', 0), ('Three', 'chur', 1)");
+  Exec(
+      "INSERT INTO routestowns VALUES ('One', 'Aarau', 0), ('One', 'Bern', 1), ('Two', 'BERN', 0), "
+      "('Two', 'Chur', 1), ('Three', 'AARAU', 0), ('Three', 'chur', 1)");
   Exec("CREATE TABLE One (VEHICLE, Aarau TIME, Bern TIME, DAYS, NOTES)");
   Exec("CREATE TABLE Two (VEHICLE, BERN TIME, Chur TIME, DAYS, NOTES)");
   Exec("CREATE TABLE Three (VEHICLE, AARAU TIME, chur TIME, DAYS, NOTES)");

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QSqlRecord>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "planner/data/DataErrors.h"
@@ -14,6 +13,7 @@
 #include "planner/data/SqlName.h"
 #include "planner/data/Transaction.h"
 #include "tests/planner/data/DataModFixture.h"
+#include "tests/planner/data/ReadOnlyPath.h"
 
 namespace varnak::test {
 namespace {
@@ -382,11 +382,9 @@ TEST_F(UnusableFile, DamagedRoutePagesFailTheirRead) {
 
 TEST_F(UnusableFile, ReadOnly) {
   MakeDatabase();
-  const std::string Path = DatabaseFile().toStdString();
-  if (std::system(("chattr +i '" + Path + "' 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "chattr is not available";
+  const TReadOnlyPath ReadOnly(DatabaseFile());
+  if (!ReadOnly.Failure().empty()) GTEST_SKIP() << ReadOnly.Failure();
   ExpectRefused("is read-only");
-  EXPECT_EQ(std::system(("chattr -i '" + Path + "'").c_str()), 0);
 }
 
 TEST_F(UnusableFile, LockedByAnotherProgram) {

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DataMod.h"
+#include "tests/planner/data/ReadOnlyPath.h"
 
 namespace varnak {
 namespace {
@@ -58,11 +58,12 @@ TEST(SettingsFile, FailedWriteKeepsTheOldFile) {
   WriteAll(Path, "[Main]\nDatabase=/old\n");
   TSettingsFile Settings(Path);
   Settings.WriteString("Main", "Database", "/new");
-  // An immutable folder takes no temporary file (root included).
-  if (std::system(("chattr +i " + Folder.path().toStdString() + " 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "chattr is not available";
-  EXPECT_THROW(Settings.UpdateFile(), ESettingsError);
-  EXPECT_EQ(std::system(("chattr -i " + Folder.path().toStdString()).c_str()), 0);
+  {
+    // A read-only folder takes no temporary file.
+    const test::TReadOnlyPath ReadOnly(Folder.path());
+    if (!ReadOnly.Failure().empty()) GTEST_SKIP() << ReadOnly.Failure();
+    EXPECT_THROW(Settings.UpdateFile(), ESettingsError);
+  }
   EXPECT_EQ(ReadAll(Path), "[Main]\nDatabase=/old\n");
 }
 
