@@ -1,0 +1,291 @@
+#include "planner/timetable/JourneySearch.h"
+
+#include <algorithm>
+
+#include "quillet/ObjType.h"
+
+namespace varnak {
+
+namespace {
+
+constexpr int Day = MinutesPerDay;
+
+int FloorDays(int Minutes) noexcept { return Minutes >= 0 ? Minutes / Day : -((-Minutes + Day - 1) / Day); }
+// The end of the day after the day of Minute: no run leaving later is
+// caught there.
+int CatchEnd(int Minute) noexcept { return (FloorDays(Minute) + 2) * Day; }
+
+}  // namespace
+
+TDays TJourneySearch::DaysOn(int Start) const noexcept {
+  if (FDayIndex < 0) return EveryDay;
+  return static_cast<TDays>(1u << (((FDayIndex + Start) % 7 + 7) % 7));
+}
+
+bool TJourneySearch::Earliest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Ready,
+                              TTripOn& Found) const {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  const int End = CatchEnd(Ready), Low = Timetable.StopLow(Group, Stop);
+  for (int Start = FloorDays(Ready - Timetable.StopHigh(Group, Stop) + Day - 1); Start * Day + Low < End; ++Start) {
+    const int Wanted = Ready - Start * Day;
+    std::uint32_t First = 0, Count = Group.TripCount;
+    while (Count > 0) {
+      const std::uint32_t Half = Count / 2;
+      if (Timetable.Time(Group, First + Half, Stop) < Wanted) {
+        First += Half + 1;
+        Count -= Half + 1;
+      } else {
+        Count = Half;
+      }
+    }
+    const TDays Days = DaysOn(Start);
+    for (std::uint32_t Trip = First; Trip < Group.TripCount; ++Trip) {
+      if (Start * Day + Timetable.Time(Group, Trip, Stop) >= End) break;
+      if ((Timetable.TripDays(Group, Trip) & Days) != 0) {
+        Found = {Start, Trip};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool TJourneySearch::Latest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Latest,
+                            TTripOn& Found) const {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  const int High = Timetable.StopHigh(Group, Stop);
+  for (int Start = FloorDays(Latest - Timetable.StopLow(Group, Stop)); Start * Day + High >= FTime; --Start) {
+    const int Wanted = Latest - Start * Day;
+    std::uint32_t After = 0, Count = Group.TripCount;
+    while (Count > 0) {
+      const std::uint32_t Half = Count / 2;
+      if (Timetable.Time(Group, After + Half, Stop) <= Wanted) {
+        After += Half + 1;
+        Count -= Half + 1;
+      } else {
+        Count = Half;
+      }
+    }
+    const TDays Days = DaysOn(Start);
+    for (std::uint32_t Trip = After; Trip-- > 0;) {
+      if (Start * Day + Timetable.Time(Group, Trip, Stop) < FTime) break;
+      if ((Timetable.TripDays(Group, Trip) & Days) != 0) {
+        Found = {Start, Trip};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void TJourneySearch::Mark(TTownNumber Town) {
+  if (FIsMarked[Town]) return;
+  FIsMarked[Town] = 1;
+  FMarked.push_back(Town);
+}
+
+void TJourneySearch::QueueMarked(bool Forwards) {
+  for (const TTownNumber Town : FMarked) {
+    FIsMarked[Town] = 0;
+    for (const TJourneyTimetable::TTownStop& At : FTimetable->StopsAt(Town)) {
+      std::uint32_t& Queued = FQueuedStop[At.Group];
+      if (Queued == NotQueued) {
+        FQueue.push_back(At.Group);
+        Queued = At.Stop;
+      } else {
+        Queued = Forwards ? std::min(Queued, At.Stop) : std::max(Queued, At.Stop);
+      }
+    }
+  }
+  FMarked.clear();
+}
+
+void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First, int Round) {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  const TJourneyTimetable::TGroup& Group = Timetable.Group(GroupNumber);
+  const int* Before = &FArrivals[static_cast<std::size_t>(Round - 1) * FTownCount];
+  int* Now = &FArrivals[static_cast<std::size_t>(Round) * FTownCount];
+  TParent* Parents = &FForwardParents[static_cast<std::size_t>(Round) * FTownCount];
+  bool Riding = false;
+  TTripOn Trip{};
+  std::uint32_t Board = 0;
+  for (std::uint32_t Stop = First; Stop < Group.StopCount; ++Stop) {
+    const TTownNumber Town = Timetable.StopTown(Group, Stop);
+    const int Here = Riding ? Trip.Day * Day + Timetable.Time(Group, Trip.Trip, Stop) : Unreached;
+    if (Riding && Here < Now[Town] && Here < Now[FTo] && !Timetable.LeavingOnly(Group, Stop)) {
+      Now[Town] = Here;
+      Parents[Town] = {GroupNumber, Trip, Board, Stop};
+      Mark(Town);
+    }
+    if (Stop + 1 == Group.StopCount || Before[Town] == Unreached || Timetable.ArrivingOnly(Group, Stop)) continue;
+    const int Ready = Town == FFrom ? FTime : Before[Town] + FChange;
+    TTripOn Caught{};
+    if ((!Riding || Ready <= Here) && Earliest(Group, Stop, Ready, Caught) && (!Riding || Caught < Trip)) {
+      Riding = true;
+      Trip = Caught;
+      Board = Stop;
+    }
+  }
+}
+
+int TJourneySearch::Forward(int MaxRounds) {
+  FArrivals.assign(FTownCount, Unreached);
+  FArrivals[FFrom] = FTime;
+  Mark(FFrom);
+  int Round = 0;
+  while (!FMarked.empty() && (MaxRounds < 0 || Round < MaxRounds)) {
+    ++Round;
+    const std::size_t Base = static_cast<std::size_t>(Round) * FTownCount;
+    FArrivals.resize(Base + FTownCount);
+    std::copy_n(FArrivals.begin() + static_cast<std::ptrdiff_t>(Base - FTownCount), FTownCount,
+                FArrivals.begin() + static_cast<std::ptrdiff_t>(Base));
+    if (FForwardParents.size() < Base + FTownCount) FForwardParents.resize(Base + FTownCount);
+    QueueMarked(true);
+    for (const std::uint32_t Group : FQueue) {
+      ScanForward(Group, FQueuedStop[Group], Round);
+      FQueuedStop[Group] = NotQueued;
+    }
+    FQueue.clear();
+  }
+  for (const TTownNumber Town : FMarked) FIsMarked[Town] = 0;
+  FMarked.clear();
+  return Round;
+}
+
+std::vector<TJourneyLeg> TJourneySearch::ForwardLegs(int Round) const {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  std::vector<TJourneyLeg> Legs;
+  TTownNumber Town = FTo;
+  while (Town != FFrom) {
+    const auto At = [&](int R) { return FArrivals[static_cast<std::size_t>(R) * FTownCount + Town]; };
+    while (Round > 1 && At(Round - 1) == At(Round)) --Round;
+    const TParent& Parent = FForwardParents[static_cast<std::size_t>(Round) * FTownCount + Town];
+    const TJourneyTimetable::TGroup& Group = Timetable.Group(Parent.Group);
+    const TTownNumber Start = Timetable.StopTown(Group, Parent.Board);
+    Legs.push_back({Start, Town, Timetable.Model().VehicleOfRun(Timetable.TripRun(Group, Parent.Trip.Trip)),
+                    Parent.Trip.Day * Day + Timetable.Time(Group, Parent.Trip.Trip, Parent.Board), At(Round)});
+    Town = Start;
+    --Round;
+  }
+  std::reverse(Legs.begin(), Legs.end());
+  return Legs;
+}
+
+void TJourneySearch::ScanBackward(std::uint32_t GroupNumber, std::uint32_t Last, int Round, int Rounds) {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  const TJourneyTimetable::TGroup& Group = Timetable.Group(GroupNumber);
+  const int* Before = &FDepartures[static_cast<std::size_t>(Round - 1) * FTownCount];
+  int* Now = &FDepartures[static_cast<std::size_t>(Round) * FTownCount];
+  // A traveller boards here having come with at most Rounds - Round
+  // vehicles, so no sooner than the forward search reached the town then.
+  const int* Reached = &FArrivals[static_cast<std::size_t>(Rounds - Round) * FTownCount];
+  TParent* Parents = &FBackwardParents[static_cast<std::size_t>(Round) * FTownCount];
+  bool Riding = false;
+  TTripOn Trip{};
+  std::uint32_t Alight = 0;
+  for (std::uint32_t Stop = Last + 1; Stop-- > 0;) {
+    const TTownNumber Town = Timetable.StopTown(Group, Stop);
+    const int Here = Riding ? Trip.Day * Day + Timetable.Time(Group, Trip.Trip, Stop) : -Unreached;
+    if (Riding && Here > Now[Town] && Reached[Town] != Unreached && !Timetable.ArrivingOnly(Group, Stop) &&
+        Here >= (Town == FFrom ? FTime : Reached[Town] + FChange)) {
+      Now[Town] = Here;
+      Parents[Town] = {GroupNumber, Trip, Stop, Alight};
+      Mark(Town);
+    }
+    if (Stop == 0 || Before[Town] == -Unreached || Timetable.LeavingOnly(Group, Stop)) continue;
+    const int Leave = Before[Town];
+    const int LatestArrival = Town == FTo ? Leave : Leave - FChange;
+    TTripOn Caught{};
+    if ((!Riding || LatestArrival >= Here) && Latest(Group, Stop, LatestArrival, Caught) &&
+        (Town == FTo || Leave < CatchEnd(Caught.Day * Day + Timetable.Time(Group, Caught.Trip, Stop) + FChange)) &&
+        (!Riding || Trip < Caught)) {
+      Riding = true;
+      Trip = Caught;
+      Alight = Stop;
+    }
+  }
+}
+
+bool TJourneySearch::Backward(int Arrival, int Rounds, std::vector<TJourneyLeg>& Legs) {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  FDepartures.assign(FTownCount, -Unreached);
+  FDepartures[FTo] = Arrival;
+  Mark(FTo);
+  if (FBackwardParents.size() < static_cast<std::size_t>(Rounds + 1) * FTownCount)
+    FBackwardParents.resize(static_cast<std::size_t>(Rounds + 1) * FTownCount);
+  for (int Round = 1; Round <= Rounds; ++Round) {
+    const std::size_t Base = static_cast<std::size_t>(Round) * FTownCount;
+    FDepartures.resize(Base + FTownCount);
+    std::copy_n(FDepartures.begin() + static_cast<std::ptrdiff_t>(Base - FTownCount), FTownCount,
+                FDepartures.begin() + static_cast<std::ptrdiff_t>(Base));
+    QueueMarked(false);
+    for (const std::uint32_t Group : FQueue) {
+      ScanBackward(Group, FQueuedStop[Group], Round, Rounds);
+      FQueuedStop[Group] = NotQueued;
+    }
+    FQueue.clear();
+  }
+  for (const TTownNumber Town : FMarked) FIsMarked[Town] = 0;
+  FMarked.clear();
+  int Round = Rounds;
+  TTownNumber Town = FFrom;
+  if (FDepartures[static_cast<std::size_t>(Round) * FTownCount + Town] == -Unreached) return false;
+  Legs.clear();
+  while (Town != FTo) {
+    const auto At = [&](int R) { return FDepartures[static_cast<std::size_t>(R) * FTownCount + Town]; };
+    if (Round < 1 || At(Round) == -Unreached) return false;
+    while (Round > 1 && At(Round - 1) == At(Round)) --Round;
+    const TParent& Parent = FBackwardParents[static_cast<std::size_t>(Round) * FTownCount + Town];
+    const TJourneyTimetable::TGroup& Group = Timetable.Group(Parent.Group);
+    const TTownNumber End = Timetable.StopTown(Group, Parent.Alight);
+    Legs.push_back({Town, End, Timetable.Model().VehicleOfRun(Timetable.TripRun(Group, Parent.Trip.Trip)), At(Round),
+                    Parent.Trip.Day * Day + Timetable.Time(Group, Parent.Trip.Trip, Parent.Alight)});
+    Town = End;
+    --Round;
+  }
+  return true;
+}
+
+bool TJourneySearch::Allowed(const std::vector<TJourneyLeg>& Legs, int Arrival) const {
+  int Ready = FTime;
+  for (const TJourneyLeg& Leg : Legs) {
+    if (Leg.Departure < Ready || Leg.Departure >= CatchEnd(Ready)) return false;
+    Ready = Leg.Arrival + FChange;
+  }
+  return !Legs.empty() && Legs.back().Arrival <= Arrival;
+}
+
+const std::vector<TJourney>& TJourneySearch::Search(const TJourneyTimetable& Timetable, TTownNumber From,
+                                                    TTownNumber To, int Time, char DayLetter,
+                                                    const TJourneyOptions& Options) {
+  const std::uint32_t Towns = Timetable.Model().TownCount();
+  if (From >= Towns || To >= Towns) quillet::RaiseInvalidIndex();
+  if (Time < 0 || Time >= Day) throw quillet::EConvertError("Invalid Time");
+  if (Options.ChangeTime < 0) throw quillet::EConvertError("Invalid change time");
+  FDayIndex = WeekdayIndex(DayLetter);
+  FTimetable = &Timetable;
+  FTownCount = Towns;
+  FFrom = From;
+  FTo = To;
+  FTime = Time;
+  FChange = Options.ChangeTime;
+  FJourneys.clear();
+  FIsMarked.assign(Towns, 0);
+  FQueuedStop.assign(Timetable.GroupCount(), NotQueued);
+  if (From == To) return FJourneys;
+  const int LastRound = Forward(Options.MaxChanges < 0 ? -1 : Options.MaxChanges + 1);
+  std::vector<TJourneyLeg> Latest;
+  // Later rounds arrive sooner: the earliest arrival comes first.
+  for (int Round = LastRound; Round >= 1; --Round) {
+    const int Arrival = FArrivals[static_cast<std::size_t>(Round) * Towns + To];
+    if (Arrival >= FArrivals[static_cast<std::size_t>(Round - 1) * Towns + To]) continue;
+    TJourney Journey{0, Arrival, 0, {}};
+    Journey.Legs = Backward(Arrival, Round, Latest) && Allowed(Latest, Arrival) ? Latest : ForwardLegs(Round);
+    Journey.Departure = Journey.Legs.front().Departure;
+    Journey.Changes = static_cast<int>(Journey.Legs.size()) - 1;
+    FJourneys.push_back(std::move(Journey));
+  }
+  return FJourneys;
+}
+
+}  // namespace varnak

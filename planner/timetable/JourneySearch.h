@@ -1,0 +1,129 @@
+#pragma once
+// Journeys people would take: from a town at a clock time on a weekday to
+// another town, the set of journeys that are best by arrival and number of
+// changes. First the earliest arrival, with the fewest changes that reach
+// it; then each journey with fewer changes that arrives later; no journey
+// with more than MaxChanges changes.
+//
+// The rules (they are those of the connection query, TTimetableModel's
+// NextDeparture, where they overlap):
+//  - a run starts on the weekdays of its DAYS (every day with a blank day
+//    asked) and keeps its times past midnight; it serves the towns whose
+//    time is not blank, so a traveller rides past the towns it skips;
+//  - at a town reached at a minute, a traveller boards a run that leaves
+//    at or after that minute plus the change time (none at the first town),
+//    that day or the next day (the next day's runs after the last one);
+//  - staying on a run is no change, and neither is staying on a vehicle
+//    whose run goes on as a run of another route (see JourneyTimetable.h);
+//  - changes: the runs boarded, less one.
+//
+// Among journeys equal in arrival and changes: the one that leaves the
+// first town latest; then, town by town, the one whose next vehicle leaves
+// latest (so the longest time for each change).
+//
+// The search: round n finds, per town, the earliest arrival with at most n
+// vehicles, boarding in each group of trips (JourneyTimetable.h) the first
+// trip a traveller can catch at the towns improved in the round before
+// (a round-based public-transit search). Then, for each journey of the set,
+// the same search backwards from its arrival finds the latest departure,
+// kept within the towns and times the forward search showed reachable.
+//
+// Threads: a TJourneySearch is the scratch state of one search at a time;
+// the layout is only read, so any number of threads can search one layout
+// at once, each with its own TJourneySearch.
+
+#include <cstdint>
+#include <vector>
+
+#include "planner/timetable/JourneyTimetable.h"
+
+namespace varnak {
+
+inline constexpr int DefaultMaxChanges = 8;
+// MaxChanges that sets no bound.
+inline constexpr int NoChangeBound = -1;
+
+struct TJourneyOptions {
+  // Minutes from arriving at a town to leaving it by another vehicle.
+  int ChangeTime = 0;
+  int MaxChanges = DefaultMaxChanges;
+};
+
+// One vehicle of a journey. Minutes count from midnight of the day asked
+// (1440 and more on the days after).
+struct TJourneyLeg {
+  TTownNumber From;
+  TTownNumber To;
+  TVehicleNumber Vehicle;
+  int Departure;
+  int Arrival;
+};
+
+struct TJourney {
+  int Departure;
+  int Arrival;
+  int Changes;
+  std::vector<TJourneyLeg> Legs;
+};
+
+class TJourneySearch {
+public:
+  // The set for the question, earliest arrival first; empty when To cannot
+  // be reached or is From. It stays valid until the next Search on this
+  // object; Timetable need not outlive the call.
+  // REQUIRES: From, To below the model's TownCount (raises
+  // quillet::EInvalidIndex); 0 <= Time < 1440, Day a weekday letter or a
+  // blank, ChangeTime >= 0 (raises quillet::EConvertError).
+  const std::vector<TJourney>& Search(const TJourneyTimetable& Timetable, TTownNumber From, TTownNumber To,
+                                      int Time, char Day, const TJourneyOptions& Options = {});
+
+private:
+  // A trip of a group started on Day (days after the day asked, may be
+  // below 0).
+  struct TTripOn {
+    int Day;
+    std::uint32_t Trip;
+    bool operator<(const TTripOn& Other) const noexcept {
+      return Day != Other.Day ? Day < Other.Day : Trip < Other.Trip;
+    }
+  };
+  struct TParent {
+    std::uint32_t Group;
+    TTripOn Trip;
+    std::uint32_t Board, Alight;
+  };
+  static constexpr int Unreached = 1 << 29;
+  static constexpr std::uint32_t NotQueued = ~std::uint32_t{0};
+
+  TDays DaysOn(int Start) const noexcept;
+  bool Earliest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Ready, TTripOn& Found) const;
+  bool Latest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Latest, TTripOn& Found) const;
+  // The rounds forward; the number of the last.
+  int Forward(int MaxRounds);
+  void ScanForward(std::uint32_t Group, std::uint32_t First, int Round);
+  // The latest departure for arriving by Arrival with at most Rounds
+  // vehicles; false when none was found.
+  bool Backward(int Arrival, int Rounds, std::vector<TJourneyLeg>& Legs);
+  void ScanBackward(std::uint32_t Group, std::uint32_t Last, int Round, int Rounds);
+  void Mark(TTownNumber Town);
+  // Queues every group through the marked towns, from the first (forward)
+  // or last (backward) of their marked stops, and clears the marks.
+  void QueueMarked(bool Forwards);
+  std::vector<TJourneyLeg> ForwardLegs(int Round) const;
+  bool Allowed(const std::vector<TJourneyLeg>& Legs, int Arrival) const;
+
+  const TJourneyTimetable* FTimetable = nullptr;
+  std::uint32_t FTownCount = 0;
+  TTownNumber FFrom = 0, FTo = 0;
+  int FTime = 0, FDayIndex = -1, FChange = 0;
+  // Round by round, TownCount each: earliest arrivals (forward) and latest
+  // departures (backward), and how each was reached.
+  std::vector<int> FArrivals, FDepartures;
+  std::vector<TParent> FForwardParents, FBackwardParents;
+  std::vector<TTownNumber> FMarked;
+  std::vector<std::uint8_t> FIsMarked;
+  std::vector<std::uint32_t> FQueuedStop, FQueue;
+  std::vector<TJourney> FJourneys;
+};
+
+}  // namespace varnak

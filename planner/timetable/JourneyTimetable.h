@@ -1,0 +1,111 @@
+#pragma once
+// The timetable model seen by whole runs, for the round-based journey
+// search (JourneySearch.h): the model keeps each run edge by edge, which
+// suits a search that asks one edge at a time; a journey search follows a
+// run from town to town, so this layout gathers each run's stops back from
+// its edges and lays the runs out as groups of trips.
+//
+// A trip is one run (or a run and the runs it goes on as, see below) as the
+// list of the towns it serves with its minutes there, counted from midnight
+// of the day it starts (so they pass 1440 after midnight). Its weekdays are
+// those of the run's DAYS: the days it starts.
+//
+// A run goes on as another: a run that ends at a town where a run of
+// another route with the same vehicle text starts later the same day (at or
+// after the first's arrival, before midnight), on every weekday the first
+// reaches that town, is the same vehicle (a route split in parts). Of
+// several such runs it goes on as the one that leaves first, then the lower
+// run number. Its trip serves the town twice: arriving by the first run,
+// leaving by the second; the chain goes on while the next run goes on too
+// (a run is never taken twice in one chain).
+//
+// Groups: trips with the same list of towns, split so that within a group
+// no trip overtakes another anywhere (each reaches every town no sooner
+// than the trips before it, whatever day they start: a group's times at a
+// town lie within one day of each other). So the first trip a traveller can
+// catch at a town is the first to reach every later town, which is what a
+// round-based search needs. Trips of a group are in order of their first
+// minute, then run number.
+//
+// Immutable once built; any number of searches read it at once. It holds
+// the model, which lives as long as the layout does.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "planner/timetable/TimetableModel.h"
+
+namespace varnak {
+
+class TJourneyTimetable {
+public:
+  struct TGroup {
+    std::uint32_t FirstStop;  // into Stops, StopLow and StopHigh
+    std::uint32_t StopCount;
+    std::uint32_t FirstTrip;  // into TripDays and TripRun
+    std::uint32_t TripCount;
+    std::uint32_t FirstTime;  // into Times: trip by trip, StopCount each
+  };
+  // A town's place in a group: the group and the stop's position in it.
+  struct TTownStop {
+    std::uint32_t Group;
+    std::uint32_t Stop;
+  };
+
+  // Lays out Model's runs. REQUIRES: Model not null (raises
+  // quillet::EInvalidIndex). Raises nothing else.
+  explicit TJourneyTimetable(TModelPointer Model);
+
+  const TTimetableModel& Model() const noexcept { return *FModel; }
+  std::uint32_t GroupCount() const noexcept { return static_cast<std::uint32_t>(FGroups.size()); }
+  const TGroup& Group(std::uint32_t Group) const noexcept { return FGroups[Group]; }
+  std::span<const TTownStop> StopsAt(TTownNumber Town) const noexcept {
+    return {FTownStops.data() + FTownStopBegin[Town], FTownStops.data() + FTownStopBegin[Town + 1]};
+  }
+  TTownNumber StopTown(const TGroup& Group, std::uint32_t Stop) const noexcept {
+    return FStops[Group.FirstStop + Stop];
+  }
+  // Where a trip goes on as another run it serves the town twice: Stop
+  // then is only for getting off (ArrivingOnly) or only for getting on
+  // (LeavingOnly).
+  bool ArrivingOnly(const TGroup& Group, std::uint32_t Stop) const noexcept {
+    return Stop + 1 < Group.StopCount && StopTown(Group, Stop + 1) == StopTown(Group, Stop);
+  }
+  bool LeavingOnly(const TGroup& Group, std::uint32_t Stop) const noexcept {
+    return Stop > 0 && StopTown(Group, Stop - 1) == StopTown(Group, Stop);
+  }
+  // Minutes of trip Trip (from the group's first) at Stop.
+  int Time(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
+    return FTimes[Group.FirstTime + Trip * Group.StopCount + Stop];
+  }
+  // The least and the greatest minutes of the group's trips at Stop.
+  int StopLow(const TGroup& Group, std::uint32_t Stop) const noexcept { return FStopLow[Group.FirstStop + Stop]; }
+  int StopHigh(const TGroup& Group, std::uint32_t Stop) const noexcept {
+    return FStopHigh[Group.FirstStop + Stop];
+  }
+  TDays TripDays(const TGroup& Group, std::uint32_t Trip) const noexcept { return FTripDays[Group.FirstTrip + Trip]; }
+  // The run the trip begins with (its vehicle is the trip's).
+  TRunNumber TripRun(const TGroup& Group, std::uint32_t Trip) const noexcept {
+    return FTripRun[Group.FirstTrip + Trip];
+  }
+  // The run that Run goes on as, or NoRun.
+  static constexpr TRunNumber NoRun = ~TRunNumber{0};
+  TRunNumber GoesOnAs(TRunNumber Run) const noexcept { return FGoesOnAs[Run]; }
+
+  std::size_t MemoryBytes() const noexcept;
+
+private:
+  TModelPointer FModel;
+  std::vector<TGroup> FGroups;
+  std::vector<TTownNumber> FStops;
+  std::vector<int> FStopLow, FStopHigh;
+  std::vector<int> FTimes;
+  std::vector<TDays> FTripDays;
+  std::vector<TRunNumber> FTripRun;
+  std::vector<std::uint32_t> FTownStopBegin;
+  std::vector<TTownStop> FTownStops;
+  std::vector<TRunNumber> FGoesOnAs;
+};
+
+}  // namespace varnak
