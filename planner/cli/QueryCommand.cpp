@@ -14,18 +14,30 @@ namespace varnak {
 namespace {
 
 const QString Description =
-    "Finds the fastest connection between two towns of a timetable database.\n\n"
+    "Finds connections between two towns of a timetable database.\n\n"
     "  varnak-cli query --database DIR --from TOWN --to TOWN --time HH.MM [--day NAME] [--json]\n"
+    "                   [--fewest-changes] [--change-time MIN]\n"
+    "  varnak-cli journeys --database DIR --from TOWN --to TOWN --time HH.MM [--day NAME]\n"
+    "                   [--change-time MIN] [--max-changes K] [--json]\n"
     "  varnak-cli import-gtfs FEED --database DIR [--week-of YYYY-MM-DD] [--merge-distance METRES] [--replace]\n\n"
+    "query gives the fastest connection; with --fewest-changes or --change-time it gives the first\n"
+    "journey of the journey planner instead: the earliest arrival with the fewest changes that reach it,\n"
+    "changing vehicles only with at least MIN minutes at a town (default 0).\n"
+    "journeys gives the planner's whole set: the earliest arrival with the fewest changes, then each\n"
+    "journey with fewer changes that arrives later, with at most K changes (default 8).\n\n"
     "Blanks in town names may be typed as blanks or underscores. The time is a clock time such as 08.30, "
     "8.30\n"
     "or 08.30PM; the day a weekday name (Monday ... Sunday) or its letter (m t w h f s u); without a day,\n"
     "runs of every day count.\n\n"
-    "Output: one line per leg, VEHICLE<TAB>FROM<TAB>DEPARTURE<TAB>TO<TAB>ARRIVAL, or with --json\n"
+    "Output of query: one line per leg, VEHICLE<TAB>FROM<TAB>DEPARTURE<TAB>TO<TAB>ARRIVAL, or with --json\n"
     "{\"legs\":[{\"vehicle\":...,\"from\":...,\"departure\":\"HH.MM\",\"to\":...,\"arrival\":\"HH.MM\"}]}."
-    "\n\n"
+    "\n"
+    "Output of journeys: per journey a line DEPARTURE<TAB>ARRIVAL<TAB>CHANGES<TAB>MINUTES, then one line\n"
+    "per leg as above after a TAB; times on a later day than the one asked end in +1, +2 ...; with --json\n"
+    "{\"journeys\":[{\"departure\":...,\"arrival\":...,\"changes\":N,\"minutes\":N,\"legs\":[...]}]}.\n\n"
     "Exit status: 0 when a connection was found, 1 when there is none (\"No connection found\"),\n"
-    "2 on bad input (an invalid time or day, an unknown town, a missing or unusable database).\n\n"
+    "2 on bad input (an invalid time, day, change time or number of changes, an unknown town, a missing\n"
+    "or unusable database).\n\n"
     "import-gtfs reads a GTFS feed (a .zip file or a folder of .txt files) and adds its routes to the\n"
     "database in DIR (created when missing), or with --replace makes the database exactly the feed. It\n"
     "prints the towns, routes, runs and stop times imported, the week used and the warnings. A bad feed\n"
@@ -51,25 +63,76 @@ char DayLetter(const QString& Day) {
   return WeekdayLetter(Lower.toStdString());
 }
 
+QString LegLine(const TLegRow& Row) {
+  const auto Text = [](const std::string& Field) { return QString::fromStdString(Field); };
+  return Text(Row.Vehicle) + '\t' + Text(Row.From) + '\t' + Text(Row.Departure) + '\t' + Text(Row.To) + '\t' +
+         Text(Row.Arrival);
+}
+
 // The legs as lines of tab-separated fields, or as JSON.
-void PrintLegs(TEdgeList& Legs, bool Json, QTextStream& Out) {
-  const std::vector<TLegRow> Rows = LegRows(Legs);
+void PrintLegs(const std::vector<TLegRow>& Rows, bool Json, QTextStream& Out) {
   if (Json) {
     Out << LegsJson(Rows) << '\n';
     return;
   }
-  const auto Text = [](const std::string& Field) { return QString::fromStdString(Field); };
-  for (const TLegRow& Row : Rows)
-    Out << Text(Row.Vehicle) << '\t' << Text(Row.From) << '\t' << Text(Row.Departure) << '\t' << Text(Row.To)
-        << '\t' << Text(Row.Arrival) << '\n';
+  for (const TLegRow& Row : Rows) Out << LegLine(Row) << '\n';
 }
 
-int Query(const QCommandLineParser& Parser, const QString& SettingsPath, QTextStream& Out, QTextStream& Err) {
+// Legs of a planned journey with clock times (Clock) or with the day after
+// the day asked (JourneyClockTime).
+std::vector<TLegRow> LegRows(const TPlannedJourney& Journey, bool Clock) {
+  const auto Time = [&](int Minutes) {
+    return Clock ? ClockTime(Minutes % MinutesPerDay) : JourneyClockTime(Minutes).toStdString();
+  };
+  std::vector<TLegRow> Rows;
+  for (const TPlannedLeg& Leg : Journey.Legs)
+    Rows.push_back({Leg.Vehicle.toStdString(), Leg.From.toStdString(), Time(Leg.Departure), Leg.To.toStdString(),
+                    Time(Leg.Arrival)});
+  return Rows;
+}
+
+// A journey's JSON object is its legs' object with the departure, the
+// arrival, the changes and the minutes before the legs.
+void PrintJourneys(const std::vector<TPlannedJourney>& Journeys, bool Json, QTextStream& Out) {
+  QStringList Objects;
+  for (const TPlannedJourney& Journey : Journeys) {
+    const QString Departure = JourneyClockTime(Journey.Departure), Arrival = JourneyClockTime(Journey.Arrival);
+    const int Minutes = Journey.Arrival - Journey.Departure;
+    const std::vector<TLegRow> Rows = LegRows(Journey, false);
+    if (Json) {
+      Objects << "{\"departure\":" + JsonString(Departure) + ",\"arrival\":" + JsonString(Arrival) +
+                     ",\"changes\":" + QString::number(Journey.Changes) + ",\"minutes\":" + QString::number(Minutes) +
+                     "," + LegsJson(Rows).mid(1);
+      continue;
+    }
+    Out << Departure << '\t' << Arrival << '\t' << Journey.Changes << '\t' << Minutes << '\n';
+    for (const TLegRow& Row : Rows) Out << '\t' << LegLine(Row) << '\n';
+  }
+  if (Json) Out << "{\"journeys\":[" << Objects.join(',') << "]}\n";
+}
+
+// A whole number from 0 for option Name, or Default when it is not given.
+int CountOption(const QCommandLineParser& Parser, const QString& Name, int Default, const QString& What) {
+  if (!Parser.isSet(Name)) return Default;
+  bool Number = false;
+  const int Value = Parser.value(Name).toInt(&Number);
+  if (!Number || Value < 0) throw TBadInput{"Invalid " + What + " '" + Parser.value(Name) + "'"};
+  return Value;
+}
+
+int Query(const QCommandLineParser& Parser, const QString& Command, const QString& SettingsPath, QTextStream& Out,
+          QTextStream& Err) {
   for (const char* Required : {"from", "to", "time"})
     if (!Parser.isSet(Required)) throw TBadInput{QString("Missing --") + Required};
   const QString Time = Parser.value("time");
   if (!ValidTime(Time.toStdString())) throw TBadInput{"Invalid Time"};
   const char Day = Parser.isSet("day") ? DayLetter(Parser.value("day")) : AnyDay;
+  const bool Planner = Command == "journeys" || Parser.isSet("fewest-changes") || Parser.isSet("change-time");
+  if (Command == "query" && Parser.isSet("max-changes")) throw TBadInput{"--max-changes belongs to journeys"};
+  if (Command == "journeys" && Parser.isSet("fewest-changes"))
+    throw TBadInput{"--fewest-changes belongs to query (journeys always gives the fewest changes)"};
+  const TJourneyOptions Options{CountOption(Parser, "change-time", 0, "change time"),
+                                CountOption(Parser, "max-changes", DefaultMaxChanges, "number of changes")};
   TNoQuestions Questions;
   // The settings give only the default folder.
   const bool FolderGiven = Parser.isSet("database");
@@ -77,11 +140,23 @@ int Query(const QCommandLineParser& Parser, const QString& SettingsPath, QTextSt
   // A query never writes, so a file it can read is enough.
   Module.SetDatabaseDir(FolderGiven ? Parser.value("database") : Module.GetDatabaseDir(),
                         TDatabaseAccess::ReadOnly);
-  Module.LoadGraph();
-  TEdgeList& Legs =
-      Module.GetConnectionList(ColumnName(Parser.value("from")), ColumnName(Parser.value("to")), Time, Day);
-  PrintLegs(Legs, Parser.isSet("json"), Out);
-  if (Legs.Count() > 0) return ExitConnection;
+  const QString From = ColumnName(Parser.value("from")), To = ColumnName(Parser.value("to"));
+  const bool Json = Parser.isSet("json");
+  bool Found = false;
+  if (Planner) {
+    const std::vector<TPlannedJourney> Journeys = Module.GetJourneys(From, To, Time, Day, Options);
+    Found = !Journeys.empty();
+    if (Command == "journeys")
+      PrintJourneys(Journeys, Json, Out);
+    else
+      PrintLegs(Found ? LegRows(Journeys.front(), true) : std::vector<TLegRow>(), Json, Out);
+  } else {
+    Module.LoadGraph();
+    const std::vector<TLegRow> Rows = LegRows(Module.GetConnectionList(From, To, Time, Day));
+    PrintLegs(Rows, Json, Out);
+    Found = !Rows.empty();
+  }
+  if (Found) return ExitConnection;
   Err << "No connection found\n";
   return ExitNoConnection;
 }
@@ -92,7 +167,8 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
                    QTextStream& Err) {
   QCommandLineParser Parser;
   Parser.setApplicationDescription(Description);
-  Parser.addPositionalArgument("command", "query: find the fastest connection; import-gtfs FEED: import a feed.");
+  Parser.addPositionalArgument(
+      "command", "query: find the fastest connection; journeys: the journey planner's set; import-gtfs FEED: import a feed.");
   Parser.addOptions({
       {"database", "The database folder (default: the Database setting of Varnak.ini).", "DIR"},
       {"from", "The departure town.", "TOWN"},
@@ -100,6 +176,9 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
       {"time", "The departure time, HH.MM.", "HH.MM"},
       {"day", "The weekday: a name or its letter.", "NAME"},
       {"json", "Print the legs as JSON."},
+      {"fewest-changes", "query: the earliest arrival with the fewest changes (the journey planner's first)."},
+      {"change-time", "Minutes needed to change vehicles at a town (default 0).", "MIN"},
+      {"max-changes", "journeys: at most K changes (default 8).", "K"},
   });
   AddImportOptions(Parser);
   const QCommandLineOption Help = Parser.addHelpOption();
@@ -110,11 +189,12 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
       return ExitConnection;
     }
     if (Parser.positionalArguments().isEmpty())
-      throw TBadInput{"No command given: expected 'query' or 'import-gtfs' (try --help)"};
+      throw TBadInput{"No command given: expected 'query', 'journeys' or 'import-gtfs' (try --help)"};
     if (Parser.positionalArguments().first() == "import-gtfs") return ImportGtfsCommand(Parser, Out);
-    if (Parser.positionalArguments() != QStringList{"query"})
-      throw TBadInput{"Unknown command '" + Parser.positionalArguments().join(' ') + "' (try --help)"};
-    return Query(Parser, SettingsPath, Out, Err);
+    const QStringList Command = Parser.positionalArguments();
+    if (Command != QStringList{"query"} && Command != QStringList{"journeys"})
+      throw TBadInput{"Unknown command '" + Command.join(' ') + "' (try --help)"};
+    return Query(Parser, Command.front(), SettingsPath, Out, Err);
   } catch (const TBadInput& Bad) {
     Err << Bad.Message << '\n';
   } catch (const quillet::EConvertError&) {

@@ -2,11 +2,18 @@
 // The command line of varnak-cli:
 //
 //   varnak-cli query --database DIR --from TOWN --to TOWN --time HH.MM
-//                    [--day NAME] [--json]
+//                    [--day NAME] [--json] [--fewest-changes] [--change-time MIN]
+//   varnak-cli journeys --database DIR --from TOWN --to TOWN --time HH.MM
+//                    [--day NAME] [--change-time MIN] [--max-changes K] [--json]
 //
-// Prints the legs of the fastest connection, one line per leg
+// query prints the legs of the fastest connection, one line per leg
 // (VEHICLE<TAB>FROM<TAB>DEPARTURE<TAB>TO<TAB>ARRIVAL), or as JSON
-// {"legs":[{"vehicle":..,"from":..,"departure":"HH.MM","to":..,"arrival":"HH.MM"}]}.
+// {"legs":[{"vehicle":..,"from":..,"departure":"HH.MM","to":..,"arrival":"HH.MM"}]};
+// with --fewest-changes or --change-time, the legs of the journey planner's
+// first journey in the same form. journeys prints the planner's set: per
+// journey DEPARTURE<TAB>ARRIVAL<TAB>CHANGES<TAB>MINUTES and its legs, each
+// after a TAB, times of a later day ending in "+N" (JourneyClockTime), or
+// {"journeys":[{"departure":..,"arrival":..,"changes":N,"minutes":N,"legs":[..]}]}.
 // Exit status: 0 with legs, 1 with "No connection found" on the error
 // stream, 2 on bad input with a message that names it.
 

@@ -418,4 +418,38 @@ void TRoutesDataModule::AddLeg(TTownNode* From, TTownNode* To, const std::string
   FLegs.push_back(std::move(Leg));
 }
 
+QString JourneyClockTime(int Minutes) {
+  if (Minutes < 0) throw quillet::EConvertError("Invalid Time");
+  const int Days = Minutes / MinutesPerDay;
+  const QString Clock = QString::fromStdString(ClockTime(Minutes % MinutesPerDay));
+  return Days == 0 ? Clock : Clock + "+" + QString::number(Days);
+}
+
+std::vector<TPlannedJourney> TRoutesDataModule::GetJourneys(const QString& Departure, const QString& Arrival,
+                                                           const QString& Time, char Day,
+                                                           const TJourneyOptions& Options) {
+  const std::string Entered = Time.toStdString();
+  if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
+  WeekdayIndex(Day);
+  if (Options.ChangeTime < 0) throw quillet::EConvertError("Invalid change time");
+  if (Options.MaxChanges < NoChangeBound) throw quillet::EConvertError("Invalid number of changes");
+  const TModelPointer Model = TModelStore::ForFile(GetDatabaseFile()).Current(ReadingDatabase());
+  const auto From = Model->FindTown(Departure.toStdString()), To = Model->FindTown(Arrival.toStdString());
+  if (!From) RaiseDatabaseError("The town '" + Departure + "' is not in the timetables");
+  if (!To) RaiseDatabaseError("The town '" + Arrival + "' is not in the timetables");
+  if (!FJourneyTimetable || &FJourneyTimetable->Model() != Model.get())
+    FJourneyTimetable = std::make_unique<TJourneyTimetable>(Model);
+  const auto Text = [&](std::string_view View) { return QString::fromUtf8(View.data(), static_cast<qsizetype>(View.size())); };
+  std::vector<TPlannedJourney> Planned;
+  for (const TJourney& Journey : FJourneySearch.Search(*FJourneyTimetable, *From, *To,
+                                                       ClockMinutes(NormalizeTime(Entered)), Day, Options)) {
+    TPlannedJourney& Plan = Planned.emplace_back();
+    Plan = {Journey.Departure, Journey.Arrival, Journey.Changes, {}};
+    for (const TJourneyLeg& Leg : Journey.Legs)
+      Plan.Legs.push_back({Text(Model->VehicleText(Leg.Vehicle)), Text(Model->TownName(Leg.From)),
+                           Text(Model->TownName(Leg.To)), Leg.Departure, Leg.Arrival});
+  }
+  return Planned;
+}
+
 }  // namespace varnak

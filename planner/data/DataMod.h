@@ -44,6 +44,7 @@
 #include "planner/graph/uSearchRoutine.h"
 #include "planner/timetable/EarliestArrival.h"
 #include "planner/timetable/TimetableModel.h"
+#include "planner/timetable/JourneySearch.h"
 
 namespace varnak {
 
@@ -55,6 +56,21 @@ enum class TSettingsWrite { AtExit, Never };
 // route's table per expanded edge (TSqlTimetable). All three give the same
 // legs.
 enum class TTimetableMode { Model, GraphOverModel, StatementPerEdge };
+
+// A journey of the journey planner in texts. Minutes count from midnight of
+// the day asked (1440 and more on the days after; see JourneyClockTime).
+struct TPlannedLeg {
+  QString Vehicle, From, To;
+  int Departure = 0, Arrival = 0;
+};
+struct TPlannedJourney {
+  int Departure = 0, Arrival = 0, Changes = 0;
+  std::vector<TPlannedLeg> Legs;
+};
+// Minutes as a clock time HH.MM, followed by "+N" on the N-th day after the
+// day asked ("00.10+1"). REQUIRES: Minutes >= 0 (raises
+// quillet::EConvertError).
+QString JourneyClockTime(int Minutes);
 
 inline const QString DefaultQueryURL = R"(http:\\localhost:8080\scripts\cadencia.exe?database=velmont)";
 
@@ -197,6 +213,17 @@ public:
   TEdgeList& GetConnectionList(const QString& Departure, const QString& Arrival, const QString& Time,
                                char Day);
   TEdgeList& GetConnections() noexcept { return *FConnections; }
+  // The journey planner beside the connection query: the journeys from
+  // town Departure at the entered time Time on weekday Day to town Arrival
+  // that are best by arrival and number of changes, earliest arrival first
+  // (planner/timetable/JourneySearch.h has the rules and the choice among
+  // equals); empty when there is none or Departure equals Arrival. It
+  // searches the current timetable model of the database. Raises as
+  // GetConnectionList, and quillet::EConvertError "Invalid change time" for
+  // a change time below 0 and "Invalid number of changes" for MaxChanges
+  // below NoChangeBound.
+  std::vector<TPlannedJourney> GetJourneys(const QString& Departure, const QString& Arrival, const QString& Time,
+                                           char Day, const TJourneyOptions& Options);
 
   // The lookup that the route edges call (TTimetableLookup), by the mode.
   TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override;
@@ -258,6 +285,10 @@ private:
   std::vector<TEdgeStops> FEdgeStops;
   std::unique_ptr<TSqlTimetable> FSql;
   TEarliestArrival FSearch;
+  // The journey planner's layout of the model it was last asked on, and
+  // its scratch state.
+  std::unique_ptr<TJourneyTimetable> FJourneyTimetable;
+  TJourneySearch FJourneySearch;
 };
 
 }  // namespace varnak

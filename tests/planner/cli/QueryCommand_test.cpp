@@ -92,6 +92,74 @@ TEST_F(QueryCommand, BadInputIsStatusTwoAndNamed) {
   }
 }
 
+// A coach runs Old Town - Port directly, ten minutes after the bus and the
+// ferry with their change at Bridge.
+class JourneysCommand : public QueryCommand {
+protected:
+  void SetUp() override {
+    QueryCommand::SetUp();
+    Module->CreateTable("Direct", {"Old Town", "Port"});
+    Exec("INSERT INTO Direct VALUES ('coach', '08:00:00', '09:40:00', 'h', NULL)");
+  }
+  QStringList Journeys(const QStringList& More) {
+    return QStringList{"journeys", "--database", DatabaseDir(), "--from", "Old Town", "--to", "Port"} + More;
+  }
+};
+
+TEST_F(JourneysCommand, PrintEachJourneyOfTheSetAndTheFirstForAQuery) {
+  const QString ByFerry = "bus 1\tOld_Town\t08.00\tBridge\t08.30\nferry\tBridge\t08.45\tPort\t09.30\n";
+  const QString ByCoach = "coach\tOld_Town\t08.00\tPort\t09.40\n";
+  const struct {
+    QStringList Arguments;
+    QString Out;
+  } Cases[] = {
+      {Journeys({"--time", "07.30", "--day", "h"}),
+       "08.00\t09.30\t1\t90\n\tbus 1\tOld_Town\t08.00\tBridge\t08.30\n\tferry\tBridge\t08.45\tPort\t09.30\n"
+       "08.00\t09.40\t0\t100\n\tcoach\tOld_Town\t08.00\tPort\t09.40\n"},
+      {Journeys({"--time", "07.30", "--day", "h", "--max-changes", "0"}),
+       "08.00\t09.40\t0\t100\n\tcoach\tOld_Town\t08.00\tPort\t09.40\n"},
+      {Journeys({"--time", "07.30", "--day", "h", "--change-time", "20"}),
+       "08.00\t09.40\t0\t100\n\tcoach\tOld_Town\t08.00\tPort\t09.40\n"},
+      // Wednesday night: Thursday's runs, on the day after the day asked.
+      {Journeys({"--time", "23.00", "--day", "Wednesday", "--max-changes", "0"}),
+       "08.00+1\t09.40+1\t0\t100\n\tcoach\tOld_Town\t08.00+1\tPort\t09.40+1\n"},
+      {Journeys({"--time", "07.30", "--day", "h", "--max-changes", "0", "--json"}),
+       "{\"journeys\":[{\"departure\":\"08.00\",\"arrival\":\"09.40\",\"changes\":0,\"minutes\":100,\"legs\":["
+       "{\"vehicle\":\"coach\",\"from\":\"Old_Town\",\"departure\":\"08.00\",\"to\":\"Port\",\"arrival\":\"09.40\"}]}]}\n"},
+      {Query({"--from", "Old Town", "--to", "Port", "--time", "07.30", "--day", "h", "--fewest-changes"}), ByFerry},
+      {Query({"--from", "Old Town", "--to", "Port", "--time", "07.30", "--day", "h", "--change-time", "20"}), ByCoach},
+      {Query({"--from", "Old Town", "--to", "Port", "--time", "23.00", "--day", "w", "--change-time", "20"}), ByCoach},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Run(Case.Arguments), ExitConnection) << Case.Arguments.join(' ').toStdString();
+    EXPECT_EQ(Out, Case.Out) << Case.Arguments.join(' ').toStdString();
+    EXPECT_EQ(Err, "");
+  }
+  EXPECT_EQ(Run(Journeys({"--time", "07.30", "--day", "f"})), ExitNoConnection);
+  EXPECT_EQ(Out, "");
+  EXPECT_EQ(Err, "No connection found\n");
+}
+
+TEST_F(JourneysCommand, BadOptionsAreStatusTwoAndNamed) {
+  const struct {
+    QStringList Arguments;
+    QString Message;
+  } Cases[] = {
+      {Journeys({"--time", "07.30", "--change-time", "-1"}), "Invalid change time '-1'"},
+      {Journeys({"--time", "07.30", "--change-time", "five"}), "Invalid change time 'five'"},
+      {Journeys({"--time", "07.30", "--max-changes", "x"}), "Invalid number of changes 'x'"},
+      {Journeys({"--time", "07.30", "--fewest-changes"}), "--fewest-changes belongs to query"},
+      {Journeys({"--time", "31.30"}), "Invalid Time"},
+      {Query({"--from", "Hill", "--to", "Port", "--time", "08.00", "--max-changes", "2"}),
+       "--max-changes belongs to journeys"},
+      {Query({"--from", "Hill", "--to", "Atlantis", "--time", "08.00", "--fewest-changes"}), "'Atlantis'"},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Run(Case.Arguments), ExitBadInput) << Case.Arguments.join(' ').toStdString();
+    EXPECT_TRUE(Err.contains(Case.Message)) << Err.toStdString();
+  }
+}
+
 TEST_F(QueryCommand, DatabaseDefaultsToTheSettingAndTheSettingsStayUntouched) {
   Module->SetDatabaseDir(Folder.filePath("elsewhere"));  // closes the file
   QFile::remove(SettingsPath());
@@ -113,7 +181,8 @@ TEST_F(QueryCommand, HelpDocumentsTheCommand) {
   for (const char* Option : {"--help", "-h", "--help-all"}) {
     EXPECT_EQ(Run({Option}), ExitConnection) << Option;
     for (const char* Text :
-         {"--database", "--from", "--to", "--time", "--day", "--json", "Exit status", "VEHICLE"})
+         {"--database", "--from", "--to", "--time", "--day", "--json", "Exit status", "VEHICLE", "journeys",
+          "--fewest-changes", "--change-time", "--max-changes", "CHANGES"})
       EXPECT_TRUE(Out.contains(Text)) << Option << " " << Text;
   }
 }
