@@ -17,11 +17,6 @@ int CatchEnd(int Minute) noexcept { return (FloorDays(Minute) + 2) * Day; }
 
 }  // namespace
 
-TDays TJourneySearch::DaysOn(int Start) const noexcept {
-  if (FDayIndex < 0) return EveryDay;
-  return static_cast<TDays>(1u << (((FDayIndex + Start) % 7 + 7) % 7));
-}
-
 bool TJourneySearch::Earliest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Ready,
                               TTripOn& Found) const {
   const TJourneyTimetable& Timetable = *FTimetable;
@@ -85,8 +80,12 @@ void TJourneySearch::Mark(TTownNumber Town) {
 }
 
 void TJourneySearch::QueueMarked(bool Forwards) {
+  for (const TTownNumber Town : FBoardable) FIsBoardable[Town] = 0;
+  FBoardable.clear();
   for (const TTownNumber Town : FMarked) {
     FIsMarked[Town] = 0;
+    FIsBoardable[Town] = 1;
+    FBoardable.push_back(Town);
     for (const TJourneyTimetable::TTownStop& At : FTimetable->StopsAt(Town)) {
       std::uint32_t& Queued = FQueuedStop[At.Group];
       if (Queued == NotQueued) {
@@ -98,6 +97,21 @@ void TJourneySearch::QueueMarked(bool Forwards) {
     }
   }
   FMarked.clear();
+}
+
+bool TJourneySearch::EarlierLeavesBy(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t Stop,
+                                     int Ready) const noexcept {
+  // The trip before in the group's order, that day or the day before: no
+  // trip before it leaves later (the group's trips never overtake).
+  const TTripOn Before = Trip.Trip > 0 ? TTripOn{Trip.Day, Trip.Trip - 1} : TTripOn{Trip.Day - 1, Group.TripCount - 1};
+  return Before.Day * Day + FTimetable->Time(Group, Before.Trip, Stop) >= Ready;
+}
+
+void TJourneySearch::ClearMarks() {
+  for (const TTownNumber Town : FMarked) FIsMarked[Town] = 0;
+  FMarked.clear();
+  for (const TTownNumber Town : FBoardable) FIsBoardable[Town] = 0;
+  FBoardable.clear();
 }
 
 void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First, int Round) {
@@ -117,10 +131,13 @@ void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First,
       Parents[Town] = {GroupNumber, Trip, Board, Stop};
       Mark(Town);
     }
-    if (Stop + 1 == Group.StopCount || Before[Town] == Unreached || Timetable.ArrivingOnly(Group, Stop)) continue;
+    // A town the round before did not improve gives the trip it gave
+    // then, whose arrivals are known already.
+    if (Stop + 1 == Group.StopCount || !FIsBoardable[Town] || Timetable.ArrivingOnly(Group, Stop)) continue;
     const int Ready = Town == FFrom ? FTime : Before[Town] + FChange;
+    if (Riding && (Ready > Here || !EarlierLeavesBy(Group, Trip, Stop, Ready))) continue;
     TTripOn Caught{};
-    if ((!Riding || Ready <= Here) && Earliest(Group, Stop, Ready, Caught) && (!Riding || Caught < Trip)) {
+    if (Earliest(Group, Stop, Ready, Caught) && (!Riding || Caught < Trip)) {
       Riding = true;
       Trip = Caught;
       Board = Stop;
@@ -147,8 +164,7 @@ int TJourneySearch::Forward(int MaxRounds) {
     }
     FQueue.clear();
   }
-  for (const TTownNumber Town : FMarked) FIsMarked[Town] = 0;
-  FMarked.clear();
+  ClearMarks();
   return Round;
 }
 
@@ -192,7 +208,7 @@ void TJourneySearch::ScanBackward(std::uint32_t GroupNumber, std::uint32_t Last,
       Parents[Town] = {GroupNumber, Trip, Stop, Alight};
       Mark(Town);
     }
-    if (Stop == 0 || Before[Town] == -Unreached || Timetable.LeavingOnly(Group, Stop)) continue;
+    if (Stop == 0 || !FIsBoardable[Town] || Timetable.LeavingOnly(Group, Stop)) continue;
     const int Leave = Before[Town];
     const int LatestArrival = Town == FTo ? Leave : Leave - FChange;
     TTripOn Caught{};
@@ -225,8 +241,7 @@ bool TJourneySearch::Backward(int Arrival, int Rounds, std::vector<TJourneyLeg>&
     }
     FQueue.clear();
   }
-  for (const TTownNumber Town : FMarked) FIsMarked[Town] = 0;
-  FMarked.clear();
+  ClearMarks();
   int Round = Rounds;
   TTownNumber Town = FFrom;
   if (FDepartures[static_cast<std::size_t>(Round) * FTownCount + Town] == -Unreached) return false;
@@ -271,6 +286,7 @@ const std::vector<TJourney>& TJourneySearch::Search(const TJourneyTimetable& Tim
   FChange = Options.ChangeTime;
   FJourneys.clear();
   FIsMarked.assign(Towns, 0);
+  FIsBoardable.assign(Towns, 0);
   FQueuedStop.assign(Timetable.GroupCount(), NotQueued);
   if (From == To) return FJourneys;
   const int LastRound = Forward(Options.MaxChanges < 0 ? -1 : Options.MaxChanges + 1);

@@ -95,9 +95,15 @@ private:
   static constexpr int Unreached = 1 << 29;
   static constexpr std::uint32_t NotQueued = ~std::uint32_t{0};
 
-  TDays DaysOn(int Start) const noexcept;
+  TDays DaysOn(int Start) const noexcept {
+    return FDayIndex < 0 ? EveryDay : static_cast<TDays>(1u << (((FDayIndex + Start) % 7 + 7) % 7));
+  }
   bool Earliest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Ready, TTripOn& Found) const;
   bool Latest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Latest, TTripOn& Found) const;
+  // Whether a trip before Trip leaves Stop at or after Ready; when not,
+  // Trip is the first a traveller ready then can catch.
+  bool EarlierLeavesBy(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t Stop,
+                       int Ready) const noexcept;
   // The rounds forward; the number of the last.
   int Forward(int MaxRounds);
   void ScanForward(std::uint32_t Group, std::uint32_t First, int Round);
@@ -107,8 +113,10 @@ private:
   void ScanBackward(std::uint32_t Group, std::uint32_t Last, int Round, int Rounds);
   void Mark(TTownNumber Town);
   // Queues every group through the marked towns, from the first (forward)
-  // or last (backward) of their marked stops, and clears the marks.
+  // or last (backward) of their marked stops; the marked towns become the
+  // towns where the round boards (alights, backward), and the marks clear.
   void QueueMarked(bool Forwards);
+  void ClearMarks();
   std::vector<TJourneyLeg> ForwardLegs(int Round) const;
   bool Allowed(const std::vector<TJourneyLeg>& Legs, int Arrival) const;
 
@@ -120,8 +128,8 @@ private:
   // departures (backward), and how each was reached.
   std::vector<int> FArrivals, FDepartures;
   std::vector<TParent> FForwardParents, FBackwardParents;
-  std::vector<TTownNumber> FMarked;
-  std::vector<std::uint8_t> FIsMarked;
+  std::vector<TTownNumber> FMarked, FBoardable;
+  std::vector<std::uint8_t> FIsMarked, FIsBoardable;
   std::vector<std::uint32_t> FQueuedStop, FQueue;
   std::vector<TJourney> FJourneys;
 };

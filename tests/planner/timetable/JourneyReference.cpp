@@ -147,7 +147,7 @@ std::vector<TReferenceJourney> TJourneyReference::Journeys(const std::string& Fr
     if (Arrival >= Arrivals[Runs - 1][static_cast<std::size_t>(To)]) continue;
     TReferenceJourney Journey{Time, Arrival, static_cast<int>(Runs) - 1};
     for (const int Departure : Departures)
-      if (Rounds(From, Departure, Time, Day, ChangeTime, static_cast<int>(Runs)).back()[static_cast<std::size_t>(To)] <=
+      if (Departure <= Arrival && Rounds(From, Departure, Time, Day, ChangeTime, static_cast<int>(Runs)).back()[static_cast<std::size_t>(To)] <=
           Arrival) {
         Journey.Departure = Departure;
         break;
