@@ -6,6 +6,7 @@
 #include <set>
 
 #include "planner/data/RouteTowns.h"
+#include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
 #include "planner/data/Timetable.h"
 #include "planner/graph/uSearchRoutine.h"
@@ -13,6 +14,19 @@
 namespace varnak::test {
 
 namespace {
+
+// The routes and their towns as routestowns lists them.
+std::vector<TRouteTowns> ReadRoutes(QSqlDatabase& Database) {
+  QSqlQuery Query(Database);
+  std::vector<TRouteTowns> Routes;
+  if (!Query.exec(CreateEdgesQueryText)) return Routes;
+  while (Query.next()) {
+    if (Routes.empty() || Routes.back().Route != Query.value(0).toString())
+      Routes.push_back({Query.value(0).toString(), {}});
+    Routes.back().Towns << Query.value(1).toString();
+  }
+  return Routes;
+}
 
 int DayEnd(int Minute) { return (Minute / MinutesPerDay + 2) * MinutesPerDay; }
 int FloorDays(int Minutes) { return Minutes >= 0 ? Minutes / MinutesPerDay : -((-Minutes + MinutesPerDay - 1) / MinutesPerDay); }
@@ -28,7 +42,7 @@ std::string ToString(const std::vector<TReferenceJourney>& Journeys) {
 }
 
 TJourneyReference::TJourneyReference(QSqlDatabase& Database) {
-  const std::vector<TRouteTowns> Routes = ReadRouteTowns(Database);
+  const std::vector<TRouteTowns> Routes = ReadRoutes(Database);
   for (std::size_t Route = 0; Route < Routes.size(); ++Route) {
     const TRouteTowns& Towns = Routes[Route];
     QString Columns = "VEHICLE, DAYS";

@@ -7,7 +7,6 @@
 
 #include "planner/data/ModelBuilder.h"
 #include "planner/data/NetworkGenerator.h"
-#include "planner/data/RouteTowns.h"
 #include "planner/data/SqlName.h"
 #include "planner/timetable/EarliestArrival.h"
 #include "tests/planner/data/DataModFixture.h"
@@ -198,8 +197,8 @@ protected:
                                          .Seed = Seed,
                                          .SkipChance = 0.15});
     if (LineVehicles)
-      for (const TRouteTowns& Route : ReadRouteTowns(Module->Database()))
-        Exec("UPDATE " + QuoteIdentifier(Route.Route) + " SET VEHICLE = '" + Route.Route.left(5) + "'");
+      for (const QString& Route : Rows("SELECT DISTINCT route FROM routestowns"))
+        Exec("UPDATE " + QuoteIdentifier(Route) + " SET VEHICLE = '" + Route.left(5) + "'");
   }
   struct TQuestion {
     TTownNumber From, To;
