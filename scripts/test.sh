@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the plain and the sanitizer presets and
-# runs every test of both, builds an ordinary Release tree without presets
-# (warnings as errors) and runs its tests, then builds a consumer of the
-# installed shared library.
+# runs every test of both, runs the tests of many threads at once under
+# ThreadSanitizer, builds an ordinary Release tree without presets (warnings
+# as errors) and runs its tests, then builds a consumer of the installed
+# shared library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,12 @@ for preset in default sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# The tests of many threads at once, under ThreadSanitizer.
+echo "== tsan"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
 
 # A parameter without a readable name shows up in the test's name as raw
 # bytes (with addresses that change from build to build).
