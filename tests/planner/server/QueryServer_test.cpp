@@ -341,10 +341,7 @@ TEST(QueryServerDemo, AnswersEqualTheDataModulesConnectionQuery) {
   ASSERT_TRUE(Folder.isValid());
   ExecScriptElsewhere(Folder.path(), VARNAK_SOURCE_DIR "/planner/ui/velmont.sql");
   TTestServer Server({{"velmont", Folder.path()}});
-  class TNoQuestions : public TQuestions {
-  public:
-    bool Confirm(const QString&) override { return false; }
-  } Questions;
+  TNoQuestions Questions;
   TRoutesDataModule Module(QString(), Questions, TSettingsWrite::Never);
   Module.SetDatabaseDir(Folder.path());
   Module.LoadGraph();
@@ -429,10 +426,6 @@ protected:
            "&format=json";
   }
 
-  class TNoQuestions : public TQuestions {
-  public:
-    bool Confirm(const QString&) override { return false; }
-  };
   static QTemporaryDir* Folder;
   static std::vector<std::pair<TQuestion, std::string>>* Expected;
 };

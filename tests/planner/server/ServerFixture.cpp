@@ -24,15 +24,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-namespace {
-
-class TNoQuestions : public TQuestions {
-public:
-  bool Confirm(const QString&) override { return false; }
-};
-
-}  // namespace
-
 void WriteRoutes(const QString& Folder, const std::vector<TTestRoute>& Routes) {
   TNoQuestions Questions;
   TRoutesDataModule Module(QString(), Questions, TSettingsWrite::Never);
