@@ -2,7 +2,8 @@
 # Installs with apt-get what a fresh Debian 12 machine lacks for Varnak:
 #
 #   bash scripts/install-deps.sh run    building and running the program,
-#                                       varnak-cli and libquillet.so
+#                                       varnak-cli, varnak-server and
+#                                       libquillet.so
 #   bash scripts/install-deps.sh test   the above, and what the tests, the
 #                                       sanitizer build, the screenshots and
 #                                       the packaging checks add
@@ -11,21 +12,22 @@
 # is there. Uses sudo when not run as root.
 set -euo pipefail
 
-# Building and running.
+# Building and running (the SQLite shell makes the demo database that
+# scripts/serve.sh serves).
 run_packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libxkbcommon-dev
   libicu-dev libsimpleini-dev libsqlite3-dev libboost-dev libzip-dev libcsv-dev
-  xdg-utils
+  xdg-utils sqlite3
 )
 # What the tests add: the test and benchmark frameworks, clang with its
 # sanitizer runtime, a virtual display and image tools for the window tests
-# and screenshots, the SQLite shell; a browser, a load generator, a load
+# and screenshots; a browser, a load generator, a load
 # balancer and an HTTP client for the query server's tests and benchmarks.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  sqlite3 xvfb xauth imagemagick
+  xvfb xauth imagemagick
   chromium wrk haproxy curl
 )
 

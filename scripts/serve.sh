@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target varnak-server
 
