@@ -1,11 +1,17 @@
 #include "planner/gtfs/FeedWriter.h"
 
+#include <sqlite3.h>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
 #include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
 
 #include "planner/data/DataErrors.h"
+#include "planner/data/DatabaseFile.h"
 #include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
 #include "planner/data/Transaction.h"
@@ -35,6 +41,9 @@ void Exec(QSqlQuery& Query, const QString& What) {
   if (!Query.exec()) RaiseDatabaseError(What, Query.lastError());
 }
 
+void WriteRuns(QSqlDatabase& Database, const TImportPlan& Plan, const TPlannedRoute& Route, const QString& Statement,
+               const QString& What);
+
 void WriteRoute(QSqlDatabase& Database, const TImportPlan& Plan, const TPlannedRoute& Route, QSqlQuery& TownRow) {
   const QString What = "Writing route '" + Route.Name + "'";
   QStringList Towns;
@@ -48,18 +57,35 @@ void WriteRoute(QSqlDatabase& Database, const TImportPlan& Plan, const TPlannedR
   }
   QString Statement = "INSERT INTO " + QuoteIdentifier(Route.Name) + " VALUES (?";
   for (qsizetype Column = 0; Column < Towns.size() + 2; ++Column) Statement += ", ?";
-  QSqlQuery RunRow = Prepared(Database, What, Statement + ")");
+  WriteRuns(Database, Plan, Route, Statement + ")", What);
+}
+
+// The runs go straight to SQLite's statement: binding through QSqlQuery
+// (a QVariant and a QString per time) took most of the writing.
+void WriteRuns(QSqlDatabase& Database, const TImportPlan& Plan, const TPlannedRoute& Route, const QString& Statement,
+               const QString& What) {
+  sqlite3* Handle = SqliteHandle(Database);
+  if (Handle == nullptr) RaiseDatabaseError(What + ": the database is not open through SQLite");
+  const auto Fail = [&] { RaiseDatabaseError(What + ": " + QString::fromUtf8(sqlite3_errmsg(Handle))); };
+  sqlite3_stmt* Prepared = nullptr;
+  const QByteArray Text = Statement.toUtf8();
+  if (sqlite3_prepare_v2(Handle, Text.constData(), int(Text.size()), &Prepared, nullptr) != SQLITE_OK) Fail();
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> Guard(Prepared, sqlite3_finalize);
   const std::size_t Width = Route.Towns.size();
-  char Clock[9];
+  std::vector<std::array<char, 9>> Clocks(Width);
   for (std::size_t Run = 0; Run < Route.RunCount(); ++Run) {
-    RunRow.bindValue(0, QString::fromStdString(Plan.Vehicles[Route.Vehicles[Run]]));
+    const std::string& Vehicle = Plan.Vehicles[Route.Vehicles[Run]];
+    const QByteArray Days = DaysText(Route.Days[Run]).toLatin1();
+    bool Bound = sqlite3_bind_text(Prepared, 1, Vehicle.data(), int(Vehicle.size()), SQLITE_STATIC) == SQLITE_OK;
     for (std::size_t Town = 0; Town < Width; ++Town) {
-      FormatStoredTime(Route.Times[Run * Width + Town], Clock);
-      RunRow.bindValue(int(Town + 1), QString::fromLatin1(Clock, 8));
+      FormatStoredTime(Route.Times[Run * Width + Town], Clocks[Town].data());
+      Bound = Bound && sqlite3_bind_text(Prepared, int(Town + 2), Clocks[Town].data(), 8, SQLITE_STATIC) == SQLITE_OK;
     }
-    RunRow.bindValue(int(Width + 1), DaysText(Route.Days[Run]));
-    RunRow.bindValue(int(Width + 2), QVariant(QMetaType::fromType<QString>()));
-    Exec(RunRow, What);
+    Bound = Bound && sqlite3_bind_text(Prepared, int(Width + 2), Days.constData(), int(Days.size()), SQLITE_STATIC) ==
+                         SQLITE_OK;
+    Bound = Bound && sqlite3_bind_null(Prepared, int(Width + 3)) == SQLITE_OK;
+    if (!Bound || sqlite3_step(Prepared) != SQLITE_DONE) Fail();
+    sqlite3_reset(Prepared);
   }
 }
 

@@ -76,7 +76,7 @@ bool ParseDecimal(std::string_view Text, double& Value) {
   return Error == std::errc() && End == Text.data() + Text.size();
 }
 
-void FormatStoredTime(std::int32_t Seconds, char (&Text)[9]) {
+void FormatStoredTime(std::int32_t Seconds, char* Text) {
   const int Parts[3] = {Seconds / 3600, Seconds / 60 % 60, Seconds % 60};
   for (int Part = 0; Part < 3; ++Part) {
     Text[Part * 3] = static_cast<char>('0' + Parts[Part] / 10);

@@ -22,7 +22,8 @@ bool ParseCount(std::string_view Text, std::uint32_t& Value);
 // A decimal number (for coordinates and distances); false otherwise.
 bool ParseDecimal(std::string_view Text, double& Value);
 
-// Seconds of a day (0 <= Seconds < 86400) as HH:MM:SS.
-void FormatStoredTime(std::int32_t Seconds, char (&Text)[9]);
+// Seconds of a day (0 <= Seconds < 86400) as HH:MM:SS and a NUL, into the
+// nine bytes at Text.
+void FormatStoredTime(std::int32_t Seconds, char* Text);
 
 }  // namespace varnak
