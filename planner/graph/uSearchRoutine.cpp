@@ -32,22 +32,62 @@ int PartsClockMinutes(const std::string& Time) {
 }
 }  // namespace detail
 
-std::string NormalizeTime(const std::string& S) {
-  const bool TwoDigitHour = S.find('.') == 2;
-  // Appended rather than prefixed: GCC 12 warns falsely (-Wrestrict) about
-  // the insertion at the front that "0" + text compiles to at -O2 and above.
-  std::string Hour = TwoDigitHour ? Copy(S, 1, 2) : std::string("0").append(Copy(S, 1, 1));
-  if (S.find("PM") != std::string::npos && Hour != "12") Hour = std::to_string(quillet::StrToInt(Hour) + 12);
-  const std::string Minutes = TwoDigitHour ? Copy(S, 4, 2) : Copy(S, 3, 2);
-  return Hour + "." + Minutes;
+namespace {
+
+bool AllDigits(const std::string& Text, std::size_t Least, std::size_t Most) {
+  return Text.size() >= Least && Text.size() <= Most &&
+         std::all_of(Text.begin(), Text.end(), [](unsigned char C) { return std::isdigit(C) != 0; });
 }
 
-bool ValidTime(const std::string& S) {
-  const std::string T = NormalizeTime(S);
-  const int Hour = quillet::StrToInt(Copy(T, 1, 2));
-  const int Minutes = quillet::StrToInt(Copy(T, 4, 2));
-  return Hour >= 0 && Hour <= 23 && Minutes >= 0 && Minutes <= 59;
+std::string WithoutBlanks(std::string Text) {
+  Text.erase(std::remove(Text.begin(), Text.end(), ' '), Text.end());
+  return Text;
 }
+
+// Removes a trailing AM or PM (any case) from Text, which holds no blanks;
+// 'A', 'P' or 0 for none.
+char TakeHalfDay(std::string& Text) {
+  if (Text.size() < 2 || std::toupper(static_cast<unsigned char>(Text.back())) != 'M') return 0;
+  const char Half = static_cast<char>(std::toupper(static_cast<unsigned char>(Text[Text.size() - 2])));
+  if (Half != 'A' && Half != 'P') return 0;
+  Text.resize(Text.size() - 2);
+  return Half;
+}
+
+}  // namespace
+
+std::optional<TTypedTime> ReadTypedTime(const std::string& Text) {
+  const std::size_t HourEnd = Text.find_first_of(".:");
+  const std::string HourPart = Text.substr(0, HourEnd);
+  const std::string Rest = HourEnd == std::string::npos ? std::string() : Text.substr(HourEnd + 1);
+  const std::size_t MinuteEnd = Rest.find_first_of(".:");
+  const std::string MinutePart = Rest.substr(0, MinuteEnd);
+  const std::string SecondPart = MinuteEnd == std::string::npos ? std::string("00") : Rest.substr(MinuteEnd + 1);
+  std::string Hours = WithoutBlanks(HourPart), Minutes = WithoutBlanks(MinutePart),
+              Seconds = WithoutBlanks(SecondPart);
+  const char Half = TakeHalfDay(MinuteEnd == std::string::npos ? Minutes : Seconds);
+  const std::pair<const std::string*, const std::string*> Parts[] = {
+      {&HourPart, &Hours}, {&MinutePart, &Minutes}, {&SecondPart, &Seconds}};
+  for (const auto& [Typed, Digits] : Parts)
+    if (!AllDigits(*Digits, 1, std::string::npos))
+      throw quillet::EConvertError("'" + *Typed + "' is not a valid integer value");
+  if (Hours.size() > 2 || Minutes.size() != 2 || Seconds.size() != 2) return std::nullopt;
+  TTypedTime Time{std::stoi(Hours), std::stoi(Minutes), std::stoi(Seconds)};
+  if (Half != 0) {
+    if (Time.Hour < 1 || Time.Hour > 12) return std::nullopt;
+    Time.Hour = Time.Hour % 12 + (Half == 'P' ? 12 : 0);
+  }
+  if (Time.Hour > 23 || Time.Minute > 59 || Time.Second > 59) return std::nullopt;
+  return Time;
+}
+
+std::string NormalizeTime(const std::string& S) {
+  const std::optional<TTypedTime> Time = ReadTypedTime(S);
+  if (!Time) throw quillet::EConvertError("Invalid Time");
+  return ClockTime(Time->Hour * 60 + Time->Minute);
+}
+
+bool ValidTime(const std::string& S) { return ReadTypedTime(S).has_value(); }
 
 char WeekdayLetter(const std::string& DayName) {
   std::string Lower = DayName;

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,27 @@ namespace varnak {
 inline constexpr char AnyDay = ' ';
 inline constexpr int MinutesPerDay = 1440;
 
-// Brings an entered time to the HH.MM form: a one-digit hour gets a leading
-// 0 ("9.30" gives "09.30") and a text holding "PM" adds 12 to an hour other
-// than 12. No other form is recognised; characters that are missing read as
-// empty.
+// A clock time as typed, read by the one rule that the search window, the
+// timetable grids and the command line share:
+//   H or HH, "." or ":", MM, optionally "." or ":" and SS, optionally AM or
+//   PM (any case). The hour is 0 to 23, or 1 to 12 before AM or PM (12 AM is
+//   0, 12 PM is 12, any other PM hour adds 12); minutes and seconds have two
+//   digits, 0 to 59. Blanks anywhere are ignored (the empty places of the
+//   search window's masked field).
+// Nothing else is a time: "8.3" or "8.5" (minutes 03 or 30?), "0830", a
+// three-digit hour.
+struct TTypedTime {
+  int Hour = 0, Minute = 0, Second = 0;
+};
+// The time Text gives by that rule; none when the rule does not take it.
+// Raises quillet::EConvertError, naming the part as typed, when the hour,
+// the minutes or the seconds are not a number (an empty field: "'  ' is not
+// a valid integer value").
+std::optional<TTypedTime> ReadTypedTime(const std::string& Text);
+// Text in the HH.MM form. Raises quillet::EConvertError "Invalid Time" when
+// ReadTypedTime takes no time from it (and its error for an empty part).
 std::string NormalizeTime(const std::string& S);
-// True when NormalizeTime(S) has an hour 0-23 and minutes 0-59. Raises
-// quillet::EConvertError, naming the text, when either part is not a whole
-// number.
+// True when ReadTypedTime takes a time from S; raises as ReadTypedTime.
 bool ValidTime(const std::string& S);
 // Lower-cases DayName; "sunday" gives u, "thursday" h, an empty name a blank,
 // any other name its first character.

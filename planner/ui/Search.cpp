@@ -205,7 +205,8 @@ void TSearchForm::SearchButtonClick() {
 }
 
 void TSearchForm::SubmitButtonClick() {
-  const QString Time = HourEdit->EditText();
+  // Two digits each, however the time was typed.
+  const QString Time = QString::fromStdString(NormalizeTime(HourEdit->EditText().toStdString()));
   const QString Url = WithSlashes(URLEdit->text()) + QStringLiteral("&Departure=") +
                       Encoded(DepartureComboBox->currentText()) + QStringLiteral("&Arrival=") +
                       Encoded(ArrivalComboBox->currentText()) + QStringLiteral("&Hour=") +

@@ -1,7 +1,9 @@
 #include "planner/ui/TimetableCells.h"
 
 #include <QRegularExpression>
+#include <optional>
 
+#include "planner/graph/uSearchRoutine.h"
 #include "platform/Exception.h"
 
 namespace varnak {
@@ -11,21 +13,20 @@ namespace {
 [[noreturn]] void Refuse(const QString& Message) { throw quillet::EConvertError(Message.toStdString()); }
 
 QVariant StoredTime(const QString& Text) {
-  const QString Trimmed = Text.trimmed();
-  if (Trimmed.isEmpty()) return QVariant();
-  static const QRegularExpression Clock(QStringLiteral(R"(^(\d{1,2})[.:](\d{2})(?:[.:](\d{2}))?$)"));
-  const QRegularExpressionMatch M = Clock.match(Trimmed);
-  const int Hour = M.hasMatch() ? M.captured(1).toInt() : -1;
-  const int Minute = M.hasMatch() ? M.captured(2).toInt() : -1;
-  const int Second = M.hasMatch() && M.hasCaptured(3) ? M.captured(3).toInt() : 0;
-  if (Hour < 0 || Hour > 23 || Minute < 0 || Minute > 59 || Second > 59)
+  if (Text.trimmed().isEmpty()) return QVariant();
+  std::optional<TTypedTime> Time;
+  try {
+    Time = ReadTypedTime(Text.toStdString());
+  } catch (const quillet::EConvertError&) {
+  }
+  if (!Time)
     Refuse(QStringLiteral("'%1' is not a valid time: enter hours and minutes from 0.00 to 23.59, "
                           "for example 8.30, 08.30 or 08:30")
                .arg(Text));
   return QStringLiteral("%1:%2:%3")
-      .arg(Hour, 2, 10, QLatin1Char('0'))
-      .arg(Minute, 2, 10, QLatin1Char('0'))
-      .arg(Second, 2, 10, QLatin1Char('0'));
+      .arg(Time->Hour, 2, 10, QLatin1Char('0'))
+      .arg(Time->Minute, 2, 10, QLatin1Char('0'))
+      .arg(Time->Second, 2, 10, QLatin1Char('0'));
 }
 
 QVariant StoredDays(const QString& Text) {

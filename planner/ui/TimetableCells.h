@@ -5,9 +5,10 @@
 // town, DAYS and NOTES. The grid takes clock times as people type them and
 // stores the canonical form; it refuses what the search could not read.
 //
-//   TIME  "8.30", "08.30", "08:30" (and the stored "08:30:00") -> "08:30:00";
-//         hours 0 to 23, minutes and seconds 0 to 59; an empty cell holds
-//         no time (NULL).
+//   TIME  a time as ReadTypedTime reads it, the rule of every place where a
+//         time is typed ("8.30", "08.30", "08:30", "8.30PM", the stored
+//         "08:30:00"; never "8.3") -> "08:30:00"; an empty cell holds no
+//         time (NULL).
 //   DAYS  only the weekday letters m t w h f s u; empty means every day.
 //   other columns: the text unchanged.
 

@@ -72,6 +72,9 @@ TEST_F(QueryCommand, BadInputIsStatusTwoAndNamed) {
   } Cases[] = {
       {Query({"--from", "Hill", "--to", "Port", "--time", "25.00"}), "Invalid Time"},
       {Query({"--from", "Hill", "--to", "Port", "--time", "ab.cd"}), "Invalid Time"},
+      // Read as 00.30 and 08.05 once; the search window and the grids refuse them too.
+      {Query({"--from", "Hill", "--to", "Port", "--time", "0830"}), "Invalid Time"},
+      {Query({"--from", "Hill", "--to", "Port", "--time", "8.5"}), "Invalid Time"},
       {Query({"--from", "Hill", "--to", "Port", "--time", "08.00", "--day", "Someday"}),
        "Invalid day 'Someday'"},
       {Query({"--from", "Hill", "--to", "Atlantis", "--time", "08.00"}), "'Atlantis'"},

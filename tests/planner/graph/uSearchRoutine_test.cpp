@@ -14,24 +14,34 @@ TEST(NormalizeTime, BringsEnteredTimesToClockForm) {
     std::string Entered, Normal;
   } Cases[] = {
       {"9.30", "09.30"},    {"09.30", "09.30"},   {"09.30PM", "21.30"}, {"9.30PM", "21.30"},
-      {"12.15PM", "12.15"}, {"12.15AM", "12.15"}, {"23.59", "23.59"},   {"  .  ", "  .  "},
-      {"9", "09."},         {"", "0."},
+      {"12.15PM", "12.15"}, {"12.15AM", "00.15"}, {"23.59", "23.59"},   {"8:05", "08.05"},
+      {"08:30:00", "08.30"}, {" 8.30", "08.30"},  {"8.30 pm", "20.30"}, {"0 8. 30", "08.30"},
   };
   for (const auto& Case : Cases) EXPECT_EQ(NormalizeTime(Case.Entered), Case.Normal) << Case.Entered;
 }
 
+// One rule for every place where a time is typed: a text that could be read
+// two ways, or that is no time, is refused.
 TEST(ValidTime, ChecksTheRanges) {
   const struct {
     std::string Time;
     bool Valid;
-  } Cases[] = {{"24.00", false}, {"12.60", false}, {"00.00", true},
-               {"23.59", true},  {"9.30", true},   {"11.30PM", true}};
+  } Cases[] = {{"24.00", false}, {"12.60", false},   {"00.00", true},    {"23.59", true},
+               {"9.30", true},   {"11.30PM", true},  {"8.3", false},     {"8.5", false},
+               {" 8.3 ", false}, {"8 .3 ", false},   {"008.30", false},  {"13.00PM", false},
+               {"0.30AM", false}, {"08.30.60", false}, {"08.30.5", false}, {"08.300", false}};
   for (const auto& Case : Cases) EXPECT_EQ(ValidTime(Case.Time), Case.Valid) << Case.Time;
 }
 
 TEST(ValidTime, NonNumericPartsRaiseTheConversionError) {
-  for (const std::string Time : {"  .  ", "ab.cd", "", "12.3x", "9"}) {
+  for (const std::string Time : {"  .  ", "ab.cd", "", "12.3x", "9", "0830", "+8.30", "08.30x"}) {
     EXPECT_THROW(ValidTime(Time), quillet::EConvertError) << Time;
+  }
+}
+
+TEST(NormalizeTime, RefusesWhatIsNoTime) {
+  for (const std::string Time : {"8.3", "24.00", "  .  ", "9"}) {
+    EXPECT_THROW(NormalizeTime(Time), quillet::EConvertError) << Time;
   }
 }
 

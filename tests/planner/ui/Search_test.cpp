@@ -231,6 +231,12 @@ private slots:
                              << "Charlie"
                              << "2400"
                              << "Invalid Time";
+    // One minute digit: 08.03 or 08.30? Refused, as in the grids and on the
+    // command line.
+    QTest::newRow("one minute digit") << "Alpha"
+                                      << "Charlie"
+                                      << "8.3"
+                                      << "Invalid Time";
     QTest::newRow("empty time") << "Alpha"
                                 << "Charlie"
                                 << ""
@@ -342,7 +348,7 @@ private slots:
                                     << "Charlie"
                                     << "9.30"
                                     << ""
-                                    << Base + "&Departure=Alpha&Arrival=Charlie&Hour=%209&Minute=30&WeekDay=";
+                                    << Base + "&Departure=Alpha&Arrival=Charlie&Hour=09&Minute=30&WeekDay=";
     QTest::newRow("reserved characters encoded")
         << "Saint+Ives"
         << "B&Co_#2"

@@ -76,6 +76,8 @@ private slots:
                            << "08.30" << QVariant("08:30:00");
     QTest::newRow("HH:MM") << "A"
                            << "08:30" << QVariant("08:30:00");
+    QTest::newRow("PM, as in the search") << "A"
+                                          << "8.30PM" << QVariant("20:30:00");
     QTest::newRow("stored form") << "Old_Bridge"
                                  << "23:59:59" << QVariant("23:59:59");
     QTest::newRow("blanks around") << "A"
