@@ -189,7 +189,7 @@ TRunChoice TTimetableModel::NextDeparture(const TModelEdge& Edge, int Time, TDay
     for (std::size_t Index = From; Index < Runs.size(); ++Index) {
       const TEdgeRun& Run = Runs[Index];
       if (Chosen != nullptr && Run.Departure - Start >= ChosenMinutes) break;
-      if ((Run.Days() & Days) == 0) continue;
+      if (!RunTaken(Run.Days(), Days)) continue;
       // Runs are in order of departure, then travel, then row: a later one
       // wins only by arriving strictly sooner.
       if (Chosen == nullptr || MinutesTo(Run, Start) < ChosenMinutes) {

@@ -284,5 +284,17 @@ TEST_P(Connection, LoadGraphReadsTheDatabaseAsItWasAtOneMoment) {
   EXPECT_EQ(Edges(), "One:A>B Two:C>D ");
 }
 
+// DAYS written by another tool without any weekday letter: with no weekday
+// chosen every run counts; with one, such a run is none of its runs.
+TEST_P(Connection, DaysWithoutAWeekdayLetterCountWhenNoWeekdayIsChosen) {
+  for (const char* Days : {"-", "x", "daily"}) {
+    Module->DropTable("One");
+    Route("One", {"A", "B"}, {QString("bus 1|") + Days + "|08:00|08:30"});
+    Module->LoadGraph();
+    EXPECT_EQ(Ask("A", "B", "07.00"), "bus 1 A 08.00 B 08.30") << Days;
+    EXPECT_EQ(Ask("A", "B", "07.00", 'h'), "") << Days;
+  }
+}
+
 }  // namespace
 }  // namespace varnak::test

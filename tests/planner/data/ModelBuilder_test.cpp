@@ -180,5 +180,12 @@ TEST_F(ModelBuilder, FindsTheNextRunOnAnEdgeOfManyRuns) {
   }
 }
 
+TEST_F(ModelBuilder, DaysWithoutAWeekdayLetterCountWhenNoWeekdayIsChosen) {
+  Route("One", {"A", "B"}, {"1|daily|08:00|08:30"});
+  const TModelPointer Model = Build();
+  EXPECT_EQ(Journey(*Model, "A", "B", 7 * 60), "1 A 08.00 B 08.30");
+  EXPECT_EQ(Journey(*Model, "A", "B", 7 * 60, 'h'), "");
+}
+
 }  // namespace
 }  // namespace varnak::test

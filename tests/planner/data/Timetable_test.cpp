@@ -39,7 +39,10 @@ TEST(Days, LettersInAnyCaseAndShiftedPastMidnight) {
   EXPECT_EQ(ShiftDays(DaysOf("f"), 1), DaysOf("s"));
   EXPECT_TRUE(RunsOn(DaysOf("mtwhf"), 'h'));
   EXPECT_FALSE(RunsOn(DaysOf("su"), 'h'));
-  EXPECT_TRUE(RunsOn(0, ' ') == false);
+  // A run without any day (DAYS without a weekday letter) counts only on no
+  // particular weekday.
+  EXPECT_TRUE(RunsOn(0, ' '));
+  EXPECT_FALSE(RunsOn(0, 'h'));
   EXPECT_TRUE(RunsOn(DaysOf("su"), ' '));
 }
 
