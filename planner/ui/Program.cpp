@@ -28,10 +28,14 @@ void CreateDemoDatabaseIfMissing(TRoutesDataModule& DataModule) {
 }  // namespace
 
 TProgram::TProgram(const QString& SettingsPath) {
+  // Only the first start, which has no settings yet, gets the demo routes: a
+  // configured folder that is missing (an unplugged drive, a renamed folder)
+  // is reported when it is first used, never filled.
+  const bool FirstStart = !QFileInfo::exists(SettingsPath);
   MainForm = std::make_unique<TMainForm>(*this);
   PagesDlg = std::make_unique<TPagesDlg>();
   RoutesDataModule = std::make_unique<TRoutesDataModule>(SettingsPath, FQuestions);
-  CreateDemoDatabaseIfMissing(*RoutesDataModule);
+  if (FirstStart) CreateDemoDatabaseIfMissing(*RoutesDataModule);
   PagesDlg->SetDataModule(*RoutesDataModule);
   OpenDatabaseDlg = std::make_unique<TOpenDatabaseDlg>(*RoutesDataModule);
   NewRouteWizard = std::make_unique<TNewRouteWizard>(*RoutesDataModule);

@@ -32,10 +32,11 @@ class TSearchForm;
 
 class TProgram {
 public:
-  // Creates the seven objects with the settings file SettingsPath. When the
-  // configured database folder does not exist yet, the demo database is
-  // created there first (a failure is shown in the error box and the
-  // program goes on). REQUIRES: a TApplication exists and outlives the
+  // Creates the seven objects with the settings file SettingsPath. On the
+  // first start (no settings file yet), when the default database folder
+  // does not exist, the demo database is created there first (a failure is
+  // shown in the error box and the program goes on); a configured folder
+  // that is missing is left missing. REQUIRES: a TApplication exists and outlives the
   // program. Raises what the data module raises for an unreadable settings
   // file.
   explicit TProgram(const QString& SettingsPath);

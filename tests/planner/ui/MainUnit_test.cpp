@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 #include <functional>
 
 #include "UiTestSupport.h"
@@ -123,14 +124,37 @@ private slots:
 
   void DemoFailureIsShownAndTheProgramGoesOn() {
     TProgramFixture F;
-    F.Folder.MakeFile("plain");
+    // A first start in a folder that cannot be written (immutable: root
+    // writes wherever the permissions say no).
+    const std::string Folder = F.Folder.Path(".").toStdString();
+    if (std::system(("chattr +i '" + Folder + "' 2>/dev/null").c_str()) != 0) QSKIP("chattr is not available");
+    F.Start();
+    const qsizetype Shown = F.Messages.Shown.size();
+    const bool Error = Shown == 1 && F.Messages.Shown[0].Kind == TMsgDlgType::mtError;
+    const bool Going = F.Program->SearchForm != nullptr;
+    F.Program.reset();
+    QCOMPARE(std::system(("chattr -i '" + Folder + "'").c_str()), 0);
+    QCOMPARE(Shown, 1);
+    QVERIFY(Error);
+    QVERIFY(Going);
+  }
+
+  // An unplugged drive or a renamed folder is not filled with the demo
+  // routes; its first use says that it is missing.
+  void AConfiguredFolderThatIsMissingStaysMissing() {
+    TProgramFixture F;
     F.Folder.MakeFolder("config");
     F.Folder.MakeFile("config/Varnak.ini",
-                      QString("[Main]\nDatabase=%1\n").arg(F.Folder.Path("plain/db")).toUtf8());
+                      QString("[Main]\nDatabase=%1\n").arg(F.Folder.Path("unplugged/db")).toUtf8());
     F.Start();
-    QCOMPARE(F.Messages.Shown.size(), 1);
-    QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtError);
-    QVERIFY(F.Program->SearchForm != nullptr);
+    QCOMPARE(F.Messages.Texts(), QStringList());
+    QVERIFY(!QFileInfo::exists(F.Folder.Path("unplugged")));
+    try {
+      F.Program->RoutesDataModule->OpenTownListQuery();
+      QFAIL("a missing folder was read");
+    } catch (const quillet::Exception& Error) {
+      QCOMPARE(QString(Error.what()), "The database folder " + F.Folder.Path("unplugged/db") + " does not exist");
+    }
   }
 
   void EntryAndButtonShowTheSameWindow_data() {
