@@ -36,6 +36,14 @@ TSettingsFile::TSettingsFile(const QString& APath) : FPath(APath), FIni(std::mak
   if (!File.open(QIODevice::ReadOnly))
     RaiseSettingsError("Cannot read the settings file " + FPath + ": " + File.errorString());
   const QByteArray Data = File.readAll();
+  // The parser would stop at a NUL byte, and the next write would drop
+  // every key after it.
+  if (const qsizetype Nul = Data.indexOf('\0'); Nul >= 0)
+    RaiseSettingsError(QString("The settings file %1 holds a NUL byte (at byte %2 of %3), so it cannot be read "
+                               "whole; it is left as it is: remove the byte or the file")
+                           .arg(FPath)
+                           .arg(Nul)
+                           .arg(Data.size()));
   if (FIni->Ini.LoadData(Data.constData(), static_cast<size_t>(Data.size())) < 0)
     RaiseSettingsError("Cannot read the settings file " + FPath);
 }

@@ -18,7 +18,8 @@ QString DefaultSettingsPath();
 class TSettingsFile {
 public:
   // Reads Path when it exists; a missing file reads as empty. Raises
-  // ESettingsError naming the file when it exists but cannot be read.
+  // ESettingsError naming the file when it exists but cannot be read whole
+  // (a NUL byte in it, for one), so that nothing shortens it.
   explicit TSettingsFile(const QString& APath);
   ~TSettingsFile();
   TSettingsFile(const TSettingsFile&) = delete;

@@ -44,6 +44,26 @@ TEST(SettingsFile, KeepsValuesByteForByteAndOtherKeys) {
   EXPECT_EQ(TSettingsFile(Path).ReadString("Main", "URL", ""), R"(http:\\host\scripts\q.exe?database=a b)");
 }
 
+// The parser stopped at a NUL byte and the next write dropped every key
+// after it.
+TEST(SettingsFile, AFileWithANulByteIsRefusedAndLeftAsItIs) {
+  QTemporaryDir Folder;
+  const QString Path = Folder.filePath("Varnak.ini");
+  const QByteArray Contents =
+      QByteArray("[Main]\nDatabase=/db\n;") + '\0' + QByteArray("\nURL=http://host/q?database=x\n");
+  WriteAll(Path, Contents);
+  try {
+    TSettingsFile Settings(Path);
+    ADD_FAILURE() << "read";
+  } catch (const ESettingsError& Error) {
+    EXPECT_NE(std::string(Error.what()).find(Path.toStdString() + " holds a NUL byte"), std::string::npos)
+        << Error.what();
+  }
+  NoQuestions Questions;
+  EXPECT_THROW(TRoutesDataModule(Path, Questions), ESettingsError);
+  EXPECT_EQ(ReadAll(Path), Contents);
+}
+
 TEST(SettingsFile, RefusesLineBreaksWithoutChange) {
   QTemporaryDir Folder;
   TSettingsFile Settings(Folder.filePath("Varnak.ini"));
