@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Varnak (the program, varnak-cli and
-# libquillet.so, in build/program) and starts it from the repository's
-# folder: the help page is found there (help/help.html) and, on the first
-# run, Varnak creates its demo database velmont there. The settings are kept
-# in ~/.config/Varnak.ini.
+# libquillet.so, in build/program), makes the demo database velmont in the
+# repository's folder when it is missing (no window needed) and starts the
+# program there: it finds its help page there (help/help.html) and opens
+# velmont, the default database. The settings are kept in
+# ~/.config/Varnak.ini.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh run
 cmake --preset program >/dev/null
 cmake --build --preset program -j "$(nproc)"
+[ -e velmont ] || build/program/bin/varnak-cli demo velmont
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<'MSG'
-Varnak is built (build/program/bin/varnak), but it is a desktop program and
-this session has no display (neither DISPLAY nor WAYLAND_DISPLAY is set).
-Start it from a desktop session, or give it a virtual display:
-    xvfb-run -a bash scripts/run.sh
+Varnak is built (build/program/bin/varnak) and the demo database is in
+./velmont, but the program is a desktop program and this session has no
+display (neither DISPLAY nor WAYLAND_DISPLAY is set). Start it from a desktop
+session, or ask the demo database on the command line:
+    build/program/bin/varnak-cli query --database velmont \
+        --from Port_Ellin --to Fennick --time 8.30 --day Thursday
 MSG
   exit 1
 fi
+echo "Starting Varnak on display ${WAYLAND_DISPLAY:-$DISPLAY}; it runs until its main window is closed (or Ctrl+C here)."
 exec build/program/bin/varnak

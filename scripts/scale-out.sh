@@ -21,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir "$work/velmont"
-sqlite3 "$work/velmont/timetable.sqlite" < planner/ui/velmont.sql
+sqlite3 "$work/velmont/timetable.sqlite" < planner/data/velmont.sql
 for n in 1 2; do
   cp -r "$work/velmont" "$work/copy$n"
   "$server" --listen "127.0.0.1:$((front + n))" --database velmont="$work/copy$n" --threads 2 \

@@ -22,7 +22,7 @@ mkdir -p "$data"
 
 if [ ! -e "$data/velmont/timetable.sqlite" ]; then
   rm -rf "$data/velmont.partial" && mkdir "$data/velmont.partial"
-  sqlite3 "$data/velmont.partial/timetable.sqlite" < planner/ui/velmont.sql
+  sqlite3 "$data/velmont.partial/timetable.sqlite" < planner/data/velmont.sql
   mv "$data/velmont.partial" "$data/velmont"
 fi
 [ -e "$data/generated" ] || "$build/bench/server-make-network" "$data/generated"

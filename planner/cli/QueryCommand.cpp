@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include "planner/Version.h"
+#include "planner/cli/DemoCommand.h"
 #include "planner/cli/ImportCommand.h"
 #include "planner/data/DataErrors.h"
 #include "planner/data/DataMod.h"
@@ -19,7 +21,8 @@ const QString Description =
     "                   [--fewest-changes] [--change-time MIN]\n"
     "  varnak-cli journeys --database DIR --from TOWN --to TOWN --time HH.MM [--day NAME]\n"
     "                   [--change-time MIN] [--max-changes K] [--json]\n"
-    "  varnak-cli import-gtfs FEED --database DIR [--week-of YYYY-MM-DD] [--merge-distance METRES] [--replace]\n\n"
+    "  varnak-cli import-gtfs FEED --database DIR [--week-of YYYY-MM-DD] [--merge-distance METRES] [--replace]\n"
+    "  varnak-cli demo DIR\n\n"
     "query gives the fastest connection; with --fewest-changes or --change-time it gives the first\n"
     "journey of the journey planner instead: the earliest arrival with the fewest changes that reach it,\n"
     "changing vehicles only with at least MIN minutes at a town (default 0).\n"
@@ -42,7 +45,8 @@ const QString Description =
     "database in DIR (created when missing), or with --replace makes the database exactly the feed. It\n"
     "prints the towns, routes, runs and stop times imported, the week used and the warnings. A bad feed\n"
     "is refused with 'file:line: what is wrong' and exit status 2; nothing is written then. The\n"
-    "mapping from GTFS to towns, routes and runs is described in the help page.";
+    "mapping from GTFS to towns, routes and runs is described in the help page.\n\n"
+    "demo creates the demo database velmont in the folder DIR, which must not exist yet.";
 
 // Answers no: a query never changes the database.
 class TNoQuestions : public TQuestions {
@@ -168,7 +172,8 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
   QCommandLineParser Parser;
   Parser.setApplicationDescription(Description);
   Parser.addPositionalArgument(
-      "command", "query: find the fastest connection; journeys: the journey planner's set; import-gtfs FEED: import a feed.");
+      "command", "query: find the fastest connection; journeys: the journey planner's set; import-gtfs FEED: import a feed; "
+      "demo DIR: create the demo database.");
   Parser.addOptions({
       {"database", "The database folder (default: the Database setting of Varnak.ini).", "DIR"},
       {"from", "The departure town.", "TOWN"},
@@ -179,6 +184,7 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
       {"fewest-changes", "query: the earliest arrival with the fewest changes (the journey planner's first)."},
       {"change-time", "Minutes needed to change vehicles at a town (default 0).", "MIN"},
       {"max-changes", "journeys: at most K changes (default 8).", "K"},
+      {"version", "Print the version."},
   });
   AddImportOptions(Parser);
   const QCommandLineOption Help = Parser.addHelpOption();
@@ -188,12 +194,19 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
       Out << Parser.helpText();
       return ExitConnection;
     }
+    if (Parser.isSet("version")) {
+      Out << "varnak-cli " << VarnakVersion << '\n';
+      return ExitConnection;
+    }
     if (Parser.positionalArguments().isEmpty())
       throw TBadInput{"No command given: expected 'query', 'journeys' or 'import-gtfs' (try --help)"};
-    if (Parser.positionalArguments().first() == "import-gtfs") return ImportGtfsCommand(Parser, Out);
     const QStringList Command = Parser.positionalArguments();
-    if (Command != QStringList{"query"} && Command != QStringList{"journeys"})
-      throw TBadInput{"Unknown command '" + Command.join(' ') + "' (try --help)"};
+    if (Command.front() == "import-gtfs") return ImportGtfsCommand(Parser, Out);
+    if (Command.front() == "demo") return DemoCommand(Parser, Out);
+    if (Command.front() != "query" && Command.front() != "journeys")
+      throw TBadInput{"Unknown command '" + Command.front() + "' (try --help)"};
+    if (Command.size() > 1)
+      throw TBadInput{"Unexpected argument '" + Command[1] + "' after '" + Command.front() + "' (try --help)"};
     return Query(Parser, Command.front(), SettingsPath, Out, Err);
   } catch (const TBadInput& Bad) {
     Err << Bad.Message << '\n';

@@ -15,7 +15,12 @@
 // after a TAB, times of a later day ending in "+N" (JourneyClockTime), or
 // {"journeys":[{"departure":..,"arrival":..,"changes":N,"minutes":N,"legs":[..]}]}.
 // Exit status: 0 with legs, 1 with "No connection found" on the error
-// stream, 2 on bad input with a message that names it.
+// stream, 2 on bad input with a message that names it (an argument that
+// no command takes is named as such).
+//
+//   varnak-cli import-gtfs ...   see ImportCommand.h
+//   varnak-cli demo DIR          see DemoCommand.h
+//   varnak-cli --version         prints "varnak-cli VERSION"
 
 #include <QStringList>
 #include <QTextStream>

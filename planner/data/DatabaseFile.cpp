@@ -94,7 +94,11 @@ sqlite3* Connect(QSqlDatabase& Database, const QString& Name, const QString& Opt
 // because the engine cannot open the shared-memory file of its log.
 bool LacksSharedMemory(QSqlDatabase& Database, sqlite3* Handle) {
   QSqlQuery Query(Database);
-  return !Query.exec("PRAGMA schema_version") && (sqlite3_errcode(Handle) & 0xff) == SQLITE_CANTOPEN;
+  if (Query.exec("PRAGMA schema_version")) return false;
+  // An immutable folder refuses the file (CANTOPEN); a folder without write
+  // permission lets SQLite find that it cannot set the file up (READONLY).
+  const int Code = sqlite3_errcode(Handle) & 0xff;
+  return Code == SQLITE_CANTOPEN || Code == SQLITE_READONLY;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "planner/data/DataMod.h"
 #include "planner/ui/Application.h"
-#include "planner/ui/DemoDatabase.h"
+#include "planner/data/DemoDatabase.h"
 #include "planner/ui/EditRoute.h"
 #include "planner/ui/MainUnit.h"
 #include "planner/ui/NewDatabase.h"

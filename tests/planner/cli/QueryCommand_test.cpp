@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <cstdlib>
+#include <QRegularExpression>
+#include <memory>
 
+#include "planner/Version.h"
 #include "tests/planner/data/DataModFixture.h"
+#include "tests/planner/data/ReadOnlyPath.h"
 
 namespace varnak::test {
 namespace {
@@ -87,6 +90,13 @@ TEST_F(QueryCommand, BadInputIsStatusTwoAndNamed) {
        "There is no timetable database in " + Folder.filePath("empty")},
       {{}, "No command given"},
       {{"search"}, "Unknown command 'search'"},
+      {{"search", "query"}, "Unknown command 'search'"},
+      {Query({"--from", "Hill", "--to", "Port", "--time", "08.00", "[--json]"}),
+       "Unexpected argument '[--json]' after 'query'"},
+      {{"journeys", "now"}, "Unexpected argument 'now' after 'journeys'"},
+      {{"demo"}, "Usage: varnak-cli demo DIR"},
+      {{"demo", Folder.filePath("new"), "more"}, "Unexpected argument 'more'"},
+      {{"demo", Folder.filePath("plain")}, Folder.filePath("plain") + " exists"},
       {{"query", "--nonsense"}, "nonsense"},
   };
   for (const auto& Case : Cases) {
@@ -161,6 +171,29 @@ TEST_F(JourneysCommand, BadOptionsAreStatusTwoAndNamed) {
     EXPECT_EQ(Run(Case.Arguments), ExitBadInput) << Case.Arguments.join(' ').toStdString();
     EXPECT_TRUE(Err.contains(Case.Message)) << Err.toStdString();
   }
+}
+
+TEST_F(QueryCommand, VersionIsTheProjectsVersion) {
+  EXPECT_EQ(Run({"--version"}), ExitConnection);
+  EXPECT_EQ(Out, QString("varnak-cli ") + VarnakVersion + "\n");
+  EXPECT_TRUE(QString(VarnakVersion).contains(QRegularExpression("^[0-9]+\\.[0-9]+\\.[0-9]+$")))
+      << VarnakVersion;
+}
+
+// The demo database that varnak-cli demo makes answers the README's example.
+TEST_F(QueryCommand, DemoMakesADatabaseThatQueriesAnswer) {
+  const QString Demo = Folder.filePath("demo/velmont");
+  EXPECT_EQ(Run({"demo", Demo}), ExitConnection) << Err.toStdString();
+  EXPECT_EQ(Out, "Created the demo database in " + Demo + "\n");
+  EXPECT_EQ(Run({"query", "--database", Demo, "--from", "Port_Ellin", "--to", "Fennick", "--time", "8.30",
+                 "--day", "Thursday"}),
+            ExitConnection)
+      << Err.toStdString();
+  const QStringList Legs = Out.trimmed().split('\n');
+  EXPECT_EQ(Legs.first().section('\t', 1, 1), "Port_Ellin") << Out.toStdString();
+  EXPECT_EQ(Legs.last().section('\t', 3, 3), "Fennick") << Out.toStdString();
+  EXPECT_EQ(Run({"demo", Demo}), ExitBadInput);
+  EXPECT_TRUE(Err.contains(Demo + " exists")) << Err.toStdString();
 }
 
 TEST_F(QueryCommand, DatabaseDefaultsToTheSettingAndTheSettingsStayUntouched) {
@@ -253,8 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(Info.param.JournalMode) + (std::string(Info.param.Begin) == "BEGIN IMMEDIATE" ? "_Immediate" : "_Insert");
     });
 
-// A file or folder that cannot be written (an immutable one: root writes
-// wherever the permissions say no).
+// A file or folder that cannot be written.
 struct TReadOnlyPlace {
   const char* JournalMode;
   bool WholeFolder;
@@ -270,23 +302,17 @@ protected:
     QueryCommand::SetUp();
     Exec(QString("PRAGMA journal_mode = ") + GetParam().JournalMode);
     Module->SetDatabaseDir(Folder.filePath("elsewhere"));  // closes the file
-    Place = (GetParam().WholeFolder ? DatabaseDir() : DatabaseFile()).toStdString();
-    Immutable = std::system(("chattr +i '" + Place + "' 2>/dev/null").c_str()) == 0;
+    ReadOnly = std::make_unique<TReadOnlyPath>(GetParam().WholeFolder ? DatabaseDir() : DatabaseFile());
   }
   void TearDown() override {
-    if (Immutable) {
-      EXPECT_EQ(std::system(("chattr -i '" + Place + "'").c_str()), 0);
-    }
+    ReadOnly.reset();
     QueryCommand::TearDown();
   }
-  std::string Place;
-  bool Immutable = false;
+  std::unique_ptr<TReadOnlyPath> ReadOnly;
 };
 
 TEST_P(QueryOnReadOnlyMedia, ReadsTheTimetables) {
-  if (!Immutable) {
-    GTEST_SKIP() << "chattr is not available";
-  }
+  if (!ReadOnly->Failure().empty()) GTEST_SKIP() << ReadOnly->Failure();
   EXPECT_EQ(Run(Query({"--from", "Old Town", "--to", "Hill", "--time", "07.30"})), ExitConnection)
       << Err.toStdString();
   EXPECT_EQ(Out, "bus 1\tOld_Town\t08.00\tHill\t09.00\n");

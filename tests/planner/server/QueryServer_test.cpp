@@ -339,7 +339,7 @@ TEST(QueryServerBounds, ConnectionsBeyondTheBoundAreTurnedAway) {
 TEST(QueryServerDemo, AnswersEqualTheDataModulesConnectionQuery) {
   QTemporaryDir Folder;
   ASSERT_TRUE(Folder.isValid());
-  ExecScriptElsewhere(Folder.path(), VARNAK_SOURCE_DIR "/planner/ui/velmont.sql");
+  ExecScriptElsewhere(Folder.path(), VARNAK_SOURCE_DIR "/planner/data/velmont.sql");
   TTestServer Server({{"velmont", Folder.path()}});
   TNoQuestions Questions;
   TRoutesDataModule Module(QString(), Questions, TSettingsWrite::Never);

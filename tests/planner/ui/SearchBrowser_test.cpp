@@ -23,7 +23,7 @@
 #include "planner/server/HttpServer.h"
 #include "planner/server/ModelSearch.h"
 #include "planner/server/QueryService.h"
-#include "planner/ui/DemoDatabase.h"
+#include "planner/data/DemoDatabase.h"
 #include "planner/ui/MaskEdit.h"
 #include "planner/ui/Search.h"
 

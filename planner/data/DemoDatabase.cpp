@@ -1,4 +1,4 @@
-#include "planner/ui/DemoDatabase.h"
+#include "planner/data/DemoDatabase.h"
 
 #include <QDir>
 #include <QFile>
