@@ -1,5 +1,6 @@
 // gtfs-load-graph DIR: the time that LoadGraph takes on the database in
-// DIR (the median of five loads after one), with its towns and edges.
+// DIR: the first load, and the median of five loads after it (which may
+// reuse what the first one built), with the graph's towns and edges.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -37,10 +38,10 @@ int main(int argc, char** argv) {
     QElapsedTimer Timer;
     Timer.start();
     Module.LoadGraph();
-    if (Run > 0) Times.push_back(Timer.nsecsElapsed());
+    Times.push_back(Timer.nsecsElapsed());
   }
-  std::sort(Times.begin(), Times.end());
-  Out << "LoadGraph: " << Times[Times.size() / 2] / 1e6 << " ms (median of 5), "
+  std::sort(Times.begin() + 1, Times.end());
+  Out << "LoadGraph: first " << Times[0] / 1e6 << " ms, then " << Times[3] / 1e6 << " ms (median of 5), "
       << Module.GetGraph().Nodes->GetSize() << " towns, " << Module.GetGraph().Edges->Count() << " edges\n";
   return 0;
 }
