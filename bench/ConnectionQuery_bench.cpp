@@ -135,8 +135,10 @@ struct TNetwork {
   double StopTimes = 0;
 };
 
+// Released before the application object, which the connections need.
+std::map<int, std::unique_ptr<TNetwork>> Networks;
+
 TNetwork& Network(TNetworkName Name) {
-  static std::map<int, std::unique_ptr<TNetwork>> Networks;
   std::unique_ptr<TNetwork>& Found = Networks[Name];
   if (!Found) Found = std::make_unique<TNetwork>(Name);
   return *Found;
@@ -219,5 +221,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  varnak::Networks.clear();
   return 0;
 }

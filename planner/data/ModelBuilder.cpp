@@ -74,10 +74,10 @@ struct TRouteRows {
   std::vector<std::string> Towns;  // column names, in order
 };
 
-// An edge while the model is built: its runs not yet in order.
-struct TBuildEdge {
-  TModelEdge Edge;
-  std::vector<TEdgeRun> Runs;
+// A run of an edge while the model is built, in the order read.
+struct TBuildRun {
+  std::uint32_t Edge;  // index in the builder's edges
+  TEdgeRun Run;
 };
 
 class TBuilder {
@@ -142,11 +142,11 @@ private:
     FRouteEdges.clear();
     for (std::size_t Stop = 0; Stop + 1 < Rows.Towns.size(); ++Stop) EdgeOf(Route, Stop, Stop + 1);
     const std::size_t EdgesBefore = FEdges.size() - FRouteEdges.size();
-    const std::size_t RunsBefore = FArrays.RunVehicle.size();
-    const bool Readable = ReadRuns(Route);
+    const std::size_t RunsBefore = FArrays.RunVehicle.size(), BuildRunsBefore = FRuns.size();
+    const bool Readable = ReadRuns(Route, EdgesBefore);
     if (!Readable) {  // the route keeps its towns and edges, without runs
       FEdges.resize(EdgesBefore + Rows.Towns.size() - 1);
-      for (std::size_t Edge = EdgesBefore; Edge < FEdges.size(); ++Edge) FEdges[Edge].Runs.clear();
+      FRuns.resize(BuildRunsBefore);
       FArrays.RunVehicle.resize(RunsBefore);
       FStopTimes = FStopTimesBefore;
     }
@@ -179,7 +179,7 @@ private:
   // Reads route Route's rows into its edges; false when its table cannot be
   // read (it is missing, lacks a column or holds a malformed time). Raises
   // EDatabaseError when the database itself fails (damaged, locked).
-  bool ReadRuns(TRouteNumber Route) {
+  bool ReadRuns(TRouteNumber Route, std::size_t EdgesBefore) {
     const TRouteRows& Rows = FRoutes[Route];
     QString Columns = "VEHICLE, DAYS";
     QStringList Towns;
@@ -201,7 +201,8 @@ private:
       for (std::size_t Column = 0; Column < Row.size(); ++Column)
         Row[Column] = ColumnText(Query.get(), static_cast<int>(Column));
       try {
-        AddRun(Route, ReadRun(Row, Name, Towns));
+        ReadRun(Row, Name, Towns, FRun);
+        AddRun(Route, FRun, EdgesBefore);
       } catch (const EDatabaseError&) {
         return false;  // a malformed time
       }
@@ -209,7 +210,9 @@ private:
     return Step == SQLITE_DONE || Failed();
   }
 
-  void AddRun(TRouteNumber Route, const TRun& Run) {
+  // EdgesBefore: the number of the route's first edge; its consecutive
+  // edges follow in order.
+  void AddRun(TRouteNumber Route, const TRun& Run, std::size_t EdgesBefore) {
     const auto Number = static_cast<TRunNumber>(FArrays.RunVehicle.size());
     if (Number > TEdgeRun::MaxRun) RaiseDatabaseError("The timetables hold too many runs");
     FArrays.RunVehicle.push_back(VehicleNumber(Run.Vehicle));
@@ -219,9 +222,10 @@ private:
       ++FStopTimes;
       if (Previous < Stop) {
         const TDays Days = ShiftDays(Run.Days, Run.DayOffsets[Previous]);
-        FEdges[EdgeOf(Route, Previous, Stop)].Runs.push_back(
-            {static_cast<std::uint16_t>(Run.Times[Previous]), static_cast<std::uint16_t>(Run.Times[Stop]),
-             Number << TEdgeRun::DaysBits | Days});
+        const std::size_t Edge = Stop == Previous + 1 ? EdgesBefore + Previous : EdgeOf(Route, Previous, Stop);
+        FRuns.push_back({static_cast<std::uint32_t>(Edge),
+                         {static_cast<std::uint16_t>(Run.Times[Previous]), static_cast<std::uint16_t>(Run.Times[Stop]),
+                          Number << TEdgeRun::DaysBits | Days}});
       }
       Previous = Stop;
     }
@@ -234,19 +238,41 @@ private:
       const std::span<const TTownNumber> Towns(FArrays.RouteTowns.data() + FArrays.RouteTownBegin[Route],
                                                FArrays.RouteTownBegin[Route + 1] - FArrays.RouteTownBegin[Route]);
       TModelEdge Edge{Towns[From], Towns[To], Route, 0, 0, static_cast<std::uint16_t>(From),
-                      static_cast<std::uint16_t>(To), To > From + 1 ? std::uint32_t{EdgeExpress} : 0};
-      FEdges.push_back({Edge, {}});
+                      static_cast<std::uint16_t>(To), To > From + 1 ? std::uint16_t{EdgeExpress} : std::uint16_t{0}};
+      FEdges.push_back(Edge);
     }
     return Entry->second;
   }
 
-  TVehicleNumber VehicleNumber(const std::string& Vehicle) {
-    const auto [Entry, Added] = FVehicleByText.try_emplace(Vehicle, static_cast<TVehicleNumber>(FVehicleByText.size()));
-    if (Added) {
-      FArrays.VehicleBytes.insert(FArrays.VehicleBytes.end(), Vehicle.begin(), Vehicle.end());
-      FArrays.VehicleBegin.push_back(static_cast<std::uint32_t>(FArrays.VehicleBytes.size()));
+  // The number of Vehicle's text, given when it first comes. The texts are
+  // found by an open-addressing table of vehicle numbers over their bytes:
+  // a run's vehicle is looked up for every row.
+  TVehicleNumber VehicleNumber(std::string_view Vehicle) {
+    if (2 * (FArrays.VehicleBegin.size() - 1) >= FVehicleSlots.size()) GrowVehicleSlots();
+    const std::size_t Mask = FVehicleSlots.size() - 1;
+    for (std::size_t Slot = std::hash<std::string_view>()(Vehicle) & Mask;; Slot = (Slot + 1) & Mask) {
+      const TVehicleNumber Found = FVehicleSlots[Slot];
+      if (Found == NoVehicle) {
+        FVehicleSlots[Slot] = static_cast<TVehicleNumber>(FArrays.VehicleBegin.size() - 1);
+        FArrays.VehicleBytes.insert(FArrays.VehicleBytes.end(), Vehicle.begin(), Vehicle.end());
+        FArrays.VehicleBegin.push_back(static_cast<std::uint32_t>(FArrays.VehicleBytes.size()));
+        return FVehicleSlots[Slot];
+      }
+      if (VehicleText(Found) == Vehicle) return Found;
     }
-    return Entry->second;
+  }
+  std::string_view VehicleText(TVehicleNumber Vehicle) const {
+    return std::string_view(FArrays.VehicleBytes.data() + FArrays.VehicleBegin[Vehicle],
+                            FArrays.VehicleBegin[Vehicle + 1] - FArrays.VehicleBegin[Vehicle]);
+  }
+  void GrowVehicleSlots() {
+    FVehicleSlots.assign(std::max<std::size_t>(1024, 2 * FVehicleSlots.size()), NoVehicle);
+    const std::size_t Mask = FVehicleSlots.size() - 1;
+    for (TVehicleNumber Vehicle = 0; Vehicle + 1 < FArrays.VehicleBegin.size(); ++Vehicle) {
+      std::size_t Slot = std::hash<std::string_view>()(VehicleText(Vehicle)) & Mask;
+      while (FVehicleSlots[Slot] != NoVehicle) Slot = (Slot + 1) & Mask;
+      FVehicleSlots[Slot] = Vehicle;
+    }
   }
 
   // Edges in the town graph's order (route, start, end), grouped by start
@@ -255,35 +281,45 @@ private:
     std::vector<std::size_t> Order(FEdges.size());
     std::iota(Order.begin(), Order.end(), 0);
     const auto Key = [&](std::size_t At) {
-      const TModelEdge& Edge = FEdges[At].Edge;
+      const TModelEdge& Edge = FEdges[At];
       return std::tuple(Edge.FromTown, Edge.Route, Edge.FromStop, Edge.ToStop);
     };
     std::sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) { return Key(A) < Key(B); });
     FArrays.TownEdgeBegin.assign(FArrays.TownsByName.size() + 1, 0);
-    std::size_t RunTotal = 0;
-    for (const TBuildEdge& Edge : FEdges) {
-      ++FArrays.TownEdgeBegin[Edge.Edge.FromTown + 1];
-      RunTotal += Edge.Runs.size();
-    }
+    for (const TModelEdge& Edge : FEdges) ++FArrays.TownEdgeBegin[Edge.FromTown + 1];
     std::partial_sum(FArrays.TownEdgeBegin.begin(), FArrays.TownEdgeBegin.end(), FArrays.TownEdgeBegin.begin());
-    FArrays.Edges.reserve(FEdges.size());
-    FArrays.Runs.reserve(RunTotal);
+    // Each edge's runs in the order read, edges in their final order.
+    for (const TBuildRun& Built : FRuns) ++FEdges[Built.Edge].RunCount;
+    std::uint32_t Placed = 0;
     for (const std::size_t At : Order) {
-      TBuildEdge& Built = FEdges[At];
-      std::sort(Built.Runs.begin(), Built.Runs.end(), [](const TEdgeRun& A, const TEdgeRun& B) {
+      FEdges[At].FirstRun = Placed;
+      Placed += FEdges[At].RunCount;
+    }
+    FArrays.Runs.resize(FRuns.size());
+    std::vector<std::uint32_t> Cursor(FEdges.size());
+    for (std::size_t At = 0; At < FEdges.size(); ++At) Cursor[At] = FEdges[At].FirstRun;
+    for (const TBuildRun& Built : FRuns) FArrays.Runs[Cursor[Built.Edge]++] = Built.Run;
+    FRuns = {};
+    FArrays.Edges.reserve(FEdges.size());
+    for (const std::size_t At : Order) {
+      TModelEdge& Edge = FEdges[At];
+      const auto Runs = std::span(FArrays.Runs).subspan(Edge.FirstRun, Edge.RunCount);
+      std::sort(Runs.begin(), Runs.end(), [](const TEdgeRun& A, const TEdgeRun& B) {
         return std::tuple(A.Departure, A.Travel(), A.Run()) < std::tuple(B.Departure, B.Travel(), B.Run());
       });
-      Built.Edge.FirstRun = static_cast<std::uint32_t>(FArrays.Runs.size());
-      Built.Edge.RunCount = static_cast<std::uint32_t>(Built.Runs.size());
       int LatestArrival = 0;
-      for (const TEdgeRun& Run : Built.Runs) {
+      for (const TEdgeRun& Run : Runs) {
         const int Arrival = Run.Departure + Run.Travel();
-        if (Arrival < LatestArrival) Built.Edge.Flags |= EdgeOvertaking;
+        if (Arrival < LatestArrival) Edge.Flags |= EdgeOvertaking;
         LatestArrival = std::max(LatestArrival, Arrival);
+        Edge.LeastTravel = static_cast<std::uint16_t>(std::min<int>(Edge.LeastTravel, Run.Travel()));
       }
-      FArrays.Runs.insert(FArrays.Runs.end(), Built.Runs.begin(), Built.Runs.end());
-      FArrays.Edges.push_back(Built.Edge);
-      Built.Runs = {};
+      std::size_t Position = 0;
+      for (std::size_t Hour = 0; Hour < HoursPerEdge; ++Hour) {
+        while (Position < Runs.size() && Runs[Position].Departure < Hour * 60) ++Position;
+        FArrays.EdgeHourRuns.push_back(Edge.FirstRun + static_cast<std::uint32_t>(Position));
+      }
+      FArrays.Edges.push_back(Edge);
     }
     FArrays.StopTimes = FStopTimes;
   }
@@ -292,12 +328,15 @@ private:
   TModelArrays FArrays;
   // Listed towns by name, and route towns spelt otherwise by their spelling.
   std::unordered_map<std::string, TTownNumber> FTownByName;
-  std::unordered_map<std::string, TVehicleNumber> FVehicleByText;
+  static constexpr TVehicleNumber NoVehicle = ~TVehicleNumber{0};
+  std::vector<TVehicleNumber> FVehicleSlots;
   std::vector<TRouteRows> FRoutes;
-  std::vector<TBuildEdge> FEdges;
+  std::vector<TModelEdge> FEdges;  // in the order made, their runs not yet placed
+  std::vector<TBuildRun> FRuns;
   // The current route's edges by their stops.
   std::map<std::pair<std::size_t, std::size_t>, std::size_t> FRouteEdges;
   std::uint64_t FStopTimes = 0, FStopTimesBefore = 0;
+  TRun FRun;  // the row being read
 };
 
 }  // namespace

@@ -54,7 +54,8 @@ namespace varnak {
 
 // The cache of a timetable folder, beside DatabaseFileName.
 inline const QString ModelCacheFileName = "timetable.model";
-inline constexpr std::uint32_t ModelCacheVersion = 1;
+// 2: an edge's flags share their word with its least travel.
+inline constexpr std::uint32_t ModelCacheVersion = 2;
 
 // A cache file that could not be written.
 QUILLET_EXCEPTION(EModelCacheError, Exception)

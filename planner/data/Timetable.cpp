@@ -43,11 +43,16 @@ std::string TimeText(const QVariant& Field) {
 
 TRun ReadRun(const std::vector<std::string_view>& Row, const QString& Route, const QStringList& Towns) {
   TRun Run;
-  Run.Vehicle = std::string(Row[0]);
+  ReadRun(Row, Route, Towns, Run);
+  return Run;
+}
+
+void ReadRun(const std::vector<std::string_view>& Row, const QString& Route, const QStringList& Towns, TRun& Run) {
+  Run.Vehicle.assign(Row[0]);
   Run.Days = DaysOf(Row[1]);
   const std::size_t TownCount = Row.size() - 2;
-  Run.Times.resize(TownCount, NoTime);
-  Run.DayOffsets.resize(TownCount, 0);
+  Run.Times.assign(TownCount, NoTime);
+  Run.DayOffsets.assign(TownCount, 0);
   int Previous = NoTime, Offset = 0;
   for (std::size_t Town = 0; Town < TownCount; ++Town) {
     const std::string_view Text = Row[2 + Town];
@@ -62,7 +67,6 @@ TRun ReadRun(const std::vector<std::string_view>& Row, const QString& Route, con
     Run.Times[Town] = Minutes;
     Run.DayOffsets[Town] = Offset;
   }
-  return Run;
 }
 
 }  // namespace varnak

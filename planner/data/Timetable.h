@@ -48,5 +48,8 @@ struct TRun {
 // EDatabaseError naming the route, the town and the value when a time is
 // malformed.
 TRun ReadRun(const std::vector<std::string_view>& Row, const QString& Route, const QStringList& Towns);
+// The same into Run, whose storage is reused (for a reader of many rows);
+// Run is unspecified after an error.
+void ReadRun(const std::vector<std::string_view>& Row, const QString& Route, const QStringList& Towns, TRun& Run);
 
 }  // namespace varnak

@@ -63,15 +63,24 @@ void TEarliestArrival::Expand(const TTimetableModel& Model, TTownNumber Town, in
   const char DayHere = DayAfter(Day, Clock / MinutesPerDay);
   const int ClockHere = static_cast<int>(Clock % MinutesPerDay);
   const TDays Today = DayBits(DayHere), Tomorrow = DayBits(NextWeekday(DayHere));
-  for (const TModelEdge& Edge : Model.EdgesFrom(Town)) {
+  const std::span<const TModelEdge> Edges = Model.EdgesFrom(Town);
+  const TModelView& Arrays = Model.Arrays();
+  // The runs that the edges' lookups read lie far apart in memory: they are
+  // asked for together, before the first lookup, so that the waits overlap.
+  const std::size_t FirstEdge = static_cast<std::size_t>(Edges.data() - Arrays.Edges.data());
+  for (std::size_t Index = 0; Index < Edges.size(); ++Index)
+    __builtin_prefetch(&Arrays.Runs[Arrays.EdgeHourRuns[(FirstEdge + Index) * HoursPerEdge +
+                                                        static_cast<std::size_t>(ClockHere / 60)]]);
+  for (const TModelEdge& Edge : Edges) {
     TLabel& End = FLabels[Edge.ToTown];
-    // No cost is below zero: an edge lowers only a town farther than this.
-    if (End.Minutes > Reached) {
+    // No run costs less than the edge's least travel: an edge lowers only a
+    // town farther than that.
+    if (Edge.LeastTravel != TModelEdge::NoRuns && End.Minutes > Reached + Edge.LeastTravel) {
       const TRunChoice Run = Model.NextDeparture(Edge, ClockHere, Today, Tomorrow);
       if (Run.Found) {
         const std::uint32_t Sum = Reached + static_cast<std::uint32_t>(MinutesToArrival(ClockHere, Run));
         if (Sum < End.Minutes) {
-          End = {Sum, static_cast<TEdgeNumber>(&Edge - Model.Arrays().Edges.data()), Run};
+          End = {Sum, static_cast<TEdgeNumber>(&Edge - Arrays.Edges.data()), Run};
           FQueue.push_back(QueueEntry(Sum, Edge.ToTown));
           std::push_heap(FQueue.begin(), FQueue.end(), std::greater<>());
         }

@@ -47,6 +47,7 @@ TTimetableModel::TTimetableModel(TModelArrays Arrays) {
   auto Owned = std::make_shared<const TModelArrays>(std::move(Arrays));
   FView = {ViewOf(Owned->TownNameBytes), ViewOf(Owned->TownNameBegin), ViewOf(Owned->TownsByName),
            ViewOf(Owned->TownEdgeBegin), ViewOf(Owned->Edges),         ViewOf(Owned->Runs),
+           ViewOf(Owned->EdgeHourRuns),
            ViewOf(Owned->RunVehicle),    ViewOf(Owned->VehicleBytes),  ViewOf(Owned->VehicleBegin),
            ViewOf(Owned->RouteNameBytes), ViewOf(Owned->RouteNameBegin), ViewOf(Owned->RouteTownBegin),
            ViewOf(Owned->RouteTowns),    ViewOf(Owned->RouteFirstRun), ViewOf(Owned->RouteReadable),
@@ -76,6 +77,7 @@ void TTimetableModel::Check() const {
   for (std::size_t At = 1; At < Towns; ++At)
     if (!(TownName(FView.TownsByName[At - 1]) < TownName(FView.TownsByName[At])))
       RaiseDamaged("TownsByName is not in order");
+  if (FView.EdgeHourRuns.size() != FView.Edges.size() * HoursPerEdge) RaiseDamaged("EdgeHourRuns");
   std::size_t RunsSeen = 0;
   for (std::size_t Town = 0; Town < Towns; ++Town)
     for (std::uint32_t At = FView.TownEdgeBegin[Town]; At < FView.TownEdgeBegin[Town + 1]; ++At) {
@@ -90,6 +92,17 @@ void TTimetableModel::Check() const {
         RaiseDamaged("Edges: runs");
       RunsSeen += Edge.RunCount;
       const std::span<const TEdgeRun> EdgeRuns = FView.Runs.subspan(Edge.FirstRun, Edge.RunCount);
+      int LeastTravel = TModelEdge::NoRuns;
+      for (const TEdgeRun& Run : EdgeRuns) LeastTravel = std::min(LeastTravel, Run.Travel());
+      if (Edge.LeastTravel != LeastTravel) RaiseDamaged("Edges: least travel");
+      for (std::size_t Hour = 0; Hour < HoursPerEdge; ++Hour) {
+        const std::uint32_t First = FView.EdgeHourRuns[At * HoursPerEdge + Hour];
+        const auto Minute = static_cast<int>(Hour * 60);
+        if (First < Edge.FirstRun || First - Edge.FirstRun > Edge.RunCount ||
+            (First > Edge.FirstRun && FView.Runs[First - 1].Departure >= Minute) ||
+            (First - Edge.FirstRun < Edge.RunCount && FView.Runs[First].Departure < Minute))
+          RaiseDamaged("EdgeHourRuns: hours");
+      }
       for (std::size_t Index = 0; Index < EdgeRuns.size(); ++Index) {
         const TEdgeRun& Run = EdgeRuns[Index];
         if (Run.Departure >= MinutesPerDay || Run.Arrival >= MinutesPerDay || Run.Run() >= Runs)
@@ -200,10 +213,14 @@ TRunChoice TTimetableModel::NextDeparture(const TModelEdge& Edge, int Time, TDay
     }
     return Chosen;
   };
-  const auto First = std::partition_point(Runs.begin(), Runs.end(),
-                                          [&](const TEdgeRun& Run) { return Run.Departure < Time; });
+  // The first run leaving at or after Time is among the runs of Time's
+  // hour, or the first of the next hour.
+  const std::uint32_t* Hours = FView.EdgeHourRuns.data() + (&Edge - FView.Edges.data()) * HoursPerEdge;
+  std::size_t First = Hours[Time / 60] - Edge.FirstRun;
+  const std::size_t Next = Hours[Time / 60 + 1] - Edge.FirstRun;
+  while (First < Next && Runs[First].Departure < Time) ++First;
   bool NextDay = false;
-  const TEdgeRun* Chosen = Best(static_cast<std::size_t>(First - Runs.begin()), Today, Time);
+  const TEdgeRun* Chosen = Best(First, Today, Time);
   if (Chosen == nullptr) {
     Chosen = Best(0, Tomorrow, 0);
     NextDay = true;

@@ -64,7 +64,7 @@ struct TEdgeRun {
 static_assert(sizeof(TEdgeRun) == 8);
 
 // Flags of an edge.
-enum : std::uint32_t {
+enum : std::uint16_t {
   // Some run of the edge arrives later than a run that leaves after it (or
   // in the same minute and arrives sooner): the first run that leaves is
   // then not always the first that arrives.
@@ -84,7 +84,12 @@ struct TModelEdge {
   // Positions of the two towns along the route (from 0).
   std::uint16_t FromStop;
   std::uint16_t ToStop;
-  std::uint32_t Flags;
+  std::uint16_t Flags;
+  // The least travel time of its runs (minutes from departure to arrival):
+  // no run costs less from any clock time. NoRuns for an edge without runs.
+  std::uint16_t LeastTravel = NoRuns;
+
+  static constexpr std::uint16_t NoRuns = 0xFFFF;
 };
 static_assert(sizeof(TModelEdge) == 28);
 
@@ -92,6 +97,8 @@ static_assert(sizeof(TModelEdge) == 28);
 // as views (TViewed, what a model reads). A text list is a byte array and
 // the positions where each text begins, with one more position at the end:
 // text i is Bytes[Begin[i] .. Begin[i + 1]).
+inline constexpr std::size_t HoursPerEdge = 25;
+
 template <class T>
 using TOwned = std::vector<T>;
 template <class T>
@@ -107,6 +114,11 @@ struct TModelArraysOf {
   TArray<std::uint32_t> TownEdgeBegin;   // TownCount + 1
   TArray<TModelEdge> Edges;              // EdgeCount
   TArray<TEdgeRun> Runs;                 // every edge's runs, edge by edge
+  // Where each hour's runs of an edge begin: EdgeHourRuns[e * 25 + h] is
+  // the position in Runs of edge e's first run leaving at h:00 or later
+  // (its end for none), h from 0 to 24; the next departure is then found
+  // among one hour's runs.
+  TArray<std::uint32_t> EdgeHourRuns;    // EdgeCount * HoursPerEdge
   // Runs: the vehicle of each.
   TArray<TVehicleNumber> RunVehicle;     // RunCount
   TArray<char> VehicleBytes;
@@ -129,6 +141,7 @@ struct TModelArraysOf {
     Visit("TownEdgeBegin", Arrays.TownEdgeBegin);
     Visit("Edges", Arrays.Edges);
     Visit("Runs", Arrays.Runs);
+    Visit("EdgeHourRuns", Arrays.EdgeHourRuns);
     Visit("RunVehicle", Arrays.RunVehicle);
     Visit("VehicleBytes", Arrays.VehicleBytes);
     Visit("VehicleBegin", Arrays.VehicleBegin);
@@ -163,8 +176,8 @@ public:
   // Raises EModelDamaged, naming the array, unless every array has its
   // length, every begin list rises from 0 to its array's end, every number
   // names an element that exists, each edge joins the towns of its route's
-  // stops, its runs lie in Runs in their order, and every time is below a
-  // day: so that no search reads
+  // stops, its runs lie in Runs in their order with the least travel it
+  // names, and every time is below a day: so that no search reads
   // outside the arrays. The constructors call it.
   void Check() const;
 

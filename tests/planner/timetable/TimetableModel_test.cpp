@@ -38,13 +38,20 @@ TModelArrays OneEdge(const std::vector<TTimedRun>& Runs) {
   std::stable_sort(Arrays.Runs.begin(), Arrays.Runs.end(), [](const TEdgeRun& A, const TEdgeRun& B) {
     return std::tuple(A.Departure, A.Travel()) < std::tuple(B.Departure, B.Travel());
   });
-  std::uint32_t Flags = 0;
-  int Latest = 0;
+  std::uint16_t Flags = 0;
+  int Latest = 0, Least = TModelEdge::NoRuns;
   for (const TEdgeRun& Run : Arrays.Runs) {
     if (Run.Departure + Run.Travel() < Latest) Flags |= EdgeOvertaking;
     Latest = std::max(Latest, Run.Departure + Run.Travel());
+    Least = std::min(Least, Run.Travel());
   }
-  Arrays.Edges = {{0, 1, 0, 0, static_cast<std::uint32_t>(Runs.size()), 0, 1, Flags}};
+  Arrays.Edges = {{0, 1, 0, 0, static_cast<std::uint32_t>(Runs.size()), 0, 1, Flags,
+                   static_cast<std::uint16_t>(Least)}};
+  for (std::size_t Hour = 0; Hour < HoursPerEdge; ++Hour)
+    Arrays.EdgeHourRuns.push_back(static_cast<std::uint32_t>(
+        std::partition_point(Arrays.Runs.begin(), Arrays.Runs.end(),
+                             [&](const TEdgeRun& Run) { return Run.Departure < Hour * 60; }) -
+        Arrays.Runs.begin()));
   Arrays.RouteNameBytes = {'R'};
   Arrays.RouteNameBegin = {0, 1};
   Arrays.RouteTownBegin = {0, 2};
@@ -142,6 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
         TDamageCase{"EdgeStopsBackwards", [](TModelArrays& A) { std::swap(A.Edges[0].FromStop, A.Edges[0].ToStop); }},
         TDamageCase{"RunsOutOfOrder", [](TModelArrays& A) { std::swap(A.Runs[0], A.Runs[1]); }},
         TDamageCase{"TimeBeyondADay", [](TModelArrays& A) { A.Runs[1].Arrival = 1440; }},
+        TDamageCase{"LeastTravelAboveARun", [](TModelArrays& A) { A.Edges[0].LeastTravel = 21; }},
+        TDamageCase{"HourPastTheRuns", [](TModelArrays& A) { A.EdgeHourRuns[3] = 3; }},
+        TDamageCase{"HourAfterItsFirstRun", [](TModelArrays& A) { A.EdgeHourRuns[10] = 1; }},
+        TDamageCase{"HoursMissing", [](TModelArrays& A) { A.EdgeHourRuns.pop_back(); }},
         TDamageCase{"RunOfNoVehicle", [](TModelArrays& A) { A.RunVehicle[0] = 7; }},
         TDamageCase{"RunNumberMissing", [](TModelArrays& A) { A.Runs[0].RunAndDays = 9u << TEdgeRun::DaysBits; }},
         TDamageCase{"RouteTownMissing", [](TModelArrays& A) { A.RouteTowns[1] = 2; }},
