@@ -160,6 +160,8 @@ int Query(const QCommandLineParser& Parser, const QString& Command, const QStrin
     PrintLegs(Rows, Json, Out);
     Found = !Rows.empty();
   }
+  const QString Unreadable = Module.GetUnreadableRoutesWarning();
+  if (!Unreadable.isEmpty()) Err << "Warning: " << Unreadable << '\n';
   if (Found) return ExitConnection;
   Err << "No connection found\n";
   return ExitNoConnection;

@@ -163,6 +163,14 @@ void TSearchForm::FormShow() {
   FDataModule.CloseTownListQuery();
   FDataModule.OpenTownListQuery();
   FillTownLists();
+  WarnOfUnreadableRoutes();
+}
+
+void TSearchForm::WarnOfUnreadableRoutes() {
+  const QString Warning = FDataModule.GetUnreadableRoutesWarning();
+  if (Warning == FLastWarning) return;
+  FLastWarning = Warning;
+  if (!Warning.isEmpty()) MessageDlg(Warning, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
 }
 
 void TSearchForm::FillTownLists() {
@@ -187,6 +195,7 @@ void TSearchForm::SearchButtonClick() {
   if (Arrival.isEmpty() || Departure.isEmpty()) throw quillet::Exception("Uncomplete data");
   const char Day = WeekdayLetter(Combobox->currentText().toStdString());
   const TEdgeList& Legs = FDataModule.GetConnectionList(Departure, Arrival, Time, Day);
+  WarnOfUnreadableRoutes();
   if (Legs.Count() == 0) {
     MessageDlg(QStringLiteral("No connection found"), TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
     return;

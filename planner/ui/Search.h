@@ -28,14 +28,17 @@ public:
   explicit TSearchForm(TRoutesDataModule& DataModule);
 
   // Shows the base URL, rebuilds the graph and fills both town lists, with
-  // no town selected. Earlier result rows stay.
+  // no town selected. Earlier result rows stay. Routes whose timetables
+  // could not be read are told as a warning that names them, once for as
+  // long as the same routes are unreadable.
   void FormShow() override;
   // Lists the legs of the fastest connection. Raises EConvertError "Invalid
   // Time" for an hour above 23 or minutes above 59 (a place that is not a
   // number fails earlier with the conversion error that names it), then
   // Exception "Uncomplete data" when a town is not selected; the list is
   // empty then and no URL is opened. No connection at all is told as the
-  // information "No connection found".
+  // information "No connection found". The timetables are read anew when
+  // they changed, and routes that became unreadable are warned of first.
   void SearchButtonClick();
   // Opens the URL field's text followed by the question's parameters, each
   // value percent-encoded; backslashes before the query read as slashes.
@@ -65,8 +68,12 @@ private:
   void CreateQueryPanel();
   void CreateResultPanel();
   void FillTownLists();
+  // Shows the data module's warning of unreadable routes unless it is the
+  // one shown last.
+  void WarnOfUnreadableRoutes();
 
   TRoutesDataModule& FDataModule;
+  QString FLastWarning;
 };
 
 // The result list's comparison rule: the character codes of the two rows'

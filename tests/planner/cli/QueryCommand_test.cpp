@@ -55,6 +55,16 @@ TEST_F(QueryCommand, PrintsJson) {
   EXPECT_TRUE(Out.contains("\"vehicle\":\"bus \\\"1\\\"\\\\\"")) << Out.toStdString();
 }
 
+// A route that cannot be read is named on the error stream; the question is
+// still answered from the rest.
+TEST_F(QueryCommand, WarnsOfUnreadableRoutes) {
+  Exec("ALTER TABLE East DROP COLUMN Port");
+  EXPECT_EQ(Run(Query({"--from", "Old Town", "--to", "Hill", "--time", "7.30"})), ExitConnection);
+  EXPECT_EQ(Out, "bus 1\tOld_Town\t08.00\tHill\t09.00\n");
+  EXPECT_EQ(Err,
+            "Warning: The timetables of these routes could not be read and are left out of the search: East\n");
+}
+
 TEST_F(QueryCommand, NoConnectionIsStatusOne) {
   EXPECT_EQ(Run(Query({"--from", "Hill", "--to", "Port", "--time", "07.30"})), ExitNoConnection);
   EXPECT_EQ(Out, "");

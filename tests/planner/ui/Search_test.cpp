@@ -312,6 +312,26 @@ private slots:
     QCOMPARE(F.Shell.Opened, QList<QUrl>());
   }
 
+  // A route whose table lacks a column is warned of once, by name, and the
+  // rest of the network is searched; a route that becomes unreadable while
+  // the window is open is warned of at the next search.
+  void UnreadableRoutesAreWarnedOfOnce() {
+    const QString Lead = "The timetables of these routes could not be read and are left out of the search: ";
+    TSearchFixture F;
+    QSqlQuery Drop(F.DataModule.Database());
+    QVERIFY(Drop.exec("ALTER TABLE East DROP COLUMN Delta"));
+    F.Search("Alpha", "Charlie", "0750", "Wednesday");
+    QCOMPARE(F.Messages.Texts(), QStringList({Lead + "East"}));
+    QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtWarning);
+    QCOMPARE(F.Rows(), QStringList({"N1|Alpha|08.00|Charlie|08.45"}));
+    F.Search("Alpha", "Charlie", "0750", "Wednesday");
+    QCOMPARE(F.Messages.Texts().size(), 1);
+    QVERIFY(Drop.exec("DROP TABLE Lone"));
+    F.Search("Alpha", "Charlie", "0750", "Wednesday");
+    QCOMPARE(F.Messages.Texts(), QStringList({Lead + "East", Lead + "East, Lone"}));
+    QCOMPARE(F.Rows(), QStringList({"N1|Alpha|08.00|Charlie|08.45"}));
+  }
+
   void NoConnectionIsToldAsInformation_data() {
     QTest::addColumn<QString>("To");
     QTest::newRow("unreachable town") << "Echo";
