@@ -36,7 +36,7 @@ bool TJourneySearch::Earliest(const TJourneyTimetable::TGroup& Group, std::uint3
     const TDays Days = DaysOn(Start);
     for (std::uint32_t Trip = First; Trip < Group.TripCount; ++Trip) {
       if (Start * Day + Timetable.Time(Group, Trip, Stop) >= End) break;
-      if ((Timetable.TripDays(Group, Trip) & Days) != 0) {
+      if (RunTaken(Timetable.TripDays(Group, Trip), Days)) {
         Found = {Start, Trip};
         return true;
       }
@@ -64,7 +64,7 @@ bool TJourneySearch::Latest(const TJourneyTimetable::TGroup& Group, std::uint32_
     const TDays Days = DaysOn(Start);
     for (std::uint32_t Trip = After; Trip-- > 0;) {
       if (Start * Day + Timetable.Time(Group, Trip, Stop) < FTime) break;
-      if ((Timetable.TripDays(Group, Trip) & Days) != 0) {
+      if (RunTaken(Timetable.TripDays(Group, Trip), Days)) {
         Found = {Start, Trip};
         return true;
       }

@@ -7,9 +7,10 @@
 //
 // The rules (they are those of the connection query, TTimetableModel's
 // NextDeparture, where they overlap):
-//  - a run starts on the weekdays of its DAYS (every day with a blank day
-//    asked) and keeps its times past midnight; it serves the towns whose
-//    time is not blank, so a traveller rides past the towns it skips;
+//  - a run starts on the weekdays of its DAYS (any day, whatever its DAYS,
+//    when no weekday is asked: RunTaken) and keeps its times past
+//    midnight; it serves the towns whose time is not blank, so a traveller
+//    rides past the towns it skips;
 //  - at a town reached at a minute, a traveller boards a run that leaves
 //    at or after that minute plus the change time (none at the first town),
 //    that day or the next day (the next day's runs after the last one);

@@ -96,7 +96,7 @@ int TJourneyReference::Town(const std::string& Name) const {
 }
 
 bool TJourneyReference::StartsOn(const TRun& Run, int Start, char Day) const {
-  if (Day == AnyDay) return (Run.Days & EveryDay) != 0;
+  if (Day == AnyDay) return true;
   return (Run.Days >> (((WeekdayIndex(Day) + Start) % 7 + 7) % 7) & 1u) != 0;
 }
 

@@ -6,7 +6,8 @@
 // is tried, and a round boards every run that can be caught.
 //
 // The rules it encodes (the journey search documents the same ones):
-//  - a run starts on the weekdays of its DAYS at its first time and keeps
+//  - a run starts on the weekdays of its DAYS at its first time (on any day
+//    when no weekday is asked, whatever its DAYS) and keeps
 //    its times past midnight; it serves the towns whose time is not blank;
 //  - at a town reached at minute t (minutes since midnight of the question's
 //    day), a traveller can board a run that leaves at or after t plus the

@@ -136,6 +136,12 @@ R2: B C
   m2|h|06:10|06:20
 )";
 
+// A run whose DAYS holds no weekday letter.
+const char* const NoDays = R"(
+R1: A B
+  odd|-|08:00|08:10
+)";
+
 // A line whose runs all carry the vehicle text "L7".
 const char* const OneLine = R"(
 L: A B C
@@ -168,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         TDrawn{"TheNextDaysRunsAfterTheLast", Night, "A", "C", "23.00", 'w', 0, 8,
                "23.50+1>06.30+2 1: n1 A 23.50+1 B 00.10+2, m1 B 06.00+2 C 06.30+2\n"},
         TDrawn{"RunsBeyondTheNextDayAreNotTaken", Night, "A", "C", "23.00", 't', 0, 8, ""},
+        TDrawn{"RunWithoutDaysOnNoParticularDay", NoDays, "A", "B", "07.00", ' ', 0, 8,
+               "08.00>08.10 0: odd A 08.00 B 08.10\n"},
+        TDrawn{"RunWithoutDaysNotOnAWeekday", NoDays, "A", "B", "07.00", 'm', 0, 8, ""},
         TDrawn{"AnotherRunWithTheSameVehicleTextIsAChange", OneLine, "A", "C", "08.00", ' ', 0, 8,
                "08.00>08.20 1: L7 A 08.00 B 08.10, L7 B 08.12 C 08.20\n08.30>08.50 0: L7 A 08.30 C 08.50\n"}),
     [](const testing::TestParamInfo<TDrawn>& Info) { return Info.param.Name; });
