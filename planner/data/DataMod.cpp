@@ -339,7 +339,8 @@ void TRoutesDataModule::BuildGraph(const TModelPointer& Model) {
 }
 
 QString TRoutesDataModule::GetUnreadableRoutesWarning() const {
-  return FModel ? UnreadableRoutesWarning(*FModel) : QString();
+  if (FModel) return UnreadableRoutesWarning(*FModel);
+  return FJourneyTimetable ? UnreadableRoutesWarning(FJourneyTimetable->Model()) : QString();
 }
 
 TRunChoice TRoutesDataModule::NextDeparture(const TRouteEdge& Edge, int Time, char Day) {

@@ -193,7 +193,8 @@ public:
   // The model that the graph was built from; null before LoadGraph. A
   // holder keeps its version.
   TModelPointer GetModel() const noexcept { return FModel; }
-  // UnreadableRoutesWarning of the model; empty without a model.
+  // UnreadableRoutesWarning of the model, or without one of the model that
+  // the journey planner searched last; empty without either.
   QString GetUnreadableRoutesWarning() const;
   // The first node of Graph's Nodes whose name is exactly Name; null when
   // there is none. Moves the node list's current position.

@@ -163,6 +163,18 @@ TEST_F(JourneysCommand, PrintEachJourneyOfTheSetAndTheFirstForAQuery) {
   EXPECT_EQ(Err, "No connection found\n");
 }
 
+TEST_F(JourneysCommand, WarnOfUnreadableRoutes) {
+  Exec("ALTER TABLE East DROP COLUMN Port");
+  for (const QStringList& Arguments :
+       {Journeys({"--time", "07.30", "--day", "h"}),
+        Query({"--from", "Old Town", "--to", "Port", "--time", "07.30", "--day", "h", "--fewest-changes"})}) {
+    EXPECT_EQ(Run(Arguments), ExitConnection) << Arguments.join(' ').toStdString();
+    EXPECT_TRUE(Out.contains("coach")) << Out.toStdString();
+    EXPECT_EQ(Err,
+              "Warning: The timetables of these routes could not be read and are left out of the search: East\n");
+  }
+}
+
 TEST_F(JourneysCommand, BadOptionsAreStatusTwoAndNamed) {
   const struct {
     QStringList Arguments;
