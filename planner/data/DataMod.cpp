@@ -295,7 +295,7 @@ void TRoutesDataModule::LoadGraph() {
   FLegs.clear();
   TModelPointer Current;
   try {
-    Current = TModelStore::ForFile(GetDatabaseFile()).Current(Connection);
+    Current = TModelStore::ForFile(GetDatabaseFile()).Current(Connection, FSourcing);
   } catch (...) {
     ClearGraph();
     throw;
@@ -434,7 +434,7 @@ std::vector<TPlannedJourney> TRoutesDataModule::GetJourneys(const QString& Depar
   WeekdayIndex(Day);
   if (Options.ChangeTime < 0) throw quillet::EConvertError("Invalid change time");
   if (Options.MaxChanges < NoChangeBound) throw quillet::EConvertError("Invalid number of changes");
-  const TModelPointer Model = TModelStore::ForFile(GetDatabaseFile()).Current(ReadingDatabase());
+  const TModelPointer Model = TModelStore::ForFile(GetDatabaseFile()).Current(ReadingDatabase(), FSourcing);
   const auto From = Model->FindTown(Departure.toStdString()), To = Model->FindTown(Arrival.toStdString());
   if (!From) RaiseDatabaseError("The town '" + Departure + "' is not in the timetables");
   if (!To) RaiseDatabaseError("The town '" + Arrival + "' is not in the timetables");

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "planner/data/DatabaseFile.h"
+#include "planner/data/ModelStore.h"
 #include "planner/data/Questions.h"
 #include "planner/data/RouteTowns.h"
 #include "planner/data/Settings.h"
@@ -231,6 +232,11 @@ public:
   std::string_view RunVehicle(std::uint32_t Run) const override;
   // Affects later searches.
   void SetTimetableMode(TTimetableMode Mode) noexcept { FMode = Mode; }
+  // Where LoadGraph and GetJourneys take a new version of the model from
+  // (TModelStore): the database, or the model cache beside it, for a
+  // program that opens the database only to ask questions. Affects later
+  // loads.
+  void SetModelSourcing(TModelSourcing Sourcing) noexcept { FSourcing = Sourcing; }
   TTimetableMode GetTimetableMode() const noexcept { return FMode; }
 
 private:
@@ -278,6 +284,7 @@ private:
   std::unique_ptr<TEdgeList> FConnections;
   std::vector<std::unique_ptr<TRouteEdge>> FLegs;
   TTimetableMode FMode = TTimetableMode::Model;
+  TModelSourcing FSourcing = TModelSourcing::Database;
   // The model the graph was built from, its towns' nodes by number, and
   // the routes and edges' stops that the statement per edge reads.
   TModelPointer FModel;

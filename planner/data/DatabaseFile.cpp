@@ -58,6 +58,9 @@ void Probe(QSqlDatabase& Database, sqlite3* Handle, const QString& FileName, con
 // checked by SQLite as they are read, so opening costs the same for any size
 // of file.
 const QString SchemaProbe = QStringLiteral("SELECT count(*) FROM sqlite_schema");
+// Reads the header in a read transaction: SQLite refuses a file that is not
+// a database or is shorter than its header says.
+const QString HeaderProbe = QStringLiteral("PRAGMA schema_version");
 
 // Raises, closing Database, when the file cannot be written now.
 void CheckWritable(QSqlDatabase& Database, sqlite3* Handle, const QString& FileName) {
@@ -127,7 +130,11 @@ void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName, TDatabase
       const QString Immutable = QUrl::fromLocalFile(FileName).toString(QUrl::FullyEncoded) + "?immutable=1";
       Handle = Connect(Database, Immutable, ReadOnly + ";QSQLITE_OPEN_URI", FileName);
     }
-    Probe(Database, Handle, FileName, SchemaProbe);
+    // The header only: parsing the schema costs as much as a question on
+    // a network of thousands of routes, and a question answered from the
+    // model cache needs no table. A damaged schema fails the first
+    // statement that reads it.
+    Probe(Database, Handle, FileName, HeaderProbe);
   }
   sqlite3_busy_timeout(Handle, BusyTimeoutMilliseconds);
 }

@@ -8,11 +8,12 @@
 // committed yet (as the engine allows), on read-only media and in read-only
 // folders.
 //
-// Opening reads the header and the schema only, whatever the size of the
-// file: the header shows a file that is not a database or that was cut off,
-// the schema's pages a damaged list of tables. Damage elsewhere is found by
-// SQLite when the damaged page is read, and the statement that reads it
-// fails ("database disk image is malformed") without writing anything.
+// Opening reads the header (and, for writing, the schema) only, whatever the
+// size of the file: the header shows a file that is not a database or that
+// was cut off, the schema's pages a damaged list of tables. Damage elsewhere
+// is found by SQLite when the damaged page is read, and the statement that
+// reads it fails ("database disk image is malformed") without writing
+// anything.
 
 #include <QSqlDatabase>
 #include <QString>

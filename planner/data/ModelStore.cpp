@@ -23,15 +23,19 @@ TModelStore& TModelStore::ForFile(const QString& DatabaseFile) {
 TModelStore::TStamp TModelStore::ReadStamp(QSqlDatabase& Connection) {
   sqlite3* Handle = SqliteHandle(Connection);
   if (Handle == nullptr) RaiseDatabaseError("The timetable database is not open");
-  static const char Text[] =
-      "SELECT total_changes(), (SELECT data_version FROM pragma_data_version), "
-      "(SELECT schema_version FROM pragma_schema_version)";
-  sqlite3_stmt* Raw = nullptr;
-  const int Prepared = sqlite3_prepare_v2(Handle, Text, sizeof Text - 1, &Raw, nullptr);
-  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> Statement(Raw, sqlite3_finalize);
-  if (Prepared != SQLITE_OK || sqlite3_step(Raw) != SQLITE_ROW)
-    RaiseDatabaseError("Reading the state of the timetables: " + QString::fromUtf8(sqlite3_errmsg(Handle)));
-  return {sqlite3_column_int64(Raw, 0), sqlite3_column_int64(Raw, 1), sqlite3_column_int64(Raw, 2)};
+  // Statements of their own, as the pragmas' table forms make SQLite parse
+  // the whole schema (a tenth of a second on a network of 10,000 routes).
+  // Every change moves one of the values, so a change between two of the
+  // reads is seen at the next request.
+  const auto Value = [&](const char* Text) {
+    sqlite3_stmt* Raw = nullptr;
+    const int Prepared = sqlite3_prepare_v2(Handle, Text, -1, &Raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> Statement(Raw, sqlite3_finalize);
+    if (Prepared != SQLITE_OK || sqlite3_step(Raw) != SQLITE_ROW)
+      RaiseDatabaseError("Reading the state of the timetables: " + QString::fromUtf8(sqlite3_errmsg(Handle)));
+    return sqlite3_column_int64(Raw, 0);
+  };
+  return {Value("SELECT total_changes()"), Value("PRAGMA data_version"), Value("PRAGMA schema_version")};
 }
 
 TModelPointer TModelStore::Current(QSqlDatabase& Connection, TModelSourcing Sourcing) {

@@ -4,10 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <memory>
 
 #include "planner/Version.h"
+#include "planner/data/DatabaseStamp.h"
+#include "planner/data/ModelBuilder.h"
+#include "planner/data/ModelCache.h"
+#include "planner/data/Transaction.h"
 #include "tests/planner/data/DataModFixture.h"
 #include "tests/planner/data/ReadOnlyPath.h"
 
@@ -269,6 +274,40 @@ TEST_F(QueryCommand, ReadsTownsThatTheDatabaseComparesWithoutCase) {
   EXPECT_EQ(Out, "bus 2\tBridge\t09.00\tAarau\t09.30\n");
 }
 
+// The first question writes the model cache; later ones answer from it
+// while it is current: one made from other timetables under this
+// database's stamp gives that cache's answer, until the database changes.
+TEST_F(QueryCommand, AnswersFromTheCacheWhileItIsCurrent) {
+  Module->SetDatabaseDir(Folder.filePath("elsewhere"));  // closes the file
+  const QStringList Question = Query({"--from", "Old Town", "--to", "Hill", "--time", "07.30"});
+  const QString CacheFile = Folder.filePath(ModelCacheFileName);
+  ASSERT_EQ(Run(Question), ExitConnection) << Err.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(CacheFile));
+  const QDateTime Written = QFileInfo(CacheFile).lastModified();
+  EXPECT_EQ(Run(Question), ExitConnection);
+  EXPECT_EQ(Out, "bus 1\tOld_Town\t08.00\tHill\t09.00\n");
+  EXPECT_EQ(QFileInfo(CacheFile).lastModified(), Written);
+
+  QTemporaryDir OtherFolder;
+  {
+    TRoutesDataModule Other(QString(), Questions, TSettingsWrite::Never);
+    Other.SetDatabaseDir(OtherFolder.path());
+    Other.CreateDatabase();
+    Other.CreateTable("North", {"Old Town", "Bridge", "Hill"});
+    ExecStatement(Other.Database(), "adding a run",
+                  "INSERT INTO North VALUES ('tram 9', '08:10', '08:20', '08:30', NULL, NULL)");
+    WriteModelCache(CacheFile, *BuildTimetableModel(Other.Database()), ReadDatabaseStamp(DatabaseFile()));
+  }
+  EXPECT_EQ(Run(Question), ExitConnection);
+  EXPECT_EQ(Out, "tram 9\tOld_Town\t08.10\tHill\t08.30\n");
+
+  Module->SetDatabaseDir(DatabaseDir());
+  Exec("UPDATE North SET VEHICLE = 'bus 2'");
+  Module->SetDatabaseDir(Folder.filePath("elsewhere"));
+  EXPECT_EQ(Run(Question), ExitConnection);
+  EXPECT_EQ(Out, "bus 2\tOld_Town\t08.00\tHill\t09.00\n");
+}
+
 struct TPendingWrite {
   const char* JournalMode;
   const char* Begin;
@@ -338,6 +377,9 @@ TEST_P(QueryOnReadOnlyMedia, ReadsTheTimetables) {
   EXPECT_EQ(Run(Query({"--from", "Old Town", "--to", "Hill", "--time", "07.30"})), ExitConnection)
       << Err.toStdString();
   EXPECT_EQ(Out, "bus 1\tOld_Town\t08.00\tHill\t09.00\n");
+  // The model cache is written where it can be, and its failure is silent.
+  EXPECT_EQ(QFileInfo::exists(Folder.filePath(ModelCacheFileName)), !GetParam().WholeFolder);
+  EXPECT_EQ(Err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, QueryOnReadOnlyMedia,
