@@ -286,6 +286,7 @@ void TRoutesDataModule::ClearGraph() {
   FTownNodes.clear();
   FRoutes.clear();
   FEdgeStops.clear();
+  FEdgesBuilt = false;
   FModel.reset();
 }
 
@@ -305,12 +306,22 @@ void TRoutesDataModule::LoadGraph() {
 
 void TRoutesDataModule::BuildGraph(const TModelPointer& Model) {
   ClearGraph();
-  const auto Text = [](std::string_view View) { return std::string(View); };
   for (TTownNumber Town = 0; Town < Model->TownCount(); ++Town) {
-    auto* Node = new TTownNode(new TStringObj(Text(Model->TownName(Town))));
+    auto* Node = new TTownNode(new TStringObj(std::string(Model->TownName(Town))));
     FGraph->Nodes->InsertAtTail(Node);
     FTownNodes.push_back(Node);
   }
+  FModel = Model;
+}
+
+TMathGraph& TRoutesDataModule::GetGraph() {
+  if (FModel && !FEdgesBuilt) BuildEdges();
+  return *FGraph;
+}
+
+void TRoutesDataModule::BuildEdges() {
+  const TModelPointer& Model = FModel;
+  const auto Text = [](std::string_view View) { return std::string(View); };
   for (TRouteNumber Route = 0; Route < Model->RouteCount(); ++Route) {
     TRouteTowns& Towns = FRoutes.emplace_back(TRouteTowns{QString::fromStdString(Text(Model->RouteName(Route))), {}});
     for (const TTownNumber Town : Model->RouteTownsOf(Route))
@@ -335,7 +346,7 @@ void TRoutesDataModule::BuildGraph(const TModelPointer& Model) {
     FGraph->Edges->Add(Made.release());  // the graph owns its edges
   }
   FSql = std::make_unique<TSqlTimetable>(FDatabase, FRoutes, FEdgeStops);
-  FModel = Model;
+  FEdgesBuilt = true;
 }
 
 QString TRoutesDataModule::GetUnreadableRoutesWarning() const {
@@ -396,7 +407,7 @@ void TRoutesDataModule::SearchModel(TTownNumber Source, TTownNumber Target, int 
 }
 
 void TRoutesDataModule::SearchGraph(TTownNumber Source, TTownNumber Target) {
-  TEdgeList& Path = FGraph->ShortestPath(FTownNodes[Source], FTownNodes[Target]);
+  TEdgeList& Path = GetGraph().ShortestPath(FTownNodes[Source], FTownNodes[Target]);
   // The path runs from the target back; a leg is a stretch of edges with
   // one vehicle text.
   const auto EdgeAt = [&](int Index) { return static_cast<const TRouteEdge*>(Path.GetEdge(Index)); };

@@ -177,12 +177,12 @@ public:
   // Graph and connection query ---------------------------------------------
   // Takes the current timetable model (the one held while the timetables
   // have not changed) and, when it is another version than the graph's,
-  // rebuilds the graph from it: one town node per town of the model, in its
-  // order ("SELECT DISTINCT town FROM routestowns", the order of the
-  // search's tie-breaks), and one route edge per edge of the model (express
-  // edges included), route by route in name order and along each route. A
-  // route's town is the listed town that equals it by the town column's own
-  // rule (its collation), as DISTINCT compares them. The model is read in
+  // rebuilds the graph's towns from it: one town node per town of the
+  // model, in its order ("SELECT DISTINCT town FROM routestowns", the order
+  // of the search's tie-breaks). A new version is built from the database
+  // or mapped from the model cache (SetModelSourcing). A route's town is the
+  // listed town that equals it by the town column's own rule (its
+  // collation), as DISTINCT compares them. The model is read in
   // one read transaction, so a change committed by another program
   // meanwhile is seen whole or not at all. Reads through ReadingDatabase.
   // Drops the legs of the last query. Raises EDatabaseError when the routes
@@ -190,7 +190,13 @@ public:
   // is empty then. A route whose table cannot be read gives edges without
   // runs (GetUnreadableRoutesWarning).
   void LoadGraph();
-  TMathGraph& GetGraph() noexcept { return *FGraph; }
+  // The town graph of the model: the nodes of LoadGraph and one route edge
+  // per edge of the model (express edges included), route by route in name
+  // order and along each route. The edges are made when first asked for
+  // after a load (here, or by a search on the graph), since the model's own
+  // search needs none: on a large network making them costs more than the
+  // question.
+  TMathGraph& GetGraph();
   // The model that the graph was built from; null before LoadGraph. A
   // holder keeps its version.
   TModelPointer GetModel() const noexcept { return FModel; }
@@ -240,8 +246,10 @@ public:
   TTimetableMode GetTimetableMode() const noexcept { return FMode; }
 
 private:
-  // The graph, the routes and the edges' stops of Model.
+  // The town nodes of Model, which becomes the graph's model.
   void BuildGraph(const TModelPointer& Model);
+  // The routes, the edges' stops and the edges of the graph's model.
+  void BuildEdges();
   // The legs of the model's search into Connections.
   void SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day);
   // The legs of the graph's search into Connections.
@@ -292,6 +300,7 @@ private:
   std::vector<TRouteTowns> FRoutes;
   std::vector<TEdgeStops> FEdgeStops;
   std::unique_ptr<TSqlTimetable> FSql;
+  bool FEdgesBuilt = false;
   TEarliestArrival FSearch;
   // The journey planner's layout of the model it was last asked on, and
   // its scratch state.
