@@ -94,6 +94,7 @@ void TRoutesDataModule::CloseModels() {
 void TRoutesDataModule::CloseAll() {
   CloseModels();
   ClearGraph();
+  FStampReader.reset();
   FDatabase.close();
 }
 
@@ -115,6 +116,7 @@ QSqlDatabase& TRoutesDataModule::Database() {
   if (FDatabase.isOpen()) {
     // The models read through the connection that goes; the graph does not.
     CloseModels();
+    FStampReader.reset();
     FDatabase.close();
   }
   OpenConnection(TDatabaseAccess::ReadWrite);
@@ -296,7 +298,8 @@ void TRoutesDataModule::LoadGraph() {
   FLegs.clear();
   TModelPointer Current;
   try {
-    Current = TModelStore::ForFile(GetDatabaseFile()).Current(Connection, FSourcing);
+    if (!FStampReader) FStampReader = std::make_unique<TModelStore::TStampReader>(Connection);
+    Current = TModelStore::ForFile(GetDatabaseFile()).Current(Connection, *FStampReader, FSourcing);
   } catch (...) {
     ClearGraph();
     throw;

@@ -302,6 +302,9 @@ private:
   std::unique_ptr<TSqlTimetable> FSql;
   bool FEdgesBuilt = false;
   TEarliestArrival FSearch;
+  // Reads the stamp of the timetables on FDatabase for the model store; made
+  // when first needed, and gone before FDatabase closes.
+  std::unique_ptr<TModelStore::TStampReader> FStampReader;
   // The journey planner's layout of the model it was last asked on, and
   // its scratch state.
   std::unique_ptr<TJourneyTimetable> FJourneyTimetable;

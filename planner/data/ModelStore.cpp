@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <utility>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
@@ -20,26 +21,45 @@ TModelStore& TModelStore::ForFile(const QString& DatabaseFile) {
   return *Store;
 }
 
-TModelStore::TStamp TModelStore::ReadStamp(QSqlDatabase& Connection) {
+TModelStore::TStampReader::TStampReader(QSqlDatabase& Connection) {
   sqlite3* Handle = SqliteHandle(Connection);
   if (Handle == nullptr) RaiseDatabaseError("The timetable database is not open");
   // Statements of their own, as the pragmas' table forms make SQLite parse
   // the whole schema (a tenth of a second on a network of 10,000 routes).
   // Every change moves one of the values, so a change between two of the
   // reads is seen at the next request.
-  const auto Value = [&](const char* Text) {
-    sqlite3_stmt* Raw = nullptr;
-    const int Prepared = sqlite3_prepare_v2(Handle, Text, -1, &Raw, nullptr);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> Statement(Raw, sqlite3_finalize);
-    if (Prepared != SQLITE_OK || sqlite3_step(Raw) != SQLITE_ROW)
-      RaiseDatabaseError("Reading the state of the timetables: " + QString::fromUtf8(sqlite3_errmsg(Handle)));
-    return sqlite3_column_int64(Raw, 0);
+  const char* const Texts[] = {"SELECT total_changes()", "PRAGMA data_version", "PRAGMA schema_version"};
+  for (std::size_t Index = 0; Index < FStatements.size(); ++Index)
+    if (sqlite3_prepare_v2(Handle, Texts[Index], -1, &FStatements[Index], nullptr) != SQLITE_OK) {
+      const QString Engine = QString::fromUtf8(sqlite3_errmsg(Handle));
+      for (sqlite3_stmt*& Statement : FStatements) sqlite3_finalize(std::exchange(Statement, nullptr));
+      RaiseDatabaseError("Reading the state of the timetables: " + Engine);
+    }
+}
+
+TModelStore::TStampReader::~TStampReader() {
+  for (sqlite3_stmt* Statement : FStatements) sqlite3_finalize(Statement);
+}
+
+TModelStore::TStamp TModelStore::TStampReader::Read() {
+  const auto Value = [](sqlite3_stmt* Statement) {
+    const bool Read = sqlite3_step(Statement) == SQLITE_ROW;
+    const qlonglong Result = Read ? sqlite3_column_int64(Statement, 0) : 0;
+    const QString Engine = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(Statement)));
+    sqlite3_reset(Statement);  // ends the statement's read
+    if (!Read) RaiseDatabaseError("Reading the state of the timetables: " + Engine);
+    return Result;
   };
-  return {Value("SELECT total_changes()"), Value("PRAGMA data_version"), Value("PRAGMA schema_version")};
+  return {Value(FStatements[0]), Value(FStatements[1]), Value(FStatements[2])};
 }
 
 TModelPointer TModelStore::Current(QSqlDatabase& Connection, TModelSourcing Sourcing) {
-  const TStamp Stamp = ReadStamp(Connection);
+  TStampReader Reader(Connection);
+  return Current(Connection, Reader, Sourcing);
+}
+
+TModelPointer TModelStore::Current(QSqlDatabase& Connection, TStampReader& Reader, TModelSourcing Sourcing) {
+  const TStamp Stamp = Reader.Read();
   const QString Name = Connection.connectionName();
   {
     const std::lock_guard Lock(FMutex);

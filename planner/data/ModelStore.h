@@ -19,9 +19,12 @@
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <array>
 #include <map>
 
 #include "planner/timetable/TimetableModel.h"
+
+struct sqlite3_stmt;
 
 namespace varnak {
 
@@ -46,6 +49,33 @@ public:
   // calling thread. Raises EDatabaseError when the database cannot be read;
   // the version held stays then.
   TModelPointer Current(QSqlDatabase& Connection, TModelSourcing Sourcing = TModelSourcing::Database);
+
+  // The change counters of the timetables as one connection sees them.
+  struct TStamp {
+    qlonglong Changes = -1, DataVersion = -1, SchemaVersion = -1;
+    bool operator==(const TStamp&) const = default;
+  };
+  // Reads one connection's stamp through a statement kept prepared, for a
+  // caller that asks often (a statement prepared anew costs more than the
+  // search on a small network). REQUIRES: the connection stays open while
+  // the reader lives; destroy the reader first.
+  class TStampReader {
+  public:
+    // Raises EDatabaseError when Connection is not open through SQLite.
+    explicit TStampReader(QSqlDatabase& Connection);
+    ~TStampReader();
+    TStampReader(const TStampReader&) = delete;
+    TStampReader& operator=(const TStampReader&) = delete;
+    // Raises EDatabaseError when the statement fails.
+    TStamp Read();
+
+  private:
+    // total_changes(), data_version, schema_version
+    std::array<sqlite3_stmt*, 3> FStatements{};
+  };
+  // Current, with Connection's stamp read by Reader (a reader of it).
+  TModelPointer Current(QSqlDatabase& Connection, TStampReader& Reader,
+                        TModelSourcing Sourcing = TModelSourcing::Database);
   // The version held, unchecked; null before the first Current.
   TModelPointer Held() const;
   // Forgets the version held: the next Current of any connection builds.
@@ -58,11 +88,6 @@ public:
   TModelStore& operator=(const TModelStore&) = delete;
 
 private:
-  struct TStamp {
-    qlonglong Changes = -1, DataVersion = -1, SchemaVersion = -1;
-    bool operator==(const TStamp&) const = default;
-  };
-  static TStamp ReadStamp(QSqlDatabase& Connection);
 
   const QString FDatabaseFile;
   mutable std::mutex FMutex;
