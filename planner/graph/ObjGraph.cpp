@@ -92,9 +92,11 @@ void TMathGraph::ClearEdges() {
 
 void TMathGraph::AttachEdges() {
   for (TGraphNode* Node : NumberNodes()) Node->Edges->Clear();
+  // Edges holds only edges (its Add takes nothing else): the class test of
+  // the node's list would pass for every one.
   for (int Index = 0; Index < Edges->Count(); ++Index) {
     TGraphEdge* Edge = Edges->GetEdge(Index);
-    Edge->FromNode->Edges->Add(Edge);
+    Edge->FromNode->Edges->TList::Add(Edge);
   }
 }
 
