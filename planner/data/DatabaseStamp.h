@@ -22,6 +22,8 @@
 
 namespace varnak {
 
+// Stored byte for byte in the model cache (ModelCache.h): a change of its
+// fields is a change of that format (ModelCacheVersion).
 struct TDatabaseStamp {
   std::uint64_t Device = 0;
   std::uint64_t Inode = 0;

@@ -35,18 +35,11 @@ struct TCacheHeader {
   std::uint32_t ArrayCount;
   std::uint32_t Zero;
   std::uint64_t StopTimes;
-  std::uint64_t Device;
-  std::uint64_t Inode;
-  std::uint64_t DatabaseBytes;
-  std::int64_t Modified;
-  std::uint32_t ChangeCounter;
-  std::uint32_t SchemaCookie;
-  std::uint64_t LogBytes;
-  std::int64_t LogModified;
-  std::uint8_t LogHeader[32];
+  TDatabaseStamp Stamp;  // stored as it is: its fields leave no gaps
 };
+static_assert(sizeof(TDatabaseStamp) == 88 && std::is_trivially_copyable_v<TDatabaseStamp>);
 static_assert(sizeof(TCacheHeader) == 160 && offsetof(TCacheHeader, Version) == 24 &&
-              offsetof(TCacheHeader, StopTimes) == 64 && offsetof(TCacheHeader, LogHeader) == 128);
+              offsetof(TCacheHeader, StopTimes) == 64 && offsetof(TCacheHeader, Stamp) == 72);
 static_assert(std::is_trivially_copyable_v<TCacheHeader>);
 constexpr std::size_t ChecksummedFrom = offsetof(TCacheHeader, PayloadChecksum);
 
@@ -148,32 +141,6 @@ std::uint64_t LayoutChecksum() {
 
 std::uint64_t PayloadOffset(std::uint32_t Arrays) { return RoundUp(sizeof(TCacheHeader) + Arrays * sizeof(TCacheArray)); }
 
-void StoreStamp(const TDatabaseStamp& Stamp, TCacheHeader& Header) {
-  Header.Device = Stamp.Device;
-  Header.Inode = Stamp.Inode;
-  Header.DatabaseBytes = Stamp.Bytes;
-  Header.Modified = Stamp.ModifiedNanoseconds;
-  Header.ChangeCounter = Stamp.ChangeCounter;
-  Header.SchemaCookie = Stamp.SchemaCookie;
-  Header.LogBytes = Stamp.LogBytes;
-  Header.LogModified = Stamp.LogModifiedNanoseconds;
-  std::memcpy(Header.LogHeader, Stamp.LogHeader.data(), sizeof Header.LogHeader);
-}
-
-TDatabaseStamp StampOf(const TCacheHeader& Header) {
-  TDatabaseStamp Stamp;
-  Stamp.Device = Header.Device;
-  Stamp.Inode = Header.Inode;
-  Stamp.Bytes = Header.DatabaseBytes;
-  Stamp.ModifiedNanoseconds = Header.Modified;
-  Stamp.ChangeCounter = Header.ChangeCounter;
-  Stamp.SchemaCookie = Header.SchemaCookie;
-  Stamp.LogBytes = Header.LogBytes;
-  Stamp.LogModifiedNanoseconds = Header.LogModified;
-  std::memcpy(Stamp.LogHeader.data(), Header.LogHeader, sizeof Header.LogHeader);
-  return Stamp;
-}
-
 // The file as it will be written: header, array table, and where each
 // array's bytes are.
 struct TLayout {
@@ -192,7 +159,7 @@ TLayout LayOut(const TTimetableModel& Model, const TDatabaseStamp& Stamp) {
   Header.ArrayCount = ArrayCount();
   Header.PayloadOffset = PayloadOffset(Header.ArrayCount);
   Header.StopTimes = Model.StopTimes();
-  StoreStamp(Stamp, Header);
+  Header.Stamp = Stamp;
   std::uint64_t End = Header.PayloadOffset;
   TModelView::ForEachArray(Model.Arrays(), [&](const char*, const auto& Array) {
     const std::uint64_t Offset = RoundUp(End);
@@ -329,7 +296,7 @@ TModelPointer ReadModelCache(const QString& FileName, const TDatabaseStamp& Stam
   if (Checksum(std::span(Cache->Bytes + ChecksummedFrom, Header.PayloadOffset - ChecksummedFrom)) !=
       Header.HeaderChecksum)
     return Miss(Why, "the header is damaged");
-  if (!(StampOf(Header) == Stamp)) return Miss(Why, "written for another database or another state of it");
+  if (!(Header.Stamp == Stamp)) return Miss(Why, "written for another database or another state of it");
   TModelView View;
   if (const QString Problem = BindArrays(*Cache, Arrays, View); !Problem.isEmpty()) return Miss(Why, Problem);
   View.StopTimes = Header.StopTimes;
