@@ -46,8 +46,10 @@ TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Qu
       ResolveDatabaseDir(FSettings.ReadString(MainSection, DatabaseKey, QDir::currentPath() + "/velmont"));
   FRoutesTable = std::make_unique<TRouteTableModel>(nullptr, FDatabase);
   FOtherWayTable = std::make_unique<TRouteTableModel>(nullptr, FDatabase);
-  for (QSqlTableModel* Table : {FRoutesTable.get(), FOtherWayTable.get()})
+  for (QSqlTableModel* Table : {FRoutesTable.get(), FOtherWayTable.get()}) {
     Table->setEditStrategy(QSqlTableModel::OnRowChange);
+    NotifyChangesOf(*Table);
+  }
   FRoutesQuery = std::make_unique<QSqlQueryModel>();
   FTownListQuery = std::make_unique<QSqlQueryModel>();
   FGraph = std::make_unique<TMathGraph>();
@@ -69,6 +71,24 @@ TRoutesDataModule::~TRoutesDataModule() {
   FTownListQuery.reset();
   FDatabase = QSqlDatabase();
   QSqlDatabase::removeDatabase(FConnectionName);
+}
+
+int TRoutesDataModule::AddChangeListener(std::function<void()> Listener) {
+  FChangeListeners.emplace(++FLastListener, std::move(Listener));
+  return FLastListener;
+}
+
+void TRoutesDataModule::RemoveChangeListener(int Number) { FChangeListeners.erase(Number); }
+
+void TRoutesDataModule::NotifyChange() const {
+  for (const auto& [Number, Listener] : FChangeListeners) Listener();
+}
+
+void TRoutesDataModule::NotifyChangesOf(QSqlTableModel& Table) {
+  const auto Notify = [this] { NotifyChange(); };
+  QObject::connect(&Table, &QSqlTableModel::beforeInsert, Notify);
+  QObject::connect(&Table, &QSqlTableModel::beforeUpdate, Notify);
+  QObject::connect(&Table, &QSqlTableModel::beforeDelete, Notify);
 }
 
 void TRoutesDataModule::WriteSettings() {
@@ -102,6 +122,7 @@ void TRoutesDataModule::SetDatabaseDir(const QString& Dir, TDatabaseAccess Acces
   const QString Resolved = ResolveDatabaseDir(Dir);
   CloseAll();
   FDatabaseDir = Resolved;
+  NotifyChange();
   if (QFileInfo::exists(GetDatabaseFile())) OpenConnection(Access);
 }
 
@@ -162,6 +183,7 @@ void TRoutesDataModule::CreateDatabase() {
     ExecStatement(FDatabase, "Dropping routestowns", "DROP TABLE " + QuoteIdentifier(RoutesTownsTable));
   ExecStatement(FDatabase, "Creating routestowns", CreateDatabaseQueryText);
   Transaction.Commit();
+  NotifyChange();
 }
 
 void TRoutesDataModule::CreateTable(const QString& Name, const QStringList& Towns) {
@@ -184,6 +206,7 @@ void TRoutesDataModule::CreateTable(const QString& Name, const QStringList& Town
     ExecStatement(FDatabase, "Creating the table of route " + Name, RouteTableStatement(Name, Towns));
   ReplaceRouteRows(Name, Towns);
   Transaction.Commit();
+  NotifyChange();
 }
 
 void TRoutesDataModule::CheckKeptTable(const QString& Name, const QStringList& Towns) {
@@ -213,6 +236,7 @@ void TRoutesDataModule::DropTable(const QString& Name) {
   ExecStatement(FDatabase, "Dropping the table of route " + Name, "DROP TABLE IF EXISTS " + Quoted);
   DeleteRouteRows(Name);
   Transaction.Commit();
+  NotifyChange();
 }
 
 void TRoutesDataModule::DeleteRouteRows(const QString& Name) {

@@ -31,6 +31,8 @@
 #include <QSqlTableModel>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -98,6 +100,19 @@ public:
   // Stores Database and URL in the settings file now. Raises ESettingsError
   // naming the file (the file keeps its old contents then).
   void WriteSettings();
+  // The settings file, read at creation. Other keys set in it (the windows'
+  // places and states, in sections of their own) are written with Database
+  // and URL.
+  TSettingsFile& GetSettings() noexcept { return FSettings; }
+
+  // Changes --------------------------------------------------------------------
+  // Listener is called after every change that this module makes to what a
+  // search reads: a new folder, the schema (CreateDatabase, CreateTable,
+  // DropTable) and, just before they are stored, the rows of RoutesTable and
+  // OtherWayTable. Returns the number that removes it. Listener must not
+  // raise; it stays until removed and must stay callable till then.
+  int AddChangeListener(std::function<void()> Listener);
+  void RemoveChangeListener(int Number);
 
   // Database folder ----------------------------------------------------------
   // Dir unchanged when it holds a path separator ("/" or "\"), otherwise the
@@ -273,8 +288,12 @@ private:
   void CheckKeptTable(const QString& Name, const QStringList& Towns);
   void ReplaceRouteRows(const QString& Name, const QStringList& Towns);
   void DeleteRouteRows(const QString& Name);
+  void NotifyChange() const;
+  void NotifyChangesOf(QSqlTableModel& Table);
 
   TSettingsFile FSettings;
+  std::map<int, std::function<void()>> FChangeListeners;
+  int FLastListener = 0;
   TQuestions& FQuestions;
   TSettingsWrite FWrite;
   QString FConnectionName;

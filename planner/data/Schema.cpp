@@ -8,6 +8,7 @@
 namespace varnak {
 
 QString ColumnName(const QString& Town) { return QString(Town).replace(' ', '_'); }
+QString TownCaption(const QString& Column) { return QString(Column).replace('_', ' '); }
 
 void CheckRouteColumns(const QStringList& Towns) {
   QHash<QString, QString> Taken;  // name key -> what took it

@@ -1,28 +1,39 @@
 #include "planner/ui/Form.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 #include <QShowEvent>
-#include <algorithm>
 
 #include "planner/ui/Application.h"
+#include "planner/ui/WindowPlaces.h"
 
 namespace varnak {
 
 TForm::TForm(TFormPosition Position) : FPosition(Position) { setWindowFlag(Qt::Window); }
 
+void TForm::RestorePlace(const QRect& Place) {
+  resize(Place.size());
+  if (FPosition != TFormPosition::ScreenCenter) move(Place.topLeft());
+  FPlaced = true;
+}
+
 void TForm::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   if (Event->spontaneous()) return;
-  if (FPosition == TFormPosition::ScreenCenter) CentreOnScreen();
+  PlaceForShowing();
+  FPlaced = true;
   RunHandler([this] { FormShow(); });
 }
 
-void TForm::CentreOnScreen() {
-  const QRect Area = screen()->availableGeometry();
-  const QSize Outer = frameGeometry().size();
-  move(std::max(Area.left(), Area.left() + (Area.width() - Outer.width()) / 2),
-       std::max(Area.top(), Area.top() + (Area.height() - Outer.height()) / 2));
+void TForm::PlaceForShowing() {
+  if (FPosition == TFormPosition::ScreenCenter) {
+    CentreOnAnchorScreen(*this, FAnchor);
+    return;
+  }
+  if (!FPlaced && FPosition == TFormPosition::BesideAnchor && FAnchor != nullptr && FAnchor->isVisible()) {
+    move(BesidePosition(FAnchor->frameGeometry(), frameGeometry().size(), AnchorScreenArea(FAnchor)));
+    return;
+  }
+  KeepOnScreen(*this, FAnchor);
 }
 
 void TForm::closeEvent(QCloseEvent* Event) {

@@ -5,13 +5,15 @@
 // FormClose each time it is closed, by a button or by the title bar; both
 // are event handlers, so their errors go to the standard error box.
 
+#include <QRect>
 #include <QWidget>
 
 namespace varnak {
 
-// Where a window appears: where it was put (its own position), or centred
-// on its screen each time it is shown.
-enum class TFormPosition { Designed, ScreenCenter };
+// Where a window appears: where it was put (its own position); centred on
+// the anchor's screen each time it is shown; or, the first time it is
+// shown, beside the anchor window (where it was put when there is none).
+enum class TFormPosition { Designed, ScreenCenter, BesideAnchor };
 
 class TForm : public QWidget {
 public:
@@ -20,16 +22,29 @@ public:
   virtual void FormShow() {}
   virtual void FormClose() {}
 
+  // The window on whose screen this one appears, and beside which a
+  // BesideAnchor window opens: the main window. Not owned; it must outlive
+  // this window, or be unset (nullptr: the primary screen).
+  void SetAnchorWindow(const QWidget* Anchor) noexcept { FAnchor = Anchor; }
+  // Takes the place kept from an earlier run: Place's size, and its
+  // top-left corner as the frame's position unless the window is centred
+  // when shown. A place that no screen shows is moved onto the anchor's
+  // screen when the window is shown.
+  void RestorePlace(const QRect& Place);
+  // True once the window has been shown or given a kept place: only then is
+  // its place worth keeping.
+  bool WasPlaced() const noexcept { return FPlaced; }
+
 protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 
 private:
-  // Moves the frame to the middle of the screen's free area, but never
-  // above or left of it, so the title bar stays reachable.
-  void CentreOnScreen();
+  void PlaceForShowing();
 
   TFormPosition FPosition;
+  const QWidget* FAnchor = nullptr;
+  bool FPlaced = false;
 };
 
 }  // namespace varnak

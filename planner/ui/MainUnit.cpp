@@ -1,13 +1,18 @@
 #include "planner/ui/MainUnit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "planner/ui/Application.h"
 #include "planner/data/DataMod.h"
@@ -41,7 +46,39 @@ TMainForm::TMainForm(TProgram& Program)
   setWindowTitle(QStringLiteral("Varnak"));
   CreateMenu();
   CreateSpeedButtons();
-  setFixedSize(sizeHint());
+  CreateStatusLine();
+  const QSize Designed = sizeHint();
+  setFixedSize(std::max(Designed.width(), TitleWidth()), Designed.height());
+}
+
+void TMainForm::CreateStatusLine() {
+  statusBar()->setSizeGripEnabled(false);
+  DatabaseDirLabel = new QLabel(statusBar());
+  DatabaseDirLabel->setMinimumWidth(0);
+  statusBar()->addWidget(DatabaseDirLabel, 1);
+}
+
+int TMainForm::TitleWidth() const {
+  const QFontMetrics Metrics(QApplication::font("QMdiSubWindowTitleBar"));
+  // The icon, the close button and the frame's margins take about a title
+  // bar's height each.
+  const int Bar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), Metrics.height());
+  return Metrics.horizontalAdvance(windowTitle()) + 4 * Bar;
+}
+
+void TMainForm::ShowDatabaseDir(const QString& Dir) {
+  const QString Native = QDir::toNativeSeparators(Dir);
+  // The status line keeps a few pixels of margin on either side.
+  const int Room = std::max(0, width() - 12);
+  DatabaseDirLabel->setText(DatabaseDirLabel->fontMetrics().elidedText(Native, Qt::ElideLeft, Room));
+  DatabaseDirLabel->setToolTip(Native);
+  statusBar()->setToolTip(Native);
+}
+
+void TMainForm::changeEvent(QEvent* Event) {
+  QMainWindow::changeEvent(Event);
+  if (Event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMaximized))
+    setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 
 void TMainForm::CreateMenu() {
@@ -75,6 +112,8 @@ void TMainForm::CreateSpeedButtons() {
   auto* Grid = new QGridLayout(Panel);
   Grid->setContentsMargins(0, 0, 0, 0);
   Grid->setSpacing(0);
+  // A window wider than the buttons keeps them together in its middle.
+  Grid->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   auto AddButton = [this, Panel, Grid](int Column, int Row, const QString& Hint, TToolPicture Picture,
                                        void (TMainForm::*Handler)()) {
     auto* Button = new QToolButton(Panel);

@@ -1,13 +1,15 @@
 #pragma once
 // The main window: a small tool window from which every other window is
 // reached by its menu entry or by the tool button beside it. Closing it ends
-// the program.
+// the program. Its status line shows the open database's folder. It has a
+// fixed size, wide enough for its title, and cannot be maximised.
 
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 
 class QAction;
+class QLabel;
 class QToolButton;
 
 namespace varnak {
@@ -34,6 +36,10 @@ public:
   void HelpMenuItemClick();
   void ExitMenuItemClick();
 
+  // Shows Dir as the open database's folder: as much of its end as the
+  // status line holds, all of it as the tooltip.
+  void ShowDatabaseDir(const QString& Dir);
+
   QAction* NewDatabaseMenuItem;
   QAction* OpenDatabaseMenuItem;
   QAction* NewRouteMenuItem;
@@ -54,14 +60,22 @@ public:
   // one of its files); empty when the user gives none. A file dialog unless
   // replaced.
   std::function<QString(QWidget* Parent)> ChooseFeed;
+  QLabel* DatabaseDirLabel;
 
 protected:
   // Closing the main window, by any way, ends the message loop.
   void closeEvent(QCloseEvent* Event) override;
+  // A request to maximise the window (a double click on its title bar) is
+  // undone: the window keeps its size.
+  void changeEvent(QEvent* Event) override;
 
 private:
   void CreateMenu();
   void CreateSpeedButtons();
+  void CreateStatusLine();
+  // The width that the title bar needs for the caption beside its icon and
+  // its close button.
+  int TitleWidth() const;
 
   TProgram& FProgram;
 };

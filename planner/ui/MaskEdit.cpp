@@ -1,5 +1,6 @@
 #include "planner/ui/MaskEdit.h"
 
+#include <QEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
@@ -25,6 +26,14 @@ QString TMaskEdit::EditText() const {
   // digit in the second place.
   if (Text.size() >= 2 && Text[0] != u' ' && Text[1] == u' ') std::swap(Text[0], Text[1]);
   return Text;
+}
+
+void TMaskEdit::changeEvent(QEvent* Event) {
+  QLineEdit::changeEvent(Event);
+  if (Event->type() != QEvent::FontChange) return;
+  const QSize Needed = minimumSizeHint();
+  if (width() < Needed.width() || height() < sizeHint().height())
+    resize(std::max(width(), Needed.width()), std::max(height(), sizeHint().height()));
 }
 
 QSize TMaskEdit::minimumSizeHint() const {

@@ -19,6 +19,11 @@ public:
   // Wide enough to show the five places, filled or empty, in the field's
   // font; the height is the line edit's own.
   QSize minimumSizeHint() const override;
+
+protected:
+  // A new font (of the field or inherited) widens the field as far as its
+  // text needs.
+  void changeEvent(QEvent* Event) override;
 };
 
 }  // namespace varnak

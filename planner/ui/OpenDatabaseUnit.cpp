@@ -4,11 +4,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "planner/data/DataMod.h"
 #include "planner/ui/Application.h"
 #include "planner/ui/DirectoryEdit.h"
 #include "planner/ui/MessageService.h"
+#include "planner/ui/WindowPlaces.h"
 
 namespace varnak {
 
@@ -45,6 +47,11 @@ void TOpenDatabaseDlg::OKBtnClick() {
 }
 
 void TOpenDatabaseDlg::CancelBtnClick() { QDialog::reject(); }
+
+void TOpenDatabaseDlg::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (!Event->spontaneous()) CentreOnAnchorScreen(*this, FAnchor);
+}
 
 void TOpenDatabaseDlg::reject() {
   RunHandler([this] { CancelBtnClick(); });

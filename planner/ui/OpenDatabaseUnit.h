@@ -27,6 +27,10 @@ public:
   virtual void OKBtnClick();
   // Hides the dialog; nothing else changes.
   void CancelBtnClick();
+  // The window on whose screen the dialog is centred when shown: the main
+  // window. Not owned; it must outlive the dialog or be unset (nullptr: the
+  // primary screen).
+  void SetAnchorWindow(const QWidget* Anchor) noexcept { FAnchor = Anchor; }
 
   QFrame* Bevel;
   QLabel* DirectoryLabel;
@@ -37,8 +41,12 @@ public:
 protected:
   // Escape and the title bar's close button cancel.
   void reject() override;
+  void showEvent(QShowEvent* Event) override;
 
   TRoutesDataModule& FDataModule;
+
+private:
+  const QWidget* FAnchor = nullptr;
 };
 
 }  // namespace varnak

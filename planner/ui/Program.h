@@ -11,9 +11,12 @@
 //   6 NewDatabaseDlg    copies the data module's database folder
 //   7 SearchForm        search window
 //
-// Windows are created hidden; the main window's handlers show them. Closing
-// the main window ends Run; destroying the program then destroys the
-// windows and the data module, whose destruction writes the settings.
+// Windows are created hidden; the main window's handlers show them. Every
+// window appears on the main window's screen, the search window beside the
+// main window (WindowPlaces.h). Closing the main window ends Run;
+// destroying the program then keeps the windows' places and the search
+// window's state in the settings, and destroys the windows and the data
+// module, whose destruction writes the settings file.
 
 #include <QString>
 #include <memory>
@@ -49,7 +52,15 @@ public:
   int Run();
 
 private:
+  // Anchors every window at the main window, gives each its place kept in
+  // the settings and the search window its state; keeps the main window's
+  // status line on the database folder.
+  void ArrangeWindows();
+  void RestorePlaces();
+  void StorePlaces();
+
   TMessageQuestions FQuestions;
+  int FChangeListener = 0;
 
 public:
   std::unique_ptr<TMainForm> MainForm;

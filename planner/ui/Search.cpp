@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,11 +14,16 @@
 #include <algorithm>
 
 #include "planner/data/DataMod.h"
+#include "planner/data/LegTimes.h"
+#include "planner/data/Schema.h"
+#include "planner/data/Settings.h"
 #include "planner/graph/uSearchRoutine.h"
 #include "planner/ui/Application.h"
+#include "planner/ui/JourneySummary.h"
 #include "planner/ui/MaskEdit.h"
 #include "planner/ui/MessageService.h"
 #include "planner/ui/Shell.h"
+#include "planner/ui/TownComboBox.h"
 #include "platform/Exception.h"
 
 namespace varnak {
@@ -27,6 +33,10 @@ constexpr int QueryPanelHeight = 305;
 constexpr int LabelPixels = 19;
 constexpr int URLLabelPixels = 16;
 constexpr int FieldPixels = 13;
+
+const QString StateSection = QStringLiteral("SearchForm");
+const QString WeekDayKey = QStringLiteral("WeekDay");
+const QString LaunchBrowserKey = QStringLiteral("LaunchBrowser");
 
 enum TLegColumn {
   VehicleColumn,
@@ -74,6 +84,18 @@ public:
   bool operator<(const QTreeWidgetItem& Other) const override { return ListViewCompare(*this, Other) < 0; }
 };
 
+// ValidTime, with every text that is no time (an empty or incomplete
+// field) counted as not valid.
+bool IsValidTime(const QString& Time) {
+  try {
+    return ValidTime(Time.toStdString());
+  } catch (const quillet::EConvertError&) {
+    return false;
+  }
+}
+
+QString Text(const std::string& Value) { return QString::fromStdString(Value); }
+
 QString Encoded(const QString& Value) { return QString::fromLatin1(QUrl::toPercentEncoding(Value)); }
 
 // Browsers read backslashes before the query as slashes; the desktop is
@@ -87,7 +109,8 @@ QString WithSlashes(QString Url) {
 
 }  // namespace
 
-TSearchForm::TSearchForm(TRoutesDataModule& DataModule) : FDataModule(DataModule) {
+TSearchForm::TSearchForm(TRoutesDataModule& DataModule)
+    : TForm(TFormPosition::BesideAnchor), FDataModule(DataModule) {
   setWindowTitle(QStringLiteral("SearchForm"));
   // The position is the frame's, so the title bar stays on the screen.
   move(29, 1);
@@ -106,29 +129,61 @@ TSearchForm::TSearchForm(TRoutesDataModule& DataModule) : FDataModule(DataModule
   setTabOrder(DepartureComboBox, ArrivalComboBox);
   setTabOrder(ArrivalComboBox, BrowserCheckBox);
   setTabOrder(BrowserCheckBox, ExitButton);
+  setTabOrder(ExitButton, SwapTownsButton);
+  ClearAnswerOnChanges();
+}
+
+TSearchForm::~TSearchForm() { FDataModule.RemoveChangeListener(FChangeListener); }
+
+void TSearchForm::ClearAnswerOnChanges() {
+  for (TTownComboBox* Box : {DepartureComboBox, ArrivalComboBox}) {
+    connect(Box, &QComboBox::currentIndexChanged, this, [this] { ClearAnswer(); });
+    connect(Box, &QComboBox::editTextChanged, this, [this] { ClearAnswer(); });
+  }
+  connect(HourEdit, &QLineEdit::textChanged, this, [this] { ClearAnswer(); });
+  connect(Combobox, &QComboBox::currentIndexChanged, this, [this] { ClearAnswer(); });
+  FChangeListener = FDataModule.AddChangeListener([this] { ClearAnswer(); });
 }
 
 void TSearchForm::CreateQueryPanel() {
   RouteQueryPanel = new QFrame(this);
   RouteQueryPanel->setFrameShape(QFrame::StyledPanel);
   RouteQueryPanel->setFixedHeight(QueryPanelHeight);
-  QWidget* Panel = RouteQueryPanel;
+  CreateTownFields(RouteQueryPanel);
+  CreateTimeFields(RouteQueryPanel);
+  CreateButtons(RouteQueryPanel);
+}
+
+void TSearchForm::CreateTownFields(QWidget* Panel) {
   const QFont LabelFont = PixelFont(LabelPixels);
   DepartureLabel = PlaceLabel(Panel, QStringLiteral("Enter Departure Location"), 24, 8, LabelFont);
-  DepartureComboBox = PlaceField(new QComboBox(Panel), 16, 40, 257);
+  DepartureComboBox = PlaceField(new TTownComboBox(Panel), 16, 40, 257);
   ArrivalLabel = PlaceLabel(Panel, QStringLiteral("Enter Arrival Location"), 24, 72, LabelFont);
-  ArrivalComboBox = PlaceField(new QComboBox(Panel), 16, 112, 257);
-  DepartureTimeLabel = PlaceLabel(Panel, QStringLiteral("Departure Time"), 24, 144, LabelFont);
+  ArrivalComboBox = PlaceField(new TTownComboBox(Panel), 16, 112, 257);
+  // Between the two lists, right of them.
+  SwapTownsButton = new QPushButton(QStringLiteral("Swap"), Panel);
+  SwapTownsButton->setToolTip(QStringLiteral("Swap departure and arrival"));
+  SwapTownsButton->setGeometry(282, 74, 64, 28);
+  ConnectHandler(SwapTownsButton, &QPushButton::clicked, this, &TSearchForm::SwapTownsButtonClick);
+}
+
+void TSearchForm::CreateTimeFields(QWidget* Panel) {
+  DepartureTimeLabel = PlaceLabel(Panel, QStringLiteral("Departure Time"), 24, 144, PixelFont(LabelPixels));
   HourEdit = PlaceField(new TMaskEdit(Panel), 16, 176, 41);
   Combobox = PlaceField(new QComboBox(Panel), 336, 168, 145);
-  Combobox->addItems({QString(), QStringLiteral("Monday"), QStringLiteral("Tuesday"),
-                      QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
-                      QStringLiteral("Saturday"), QStringLiteral("Sunday")});
+  Combobox->addItem(QString());
+  Combobox->addItems(WeekdayNames());
   Label1 = PlaceLabel(Panel, QStringLiteral("URL"), 32, 208, PixelFont(URLLabelPixels, true));
   URLEdit = PlaceField(new QLineEdit(Panel), 16, 232, 465);
+}
+
+void TSearchForm::CreateButtons(QWidget* Panel) {
   SubmitButton = PlaceButton(Panel, QStringLiteral("Submit"), 576, 88);
+  SubmitButton->setDefault(true);
   ConnectHandler(SubmitButton, &QPushButton::clicked, this, &TSearchForm::SearchButtonClick);
   ExitButton = PlaceButton(Panel, QStringLiteral("Exit"), 576, 144);
+  // Enter on the focused Exit button presses it, as in a dialog.
+  ExitButton->setAutoDefault(true);
   ConnectHandler(ExitButton, &QPushButton::clicked, this, &TSearchForm::ExitButtonClick);
   BrowserCheckBox = new QCheckBox(QStringLiteral("Launch Browser"), Panel);
   BrowserCheckBox->move(552, 240);
@@ -151,14 +206,19 @@ void TSearchForm::CreateResultPanel() {
   for (int Column = DepartureNodeColumn; Column <= ArrivalTimeColumn; ++Column)
     ListView->header()->setSectionResizeMode(Column, QHeaderView::Stretch);
   Layout->addWidget(ListView);
+  SummaryLabel = new QLabel(ResultPanel);
+  SummaryLabel->setWordWrap(true);
+  SummaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  SummaryLabel->setContentsMargins(8, 4, 8, 6);
+  Layout->addWidget(SummaryLabel);
 }
 
 void TSearchForm::FormShow() {
   URLEdit->setText(FDataModule.GetQueryURL());
   // Emptied first: when the graph cannot be loaded, no town of an earlier
   // database is left to choose.
-  DepartureComboBox->clear();
-  ArrivalComboBox->clear();
+  DepartureComboBox->SetTowns({});
+  ArrivalComboBox->SetTowns({});
   FDataModule.LoadGraph();
   FDataModule.CloseTownListQuery();
   FDataModule.OpenTownListQuery();
@@ -174,25 +234,31 @@ void TSearchForm::WarnOfUnreadableRoutes() {
 }
 
 void TSearchForm::FillTownLists() {
-  DepartureComboBox->clear();
-  ArrivalComboBox->clear();
-  const QSqlQueryModel* Towns = FDataModule.TownListQuery();
-  for (int Row = 0; Row < Towns->rowCount(); ++Row) {
-    const QString Town = Towns->index(Row, 0).data().toString();
-    DepartureComboBox->addItem(Town);
-    ArrivalComboBox->addItem(Town);
-  }
-  DepartureComboBox->setCurrentIndex(-1);
-  ArrivalComboBox->setCurrentIndex(-1);
+  const QSqlQueryModel* Query = FDataModule.TownListQuery();
+  QStringList Towns;
+  Towns.reserve(Query->rowCount());
+  for (int Row = 0; Row < Query->rowCount(); ++Row) Towns.append(Query->index(Row, 0).data().toString());
+  DepartureComboBox->SetTowns(Towns);
+  ArrivalComboBox->SetTowns(Towns);
+}
+
+void TSearchForm::ClearAnswer() {
+  ListView->clear();
+  SummaryLabel->clear();
 }
 
 void TSearchForm::SearchButtonClick() {
-  ListView->clear();
-  const QString Departure = DepartureComboBox->currentText();
-  const QString Arrival = ArrivalComboBox->currentText();
+  ClearAnswer();
+  const QString Departure = DepartureComboBox->SelectedTown();
+  const QString Arrival = ArrivalComboBox->SelectedTown();
   const QString Time = HourEdit->EditText();
-  if (!ValidTime(Time.toStdString())) throw quillet::EConvertError("Invalid Time");
+  if (!IsValidTime(Time)) throw quillet::EConvertError("Invalid Time");
   if (Arrival.isEmpty() || Departure.isEmpty()) throw quillet::Exception("Uncomplete data");
+  if (Departure == Arrival) {
+    MessageDlg(QStringLiteral("Departure and arrival are the same town"), TMsgDlgType::mtInformation,
+               TMsgDlgButtons::mbOK);
+    return;
+  }
   const char Day = WeekdayLetter(Combobox->currentText().toStdString());
   const TEdgeList& Legs = FDataModule.GetConnectionList(Departure, Arrival, Time, Day);
   WarnOfUnreadableRoutes();
@@ -200,31 +266,70 @@ void TSearchForm::SearchButtonClick() {
     MessageDlg(QStringLiteral("No connection found"), TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
     return;
   }
+  ShowLegs(Legs, Time, Day);
+  if (BrowserCheckBox->isChecked()) SubmitButtonClick();
+}
+
+void TSearchForm::ShowLegs(const TEdgeList& Legs, const QString& Time, char Day) {
+  const std::vector<TLegTimes> Times = LegTimes(Legs, ClockMinutes(NormalizeTime(Time.toStdString())));
+  const int Weekday = WeekdayIndex(Day);
+  std::vector<TSummaryLeg> Summary;
   ListView->setUpdatesEnabled(false);
   for (int I = 0; I < Legs.Count(); ++I) {
     const auto& Leg = static_cast<const TRouteEdge&>(*Legs.GetEdge(I));
     const auto& From = static_cast<const TTownNode&>(*Leg.FromNode);
     const auto& To = static_cast<const TTownNode&>(*Leg.ToNode);
-    new TLegItem(ListView, {QString::fromStdString(Leg.Vehicle), QString::fromStdString(From.Name->Text),
-                            QString::fromStdString(Leg.Departure), QString::fromStdString(To.Name->Text),
-                            QString::fromStdString(To.Time)});
+    const TLegTimes& LegTime = Times[static_cast<std::size_t>(I)];
+    const QString FromTown = TownCaption(Text(From.Name->Text));
+    const QString ToTown = TownCaption(Text(To.Name->Text));
+    new TLegItem(ListView, {Text(Leg.Vehicle), FromTown, TimeWithDay(Text(Leg.Departure), LegTime.Departure, Weekday),
+                            ToTown, TimeWithDay(Text(To.Time), LegTime.Arrival, Weekday)});
+    Summary.push_back({FromTown, ToTown, LegTime});
   }
   ListView->setUpdatesEnabled(true);
-  if (BrowserCheckBox->isChecked()) SubmitButtonClick();
+  SummaryLabel->setText(JourneySummary(Summary, Weekday));
 }
 
 void TSearchForm::SubmitButtonClick() {
   // Two digits each, however the time was typed.
   const QString Time = QString::fromStdString(NormalizeTime(HourEdit->EditText().toStdString()));
   const QString Url = WithSlashes(URLEdit->text()) + QStringLiteral("&Departure=") +
-                      Encoded(DepartureComboBox->currentText()) + QStringLiteral("&Arrival=") +
-                      Encoded(ArrivalComboBox->currentText()) + QStringLiteral("&Hour=") +
+                      Encoded(DepartureComboBox->SelectedTown()) + QStringLiteral("&Arrival=") +
+                      Encoded(ArrivalComboBox->SelectedTown()) + QStringLiteral("&Hour=") +
                       Encoded(Time.mid(0, 2)) + QStringLiteral("&Minute=") + Encoded(Time.mid(3, 2)) +
                       QStringLiteral("&WeekDay=") + Encoded(Combobox->currentText());
   ShellOpen(QUrl(Url, QUrl::TolerantMode));
 }
 
 void TSearchForm::ExitButtonClick() { close(); }
+
+void TSearchForm::SwapTownsButtonClick() {
+  const QString Departure = DepartureComboBox->SelectedTown();
+  DepartureComboBox->SelectTown(ArrivalComboBox->SelectedTown());
+  ArrivalComboBox->SelectTown(Departure);
+}
+
+void TSearchForm::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() != Qt::Key_Return && Event->key() != Qt::Key_Enter) {
+    TForm::keyPressEvent(Event);
+    return;
+  }
+  Event->accept();
+  RunHandler([this] { SearchButtonClick(); });
+}
+
+void TSearchForm::RestoreState(const TSettingsFile& Settings) {
+  const int Day = Combobox->findText(Settings.ReadString(StateSection, WeekDayKey, QString()));
+  if (Day >= 0) Combobox->setCurrentIndex(Day);
+  const QString Browser = Settings.ReadString(StateSection, LaunchBrowserKey, QString());
+  if (Browser == u'1' || Browser == u'0') BrowserCheckBox->setChecked(Browser == u'1');
+}
+
+void TSearchForm::StoreState(TSettingsFile& Settings) const {
+  Settings.WriteString(StateSection, WeekDayKey, Combobox->currentText());
+  Settings.WriteString(StateSection, LaunchBrowserKey,
+                       BrowserCheckBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
 
 void TSearchForm::FormClose() {
   HourEdit->clear();

@@ -1,8 +1,17 @@
 #pragma once
 // The search window: a departure town, an arrival town, a departure time and
-// optionally a weekday; Submit lists the legs of the fastest connection and,
-// with "Launch Browser" checked, opens the same question as a URL of the
-// server-side query.
+// optionally a weekday; Submit lists the legs of the fastest connection, sums
+// the journey up in a line below them and, with "Launch Browser" checked,
+// opens the same question as a URL of the server-side query.
+//
+// Enter in any field searches, as Submit does (the default button). The
+// answer on screen always belongs to the question shown: a change of a town,
+// the time or the weekday, and every change of the database made through the
+// data module, clear it.
+//
+// The query panel places its controls where they were designed; the room
+// right of the weekday list and below "Launch Browser" is free for more
+// options of the question.
 
 #include <QString>
 
@@ -16,43 +25,61 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QKeyEvent;
 
 namespace varnak {
 
+class TEdgeList;
 class TMaskEdit;
 class TRoutesDataModule;
+class TSettingsFile;
+class TTownComboBox;
 
 class TSearchForm : public TForm {
 public:
   // DataModule must outlive the window.
   explicit TSearchForm(TRoutesDataModule& DataModule);
+  ~TSearchForm() override;
 
   // Shows the base URL, rebuilds the graph and fills both town lists, with
-  // no town selected. Earlier result rows stay. Routes whose timetables
-  // could not be read are told as a warning that names them, once for as
-  // long as the same routes are unreadable.
+  // no town selected (which clears an earlier answer). Routes whose
+  // timetables could not be read are told as a warning that names them,
+  // once for as long as the same routes are unreadable.
   void FormShow() override;
-  // Lists the legs of the fastest connection. Raises EConvertError "Invalid
-  // Time" for an hour above 23 or minutes above 59 (a place that is not a
-  // number fails earlier with the conversion error that names it), then
-  // Exception "Uncomplete data" when a town is not selected; the list is
-  // empty then and no URL is opened. No connection at all is told as the
-  // information "No connection found". The timetables are read anew when
-  // they changed, and routes that became unreadable are warned of first.
+  // Lists the legs of the fastest connection and the line that sums it up;
+  // a time on a later day than the question's carries its day ("+1").
+  // Raises EConvertError "Invalid Time" for a time that is empty, not
+  // complete or out of range, then Exception "Uncomplete data" when a town
+  // is not selected; the list is empty then and no URL is opened. The same
+  // town for departure and arrival is told as the information "Departure
+  // and arrival are the same town", no connection at all as "No connection
+  // found". The timetables are read anew when they changed, and routes that
+  // became unreadable are warned of first. Raises what ShellOpen raises
+  // when the URL cannot be opened.
   void SearchButtonClick();
   // Opens the URL field's text followed by the question's parameters, each
   // value percent-encoded; backslashes before the query read as slashes.
   void SubmitButtonClick();
   void ExitButtonClick();
+  // Exchanges the departure and the arrival town.
+  void SwapTownsButtonClick();
   // Empties the time field and keeps the URL field's text as the data
   // module's query URL.
   void FormClose() override;
 
+  // The weekday and "Launch Browser" as the settings keep them between runs:
+  // section "SearchForm", keys "WeekDay" (the weekday's name, empty for
+  // none) and "LaunchBrowser" (1 or 0). Restoring ignores values that name
+  // nothing.
+  void RestoreState(const TSettingsFile& Settings);
+  void StoreState(TSettingsFile& Settings) const;
+
   QFrame* RouteQueryPanel;
   QLabel* DepartureLabel;
-  QComboBox* DepartureComboBox;
+  TTownComboBox* DepartureComboBox;
   QLabel* ArrivalLabel;
-  QComboBox* ArrivalComboBox;
+  TTownComboBox* ArrivalComboBox;
+  QPushButton* SwapTownsButton;
   QLabel* DepartureTimeLabel;
   TMaskEdit* HourEdit;
   QComboBox* Combobox;
@@ -63,17 +90,30 @@ public:
   QCheckBox* BrowserCheckBox;
   QFrame* ResultPanel;
   QTreeWidget* ListView;
+  QLabel* SummaryLabel;
+
+protected:
+  // Enter and Return that no field took search, as "Submit" does.
+  void keyPressEvent(QKeyEvent* Event) override;
 
 private:
   void CreateQueryPanel();
+  void CreateTownFields(QWidget* Panel);
+  void CreateTimeFields(QWidget* Panel);
+  void CreateButtons(QWidget* Panel);
   void CreateResultPanel();
+  void ClearAnswerOnChanges();
   void FillTownLists();
   // Shows the data module's warning of unreadable routes unless it is the
   // one shown last.
   void WarnOfUnreadableRoutes();
+  // Removes the rows and the summary of the last answer.
+  void ClearAnswer();
+  void ShowLegs(const TEdgeList& Legs, const QString& Time, char Day);
 
   TRoutesDataModule& FDataModule;
   QString FLastWarning;
+  int FChangeListener;
 };
 
 // The result list's comparison rule: the character codes of the two rows'

@@ -25,6 +25,7 @@
 #include "planner/ui/OpenDatabaseUnit.h"
 #include "planner/ui/Program.h"
 #include "planner/ui/Search.h"
+#include "planner/ui/TownComboBox.h"
 #include "planner/ui/WizardUnit.h"
 
 namespace varnak {

@@ -22,6 +22,7 @@
 #include "planner/ui/NewDatabase.h"
 #include "planner/ui/Program.h"
 #include "planner/ui/Search.h"
+#include "planner/ui/TownComboBox.h"
 #include "planner/ui/TimetableGrid.h"
 #include "planner/ui/WizardUnit.h"
 
@@ -117,9 +118,9 @@ private slots:
                                          << "9.00"
                                          << "" << QStringList({"bus2 Velmont 10.00 Harbour 11.10"});
     QTest::newRow("a run leaving at the time") << "Velmont"
-                                               << "Old_Bridge"
+                                               << "Old Bridge"
                                                << "8.00"
-                                               << "" << QStringList({"bus1 Velmont 08.00 Old_Bridge 08.30"});
+                                               << "" << QStringList({"bus1 Velmont 08.00 Old Bridge 08.30"});
     QTest::newRow("weekday run skipped on Sunday")
         << "Velmont"
         << "Harbour"

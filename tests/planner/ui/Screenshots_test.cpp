@@ -19,6 +19,7 @@
 #include "planner/ui/OpenDatabaseUnit.h"
 #include "planner/ui/Program.h"
 #include "planner/ui/Search.h"
+#include "planner/ui/TownComboBox.h"
 #include "planner/ui/WizardUnit.h"
 
 namespace varnak {
@@ -47,8 +48,8 @@ private slots:
 
     Main.FindRouteMenuItem->trigger();
     TSearchForm& Search = *Program.SearchForm;
-    Search.DepartureComboBox->setCurrentText("Port_Ellin");
-    Search.ArrivalComboBox->setCurrentText("Tillbury");
+    Search.DepartureComboBox->SelectTown("Port_Ellin");
+    Search.ArrivalComboBox->SelectTown("Tillbury");
     Search.Combobox->setCurrentText("Wednesday");
     Search.HourEdit->setFocus();
     QTest::keyClicks(Search.HourEdit, "0830");

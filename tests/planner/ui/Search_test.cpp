@@ -2,6 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QSqlTableModel>
+#include <functional>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +18,11 @@
 
 #include "UiTestSupport.h"
 #include "planner/data/DataMod.h"
+#include "planner/data/Schema.h"
+#include "planner/data/Settings.h"
+#include "platform/Exception.h"
 #include "planner/ui/MaskEdit.h"
+#include "planner/ui/TownComboBox.h"
 
 namespace varnak {
 namespace {
@@ -55,9 +63,9 @@ struct TSearchFixture {
     }
   }
 
-  // Shows the form, chooses the towns (empty: none) and the weekday, types
-  // Time and presses Submit.
-  void Search(const QString& From, const QString& To, const QString& Time, const QString& Day = QString()) {
+  // Shows the form, chooses the towns (by column name; empty: none) and the
+  // weekday, and types Time.
+  void Ask(const QString& From, const QString& To, const QString& Time, const QString& Day = QString()) {
     ShowModeless(&Form);
     Choose(Form.DepartureComboBox, From);
     Choose(Form.ArrivalComboBox, To);
@@ -65,9 +73,17 @@ struct TSearchFixture {
     Form.HourEdit->clear();
     Form.HourEdit->setFocus();
     QTest::keyClicks(Form.HourEdit, Time);
+  }
+  // Ask, then press Submit.
+  void Search(const QString& From, const QString& To, const QString& Time, const QString& Day = QString()) {
+    Ask(From, To, Time, Day);
     QTest::mouseClick(Form.SubmitButton, Qt::LeftButton);
   }
 
+  static void Choose(TTownComboBox* Box, const QString& Column) {
+    Box->SelectTown(Column);
+    QCOMPARE(Box->SelectedTown(), Column);
+  }
   static void Choose(QComboBox* Box, const QString& Text) {
     const int Index = Text.isEmpty() && Box->findText(Text) < 0 ? -1 : Box->findText(Text);
     QVERIFY2(Text.isEmpty() || Index >= 0, qPrintable(Text));
@@ -113,8 +129,8 @@ private slots:
     QCOMPARE(Form.HourEdit->EditText(), QString("  .  "));
     QCOMPARE(Items(Form.Combobox),
              QStringList({"", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}));
-    QVERIFY(!Form.DepartureComboBox->isEditable());
-    QVERIFY(!Form.ArrivalComboBox->isEditable());
+    QCOMPARE(Form.SwapTownsButton->text(), QString("Swap"));
+    QVERIFY(Form.SubmitButton->isDefault());
     const QStringList Captions{"Vehicles", "Departure Node", "Departure Time", "Arrival Node",
                                "Arrival Time"};
     QCOMPARE(Form.ListView->columnCount(), 5);
@@ -126,10 +142,11 @@ private slots:
     // The keyboard order.
     const QList<QWidget*> Order{Form.HourEdit,        Form.Combobox,          Form.URLEdit,
                                 Form.SubmitButton,    Form.DepartureComboBox, Form.ArrivalComboBox,
-                                Form.BrowserCheckBox, Form.ExitButton};
+                                Form.BrowserCheckBox, Form.ExitButton,        Form.SwapTownsButton};
     for (int I = 0; I + 1 < Order.size(); ++I) {
       QWidget* Next = Order[I]->nextInFocusChain();
-      while (Next->focusPolicy() == Qt::NoFocus) Next = Next->nextInFocusChain();
+      // The field inside an editable list belongs to the list.
+      while (Next->focusPolicy() == Qt::NoFocus || Order[I]->isAncestorOf(Next)) Next = Next->nextInFocusChain();
       QCOMPARE(Next, Order[I + 1]);
     }
   }
@@ -159,11 +176,30 @@ private slots:
 
   // The time field shows all five places of a full time in its font: with
   // the cursor behind the last place nothing has scrolled out on the left.
+  // In the window's own font and in fonts set later, larger or wider.
+  void TimeFieldShowsTheWholeTime_data() {
+    QTest::addColumn<int>("Pixels");
+    QTest::addColumn<QString>("Family");
+    QTest::newRow("as designed") << 0 << QString();
+    QTest::newRow("large") << 28 << QString();
+    QTest::newRow("very large") << 48 << QString();
+    QTest::newRow("monospace") << 20 << QString("Monospace");
+    QTest::newRow("serif") << 24 << QString("Serif");
+  }
   void TimeFieldShowsTheWholeTime() {
+    QFETCH(int, Pixels);
+    QFETCH(QString, Family);
     TSearchFixture F;
     ShowModeless(&F.Form);
     QVERIFY(QTest::qWaitForWindowExposed(&F.Form));
     TMaskEdit* Edit = F.Form.HourEdit;
+    if (Pixels > 0) {
+      QFont Font = Edit->font();
+      Font.setPixelSize(Pixels);
+      if (!Family.isEmpty()) Font.setFamily(Family);
+      Edit->setFont(Font);
+    }
+    QVERIFY(Edit->width() >= Edit->minimumSizeHint().width());
     Edit->setFocus();
     QTest::keyClicks(Edit, "2058");
     // The field scrolls its text when it paints.
@@ -202,15 +238,15 @@ private slots:
     ShowModeless(&F.Form);
     QCOMPARE(F.Form.URLEdit->text(), F.DataModule.GetQueryURL());
     const QStringList Towns = Items(F.Form.DepartureComboBox);
-    QCOMPARE(Towns.size(), 8);
-    QVERIFY(Towns.contains("B&Co_#2"));
+    // As typed, in the locale's order.
+    QCOMPARE(Towns, QStringList({"Alpha", "B&Co #2", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Saint+Ives"}));
     QCOMPARE(Items(F.Form.ArrivalComboBox), Towns);
     QCOMPARE(F.Form.DepartureComboBox->currentIndex(), -1);
     QCOMPARE(F.Form.ArrivalComboBox->currentIndex(), -1);
     // Shown again while visible: only brought to the front, nothing refilled.
-    F.Form.DepartureComboBox->setCurrentIndex(1);
+    F.Form.DepartureComboBox->SelectTown("Bravo");
     ShowModeless(&F.Form);
-    QCOMPARE(F.Form.DepartureComboBox->currentIndex(), 1);
+    QCOMPARE(F.Form.DepartureComboBox->SelectedTown(), QString("Bravo"));
     QCOMPARE(F.Messages.Texts(), QStringList());
   }
 
@@ -240,11 +276,15 @@ private slots:
     QTest::newRow("empty time") << "Alpha"
                                 << "Charlie"
                                 << ""
-                                << "'  ' is not a valid integer value";
+                                << "Invalid Time";
     QTest::newRow("no minutes") << "Alpha"
                                 << "Charlie"
                                 << "08"
-                                << "'  ' is not a valid integer value";
+                                << "Invalid Time";
+    QTest::newRow("empty time, no towns") << ""
+                                          << ""
+                                          << ""
+                                          << "Invalid Time";
     QTest::newRow("no arrival") << "Alpha"
                                 << ""
                                 << "0830"
@@ -334,15 +374,19 @@ private slots:
 
   void NoConnectionIsToldAsInformation_data() {
     QTest::addColumn<QString>("To");
-    QTest::newRow("unreachable town") << "Echo";
-    QTest::newRow("departure is arrival") << "Alpha";
+    QTest::addColumn<QString>("Message");
+    QTest::newRow("unreachable town") << "Echo"
+                                      << "No connection found";
+    QTest::newRow("departure is arrival") << "Alpha"
+                                          << "Departure and arrival are the same town";
   }
   void NoConnectionIsToldAsInformation() {
     QFETCH(QString, To);
+    QFETCH(QString, Message);
     TSearchFixture F;
     F.Form.BrowserCheckBox->setChecked(true);
     F.Search("Alpha", To, "0830");
-    QCOMPARE(F.Messages.Texts(), QStringList({"No connection found"}));
+    QCOMPARE(F.Messages.Texts(), QStringList({Message}));
     QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtInformation);
     QCOMPARE(F.Rows(), QStringList());
     QCOMPARE(F.Shell.Opened, QList<QUrl>());
@@ -393,11 +437,13 @@ private slots:
     QCOMPARE(Query.queryItemValue("Arrival", QUrl::FullyDecoded), To);
   }
 
+  // Closing empties the time and showing again refills the town lists
+  // without a choice: the question shown is no longer the one answered, so
+  // the answer is gone too.
   void CloseAndShowAgain() {
     TSearchFixture F;
     F.Search("Alpha", "Charlie", "0830", "Sunday");
-    const QStringList Rows = F.Rows();
-    QCOMPARE(Rows.size(), 1);
+    QCOMPARE(F.Rows().size(), 1);
     F.Form.URLEdit->setText("http://example.org/q?db=x");
     F.Form.close();
     QVERIFY(!F.Form.isVisible());
@@ -406,9 +452,10 @@ private slots:
     F.AddRoute("West", {"Charlie", "Golf"}, {"'W1', '11:00:00', '11:30:00', '', ''"});
     ShowModeless(&F.Form);
     QCOMPARE(F.Form.URLEdit->text(), QString("http://example.org/q?db=x"));
-    QCOMPARE(F.Rows(), Rows);
+    QCOMPARE(F.Rows(), QStringList());
+    QCOMPARE(F.Form.SummaryLabel->text(), QString());
     QVERIFY(Items(F.Form.DepartureComboBox).contains("Golf"));
-    QCOMPARE(F.Form.DepartureComboBox->currentIndex(), -1);
+    QCOMPARE(F.Form.DepartureComboBox->SelectedTown(), QString());
     QCOMPARE(F.Form.Combobox->currentText(), QString("Sunday"));
     // The graph was rebuilt too: the new route is searched.
     F.Search("Alpha", "Golf", "0830", "Sunday");
@@ -422,6 +469,367 @@ private slots:
     QTest::mouseClick(F.Form.ExitButton, Qt::LeftButton);
     QVERIFY(!F.Form.isVisible());
     QCOMPARE(F.Form.HourEdit->EditText(), QString("  .  "));
+  }
+
+  // The line below the legs, and the day of a time after the question's
+  // day. Night network added to the fixture:
+  //   Late     Charlie 11:00 -> Hotel 11:30 (every day)
+  //   Morning  Hotel 06:00 -> India 06:30 (every day)
+  //   Owl      Delta 23:50 -> Juliet 00:20 (every day)
+  //   Market   Alpha 10:00 -> Kilo 10:30 (Wednesdays)
+  void SummaryLine_data() {
+    QTest::addColumn<QString>("From");
+    QTest::addColumn<QString>("To");
+    QTest::addColumn<QString>("Time");
+    QTest::addColumn<QString>("Day");
+    QTest::addColumn<QStringList>("Rows");
+    QTest::addColumn<QString>("Summary");
+    QTest::newRow("one leg") << "Alpha"
+                             << "Charlie"
+                             << "0830"
+                             << "" << QStringList{"N2|Alpha|09.00|Charlie|09.45"}
+                             << "Alpha 09.00 to Charlie 09.45: 45 min, no changes";
+    QTest::newRow("one change") << "Alpha"
+                                << "Delta"
+                                << "0750"
+                                << "Wednesday"
+                                << QStringList{"N1|Alpha|08.00|Bravo|08.20", "E1|Bravo|08.30|Delta|08.50"}
+                                << "Alpha 08.00 to Delta 08.50: 50 min, 1 change, longest wait 10 min at Bravo";
+    QTest::newRow("a wait across the night")
+        << "Alpha"
+        << "India"
+        << "0830"
+        << ""
+        << QStringList{"N2|Alpha|09.00|Charlie|09.45", "L1|Charlie|11.00|Hotel|11.30",
+                       "M1|Hotel|06.00 +1|India|06.30 +1"}
+        << "Alpha 09.00 to India 06.30 +1: 21 h 30 min, 2 changes, longest wait 18 h 30 min at Hotel, overnight";
+    QTest::newRow("later day named with a weekday")
+        << "Alpha"
+        << "India"
+        << "0830"
+        << "Sunday"
+        << QStringList{"N2|Alpha|09.00|Charlie|09.45", "L1|Charlie|11.00|Hotel|11.30",
+                       "M1|Hotel|06.00 +1 Monday|India|06.30 +1 Monday"}
+        << "Alpha 09.00 to India 06.30 +1 Monday: 21 h 30 min, 2 changes, longest wait 18 h 30 min at Hotel, "
+           "overnight";
+    QTest::newRow("a ride through midnight") << "Delta"
+                                             << "Juliet"
+                                             << "2300"
+                                             << "Friday" << QStringList{"O2|Delta|23.50|Juliet|00.20 +1 Saturday"}
+                                             << "Delta 23.50 to Juliet 00.20 +1 Saturday: 30 min, no changes";
+    QTest::newRow("a departure the next day") << "Delta"
+                                              << "Juliet"
+                                              << "2355"
+                                              << "" << QStringList{"O2|Delta|23.50 +1|Juliet|00.20 +2"}
+                                              << "Delta 23.50 +1 to Juliet 00.20 +2: 30 min, no changes";
+    QTest::newRow("a wait of more than a day") << "Alpha"
+                                               << "Kilo"
+                                               << "1100"
+                                               << "Tuesday" << QStringList{"K1|Alpha|10.00 +1 Wednesday|Kilo|10.30 +1 Wednesday"}
+                                               << "Alpha 10.00 +1 Wednesday to Kilo 10.30 +1 Wednesday: 30 min, no changes";
+  }
+  void SummaryLine() {
+    QFETCH(QString, From);
+    QFETCH(QString, To);
+    QFETCH(QString, Time);
+    QFETCH(QString, Day);
+    QFETCH(QStringList, Rows);
+    QFETCH(QString, Summary);
+    TSearchFixture F;
+    F.AddRoute("Late", {"Charlie", "Hotel"}, {"'L1', '11:00:00', '11:30:00', '', ''"});
+    F.AddRoute("Morning", {"Hotel", "India"}, {"'M1', '06:00:00', '06:30:00', '', ''"});
+    F.AddRoute("Owl", {"Delta", "Juliet"}, {"'O2', '23:50:00', '00:20:00', '', ''"});
+    F.AddRoute("Market", {"Alpha", "Kilo"}, {"'K1', '10:00:00', '10:30:00', 'w', ''"});
+    F.Search(From, To, Time, Day);
+    QCOMPARE(F.Messages.Texts(), QStringList());
+    QCOMPARE(F.Rows(), Rows);
+    QCOMPARE(F.Form.SummaryLabel->text(), Summary);
+    QVERIFY(F.Form.SummaryLabel->isVisible());
+    QVERIFY(F.Form.SummaryLabel->y() > F.Form.ListView->y());
+  }
+
+  // Town names show as they were typed, and the rows name them so too;
+  // the URL carries the name the timetables know.
+  void TownsAsTyped() {
+    TSearchFixture F;
+    F.AddRoute("Coast", {"Port Ellin", "Saint Mary"}, {"'C1', '09:00:00', '09:30:00', '', ''"});
+    F.Form.BrowserCheckBox->setChecked(true);
+    F.Search("Port_Ellin", "Saint_Mary", "0830");
+    QCOMPARE(F.Rows(), QStringList({"C1|Port Ellin|09.00|Saint Mary|09.30"}));
+    QVERIFY(Items(F.Form.DepartureComboBox).contains("Port Ellin"));
+    QCOMPARE(F.Form.DepartureComboBox->currentText(), QString("Port Ellin"));
+    QCOMPARE(F.Shell.Opened.size(), 1);
+    QCOMPARE(QUrlQuery(F.Shell.Opened[0]).queryItemValue("Departure"), QString("Port_Ellin"));
+  }
+
+  // Sorted by the locale's rules, not by character codes: the accented and
+  // the lower-case names sit among the others.
+  void TownsInTheLocalesOrder() {
+    TSearchFixture F;
+    F.AddRoute("Alps", {"Zürich", "zebra", "Ängelholm", "Aarau"}, {});
+    ShowModeless(&F.Form);
+    const QStringList Towns = Items(F.Form.ArrivalComboBox);
+    QVERIFY(Towns.indexOf("Aarau") < Towns.indexOf("Ängelholm"));
+    QVERIFY(Towns.indexOf("Ängelholm") < Towns.indexOf("Bravo"));
+    QVERIFY(Towns.indexOf("Saint+Ives") < Towns.indexOf("zebra"));
+    QVERIFY(Towns.indexOf("zebra") < Towns.indexOf("Zürich"));
+  }
+
+  // Typing any part of a name narrows the list to the towns holding it,
+  // without regard to case; choosing from the narrowed list chooses the
+  // town. A text that names no town chooses none.
+  void TypingFiltersTheTowns_data() {
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<QStringList>("Offered");
+    QTest::newRow("middle of a name") << "rav" << QStringList{"Bravo"};
+    QTest::newRow("any case") << "ALP" << QStringList{"Alpha"};
+    QTest::newRow("several") << "o" << QStringList{"B&Co #2", "Bravo", "Echo", "Foxtrot"};
+    QTest::newRow("a blank of a typed name") << "co #" << QStringList{"B&Co #2"};
+  }
+  void TypingFiltersTheTowns() {
+    QFETCH(QString, Typed);
+    QFETCH(QStringList, Offered);
+    TSearchFixture F;
+    ShowModeless(&F.Form);
+    QVERIFY(QTest::qWaitForWindowExposed(&F.Form));
+    QVERIFY(QTest::qWaitForWindowActive(&F.Form));
+    TTownComboBox* Box = F.Form.DepartureComboBox;
+    Box->setFocus();
+    QTest::keyClicks(Box->lineEdit(), Typed);
+    QCompleter* Completer = Box->completer();
+    QStringList Shown;
+    for (int Row = 0; Completer->setCurrentRow(Row); ++Row) Shown.append(Completer->currentCompletion());
+    QCOMPARE(Shown, Offered);
+    QVERIFY(Completer->popup()->isVisible());
+    QTest::keyClick(Completer->popup(), Qt::Key_Down);
+    QTest::keyClick(Completer->popup(), Qt::Key_Return);
+    QCOMPARE(Box->currentText(), Offered[0]);
+    QCOMPARE(Box->SelectedTown(), ColumnName(Offered[0]));
+  }
+
+  void OnlyListedTownsCanBeChosen() {
+    TSearchFixture F;
+    F.Ask("Alpha", "Charlie", "0830");
+    QVERIFY(QTest::qWaitForWindowActive(&F.Form));
+    TTownComboBox* Box = F.Form.DepartureComboBox;
+    Box->setFocus();
+    Box->lineEdit()->selectAll();
+    QTest::keyClicks(Box->lineEdit(), "Nowhere");
+    QCOMPARE(Box->SelectedTown(), QString());
+    F.Form.HourEdit->setFocus();  // leaving the field empties it
+    QCOMPARE(Box->currentText(), QString());
+    QTest::mouseClick(F.Form.SubmitButton, Qt::LeftButton);
+    QCOMPARE(F.Messages.Texts(), QStringList({"Uncomplete data"}));
+    // A name typed whole, in any case, chooses its town.
+    Box->setFocus();
+    QTest::keyClicks(Box->lineEdit(), "bravo");
+    QTest::keyClick(Box->completer()->popup(), Qt::Key_Escape);  // the offer, not taken
+    F.Form.HourEdit->setFocus();
+    QCOMPARE(Box->SelectedTown(), QString("Bravo"));
+    QCOMPARE(Box->currentText(), QString("Bravo"));
+  }
+
+  // 10,000 towns: the lists hold all of them in order and typing narrows
+  // them to the few that match.
+  void TenThousandTowns() {
+    TSearchFixture F;
+    QStringList Towns;
+    for (int Town = 0; Town < 10000; ++Town) Towns.append(QString("Town %1").arg(Town, 5, 10, QChar(u'0')));
+    {
+      QVERIFY(F.DataModule.Database().transaction());
+      QSqlQuery Insert(F.DataModule.Database());
+      QVERIFY(Insert.prepare("INSERT INTO routestowns (route, town, inorder) VALUES ('Big', ?, ?)"));
+      QVariantList Names, Orders;
+      for (int Town = 0; Town < Towns.size(); ++Town) {
+        Names.append(ColumnName(Towns[Town]));
+        Orders.append(Town);
+      }
+      Insert.addBindValue(Names);
+      Insert.addBindValue(Orders);
+      QVERIFY(Insert.execBatch());
+      QVERIFY(F.DataModule.Database().commit());
+    }
+    TTownComboBox* Box = F.Form.ArrivalComboBox;
+    F.Form.DepartureComboBox->SetTowns({});
+    QSqlQuery Read(F.DataModule.Database());
+    QVERIFY(Read.exec("select distinct town from routestowns"));
+    QStringList Columns;
+    while (Read.next()) Columns.append(Read.value(0).toString());
+    Box->SetTowns(Columns);
+    QCOMPARE(Box->count(), 10008);
+    QCOMPARE(Box->itemText(8), QString("Town 00000"));
+    ShowModeless(&F.Form);
+    QVERIFY(QTest::qWaitForWindowActive(&F.Form));
+    Box->SetTowns(Columns);  // showing filled the lists from the database
+    Box->setFocus();
+    QTest::keyClicks(Box->lineEdit(), "0420");
+    QCOMPARE(Box->completer()->completionCount(), 11);  // 00420 and 04200 to 04209
+    QTest::keyClick(Box->completer()->popup(), Qt::Key_Down);
+    QTest::keyClick(Box->completer()->popup(), Qt::Key_Return);
+    QCOMPARE(Box->SelectedTown(), QString("Town_00420"));
+  }
+
+  void SwapExchangesTheTowns_data() {
+    QTest::addColumn<QString>("From");
+    QTest::addColumn<QString>("To");
+    QTest::newRow("both chosen") << "Alpha"
+                                 << "Delta";
+    QTest::newRow("only departure") << "Alpha"
+                                    << "";
+    QTest::newRow("only arrival") << ""
+                                  << "Delta";
+  }
+  void SwapExchangesTheTowns() {
+    QFETCH(QString, From);
+    QFETCH(QString, To);
+    TSearchFixture F;
+    F.Ask(From, To, "0750", "Wednesday");
+    QTest::mouseClick(F.Form.SwapTownsButton, Qt::LeftButton);
+    QCOMPARE(F.Form.DepartureComboBox->SelectedTown(), To);
+    QCOMPARE(F.Form.ArrivalComboBox->SelectedTown(), From);
+  }
+
+  // Enter in any field of the window searches, as Submit does.
+  void EnterSearches_data() {
+    QTest::addColumn<QString>("Field");
+    QTest::addColumn<int>("Key");
+    for (const char* Field : {"time", "weekday", "url", "departure", "arrival", "browser", "list"})
+      QTest::newRow(Field) << QString(Field) << int(Qt::Key_Return);
+    QTest::newRow("time, keypad Enter") << "time" << int(Qt::Key_Enter);
+  }
+  void EnterSearches() {
+    QFETCH(QString, Field);
+    QFETCH(int, Key);
+    TSearchFixture F;
+    F.Ask("Alpha", "Charlie", "0830");
+    QVERIFY(QTest::qWaitForWindowActive(&F.Form));
+    const QMap<QString, QWidget*> Fields{
+        {"time", F.Form.HourEdit},     {"weekday", F.Form.Combobox},
+        {"url", F.Form.URLEdit},       {"departure", F.Form.DepartureComboBox->lineEdit()},
+        {"arrival", F.Form.ArrivalComboBox->lineEdit()}, {"browser", F.Form.BrowserCheckBox},
+        {"list", F.Form.ListView}};
+    QWidget* Target = Fields[Field];
+    Target->setFocus();
+    QTest::keyClick(Target, Qt::Key(Key));
+    QCOMPARE(F.Messages.Texts(), QStringList());
+    QCOMPARE(F.Rows(), QStringList({"N2|Alpha|09.00|Charlie|09.45"}));
+  }
+
+  // Enter on the focused Exit button presses Exit, not Submit.
+  void EnterOnExitCloses() {
+    TSearchFixture F;
+    F.Ask("Alpha", "Charlie", "0830");
+    F.Form.ExitButton->setFocus();
+    QTest::keyClick(F.Form.ExitButton, Qt::Key_Return);
+    QVERIFY(!F.Form.isVisible());
+    QCOMPARE(F.Rows(), QStringList());
+  }
+
+  // An answer on screen belongs to the question shown: any change of the
+  // question or of the database clears it.
+  void ChangesClearTheAnswer_data() {
+    QTest::addColumn<std::function<void(TSearchFixture&)>>("Change");
+    using TChange = std::function<void(TSearchFixture&)>;
+    QTest::newRow("departure") << TChange([](TSearchFixture& F) { F.Form.DepartureComboBox->SelectTown("Bravo"); });
+    QTest::newRow("arrival") << TChange([](TSearchFixture& F) { F.Form.ArrivalComboBox->SelectTown("Delta"); });
+    QTest::newRow("typing in a town field") << TChange([](TSearchFixture& F) {
+      QTest::keyClick(F.Form.ArrivalComboBox->lineEdit(), Qt::Key_Backspace);
+    });
+    QTest::newRow("swap") << TChange([](TSearchFixture& F) { F.Form.SwapTownsButton->click(); });
+    QTest::newRow("time") << TChange([](TSearchFixture& F) {
+      F.Form.HourEdit->setFocus();
+      F.Form.HourEdit->home(false);
+      QTest::keyClicks(F.Form.HourEdit, "07");
+    });
+    QTest::newRow("weekday") << TChange([](TSearchFixture& F) { F.Form.Combobox->setCurrentIndex(3); });
+    QTest::newRow("another database folder") << TChange([](TSearchFixture& F) {
+      F.Folder.MakeFolder("other");
+      F.DataModule.SetDatabaseDir("other");
+    });
+    QTest::newRow("a new route") << TChange([](TSearchFixture& F) {
+      F.DataModule.CreateTable("West", {"Charlie", "Golf"});
+    });
+    QTest::newRow("a dropped route") << TChange([](TSearchFixture& F) { F.DataModule.DropTable("Lone"); });
+    QTest::newRow("a run stored in a grid") << TChange([](TSearchFixture& F) {
+      QSqlTableModel* Table = F.DataModule.RoutesTable();
+      F.DataModule.OpenTable(Table, "North");
+      QVERIFY(Table->setData(Table->index(0, 0), "N9"));
+      QVERIFY(Table->submit());
+    });
+  }
+  void ChangesClearTheAnswer() {
+    QFETCH(std::function<void(TSearchFixture&)>, Change);
+    TSearchFixture F;
+    F.Search("Alpha", "Charlie", "0830");
+    QCOMPARE(F.Rows().size(), 1);
+    QVERIFY(!F.Form.SummaryLabel->text().isEmpty());
+    Change(F);
+    QCOMPARE(F.Rows(), QStringList());
+    QCOMPARE(F.Form.SummaryLabel->text(), QString());
+  }
+
+  // Neither a search nor a change of the URL clears the answer.
+  void TheAnswerStaysOtherwise() {
+    TSearchFixture F;
+    F.Search("Alpha", "Charlie", "0830");
+    F.Form.URLEdit->setText("http://example.org/q?db=x");
+    F.Form.BrowserCheckBox->setChecked(true);
+    F.DataModule.LoadGraph();
+    QCOMPARE(F.Rows(), QStringList({"N2|Alpha|09.00|Charlie|09.45"}));
+  }
+
+  // When the URL cannot be opened the user is told what was to be opened;
+  // the legs stay listed.
+  void AFailingShellIsReported() {
+    struct TFailingShell final : TShell {
+      void Open(const QUrl& Url) override { throw quillet::Exception(OpenFailureText(Url, "no browser").toStdString()); }
+    } Failing;
+    TSearchFixture F;
+    TShell* Previous = SetShell(&Failing);
+    F.Form.BrowserCheckBox->setChecked(true);
+    F.Search("Alpha", "Charlie", "0830", "Monday");
+    SetShell(Previous);
+    QCOMPARE(F.Messages.Texts(),
+             QStringList({"Could not open http://localhost:8080/scripts/cadencia.exe?database=velmont"
+                          "&Departure=Alpha&Arrival=Charlie&Hour=08&Minute=30&WeekDay=Monday: no browser"}));
+    QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtError);
+    QCOMPARE(F.Rows().size(), 1);
+  }
+
+  // The weekday and "Launch Browser" as the settings keep them.
+  void StateInTheSettings_data() {
+    QTest::addColumn<QString>("Day");
+    QTest::addColumn<bool>("Browser");
+    QTest::newRow("weekday, browser") << "Thursday" << true;
+    QTest::newRow("no weekday, no browser") << "" << false;
+  }
+  void StateInTheSettings() {
+    QFETCH(QString, Day);
+    QFETCH(bool, Browser);
+    TSearchFixture F;
+    F.Form.Combobox->setCurrentText(Day);
+    F.Form.BrowserCheckBox->setChecked(Browser);
+    TSettingsFile Settings(F.Folder.Path("state.ini"));
+    F.Form.StoreState(Settings);
+    QCOMPARE(Settings.ReadString("SearchForm", "WeekDay", "?"), Day);
+    QCOMPARE(Settings.ReadString("SearchForm", "LaunchBrowser", "?"), QString(Browser ? "1" : "0"));
+    TSearchForm Other(F.DataModule);
+    Other.Combobox->setCurrentText("Monday");
+    Other.BrowserCheckBox->setChecked(!Browser);
+    Other.RestoreState(Settings);
+    QCOMPARE(Other.Combobox->currentText(), Day);
+    QCOMPARE(Other.BrowserCheckBox->isChecked(), Browser);
+  }
+
+  // Values that name nothing leave the window as it is.
+  void UnknownStateIsIgnored() {
+    TSearchFixture F;
+    TSettingsFile Settings(F.Folder.Path("state.ini"));
+    Settings.WriteString("SearchForm", "WeekDay", "Caturday");
+    Settings.WriteString("SearchForm", "LaunchBrowser", "yes");
+    F.Form.RestoreState(Settings);
+    QCOMPARE(F.Form.Combobox->currentIndex(), 0);
+    QVERIFY(!F.Form.BrowserCheckBox->isChecked());
   }
 
   void ListViewCompareByDepartureTime_data() {
