@@ -33,7 +33,9 @@ public:
     Opener->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(Opener, &QProcess::finished, Opener, [Opener, Url](int Code, QProcess::ExitStatus Status) {
       Opener->deleteLater();
-      if (Status == QProcess::NormalExit && Code == 0) return;
+      // An opener still running when the program ends is stopped then;
+      // that is no failure to tell.
+      if (QCoreApplication::closingDown() || (Status == QProcess::NormalExit && Code == 0)) return;
       const QString Reason = Status == QProcess::NormalExit
                                  ? DesktopOpener + " ended with exit code " + QString::number(Code)
                                  : DesktopOpener + " stopped abnormally";

@@ -19,6 +19,8 @@
 
 #include "UiTestSupport.h"
 #include "planner/data/DataMod.h"
+#include "platform/Exception.h"
+#include <QLabel>
 #include "planner/ui/DirectoryEdit.h"
 #include "planner/ui/EditRoute.h"
 #include "planner/ui/NewDatabase.h"
@@ -258,6 +260,64 @@ private slots:
     QCOMPARE(SearchWindows, 1);
     QVERIFY(F.Program->SearchForm->isVisible());
     QCOMPARE(F.Program->SearchForm->DepartureComboBox->currentIndex(), 2);
+  }
+
+  // The status line shows the open database's folder, and follows the
+  // open-database and new-database dialogs.
+  void StatusLineShowsTheDatabaseFolder() {
+    TProgramFixture F;
+    F.Folder.MakeFolder("other");
+    F.Start();
+    TProgram& P = *F.Program;
+    TMainForm& Main = *P.MainForm;
+    Main.show();
+    const QString Velmont = QDir::toNativeSeparators(F.Folder.Path("velmont"));
+    QCOMPARE(Main.DatabaseDirLabel->toolTip(), Velmont);
+    QVERIFY(Main.DatabaseDirLabel->isVisible());
+    // As much of the end of the path as the line holds.
+    const QString Shown = Main.DatabaseDirLabel->text();
+    QVERIFY2(Shown.endsWith("velmont"), qPrintable(Shown));
+    QVERIFY(Main.DatabaseDirLabel->fontMetrics().horizontalAdvance(Shown) <= Main.width());
+    Main.OpenDatabaseMenuItem->trigger();
+    P.OpenDatabaseDlg->OpenDataBaseEdit->SetText("other");
+    QTest::mouseClick(P.OpenDatabaseDlg->OKBtn, Qt::LeftButton);
+    QCOMPARE(Main.DatabaseDirLabel->toolTip(), QDir::toNativeSeparators(F.Folder.Path("other")));
+    QCOMPARE(F.Messages.Texts(), QStringList());
+  }
+
+  // Wide enough for the caption in the title bar's font, of a fixed size
+  // that a request to maximise leaves alone.
+  void FixedSizeAndTitle() {
+    TProgramFixture F;
+    F.Start();
+    TMainForm& Main = *F.Program->MainForm;
+    Main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Main));
+    const QSize Size = Main.size();
+    QCOMPARE(Main.minimumSize(), Size);
+    QCOMPARE(Main.maximumSize(), Size);
+    const QFontMetrics Title(QApplication::font("QMdiSubWindowTitleBar"));
+    QVERIFY(Size.width() > Title.horizontalAdvance(Main.windowTitle()) + 2 * Title.height());
+    Main.showMaximized();
+    QCoreApplication::processEvents();
+    QVERIFY(!Main.isMaximized());
+    QCOMPARE(Main.size(), Size);
+  }
+
+  // A help page that the desktop cannot open is told, naming the page.
+  void HelpThatCannotBeOpened() {
+    struct TFailingShell final : TShell {
+      void Open(const QUrl& Url) override {
+        throw quillet::Exception(OpenFailureText(Url, "no viewer").toStdString());
+      }
+    } Failing;
+    TProgramFixture F;
+    F.Start();
+    TShell* Previous = SetShell(&Failing);
+    F.Program->MainForm->HelpMenuItem->trigger();
+    SetShell(Previous);
+    QCOMPARE(F.Messages.Texts(), QStringList({"Could not open " + HelpPagePath() + ": no viewer"}));
+    QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtError);
   }
 
   void HelpPage_data() {
