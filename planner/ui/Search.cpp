@@ -280,11 +280,12 @@ void TSearchForm::ShowLegs(const TEdgeList& Legs, const QString& Time, char Day)
     const auto& From = static_cast<const TTownNode&>(*Leg.FromNode);
     const auto& To = static_cast<const TTownNode&>(*Leg.ToNode);
     const TLegTimes& LegTime = Times[static_cast<std::size_t>(I)];
-    const QString FromTown = TownCaption(Text(From.Name->Text));
-    const QString ToTown = TownCaption(Text(To.Name->Text));
-    new TLegItem(ListView, {Text(Leg.Vehicle), FromTown, TimeWithDay(Text(Leg.Departure), LegTime.Departure, Weekday),
-                            ToTown, TimeWithDay(Text(To.Time), LegTime.Arrival, Weekday)});
-    Summary.push_back({FromTown, ToTown, LegTime});
+    // The rows name the towns as the timetables do, as the command line and
+    // the query server answer them; the summary as a person typed them.
+    new TLegItem(ListView, {Text(Leg.Vehicle), Text(From.Name->Text),
+                            TimeWithDay(Text(Leg.Departure), LegTime.Departure, Weekday), Text(To.Name->Text),
+                            TimeWithDay(Text(To.Time), LegTime.Arrival, Weekday)});
+    Summary.push_back({TownCaption(Text(From.Name->Text)), TownCaption(Text(To.Name->Text)), LegTime});
   }
   ListView->setUpdatesEnabled(true);
   SummaryLabel->setText(JourneySummary(Summary, Weekday));

@@ -26,6 +26,7 @@
 #include "planner/data/DemoDatabase.h"
 #include "planner/ui/MaskEdit.h"
 #include "planner/ui/Search.h"
+#include "planner/ui/TownComboBox.h"
 
 namespace varnak {
 namespace {
@@ -93,8 +94,8 @@ private slots:
     QString Base = DefaultQueryURL;
     Base.replace(":8080", ":" + QString::number(Server.GetPort()));
     Form.URLEdit->setText(Base);
-    Form.DepartureComboBox->setCurrentIndex(Form.DepartureComboBox->findText("Port_Ellin"));
-    Form.ArrivalComboBox->setCurrentIndex(Form.ArrivalComboBox->findText("Tillbury"));
+    Form.DepartureComboBox->SelectTown("Port_Ellin");
+    Form.ArrivalComboBox->SelectTown("Tillbury");
     Form.Combobox->setCurrentIndex(Form.Combobox->findText("Monday"));
     Form.HourEdit->setFocus();
     QTest::keyClicks(Form.HourEdit, "0800");
