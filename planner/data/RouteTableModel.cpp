@@ -127,6 +127,8 @@ bool TRouteTableModel::updateRowInTable(int Row, const QSqlRecord& Values) {
   if (Assignments.isEmpty()) return Refuse(NoFields);
   if (Key.isNull()) return Refuse(NoRowId);
   Bound << Key;
+  QSqlRecord Announced = Values;
+  emit beforeUpdate(Row, Announced);
   return Run("UPDATE " + FTable + " SET " + Assignments.join(", ") + " WHERE " + FKeyName + " = ?", Bound);
 }
 
@@ -140,12 +142,15 @@ bool TRouteTableModel::insertRowIntoTable(const QSqlRecord& Values) {
       Bound << Values.value(Column);
     }
   if (Names.isEmpty()) return Refuse(NoFields);
+  QSqlRecord Announced = Values;
+  emit beforeInsert(Announced);
   return Run("INSERT INTO " + FTable + " (" + Names.join(", ") + ") VALUES (" + Marks.join(", ") + ")", Bound);
 }
 
 bool TRouteTableModel::deleteRowFromTable(int Row) {
   const QVariant Key = RowKey(Row);
   if (Key.isNull()) return Refuse(NoRowId);
+  emit beforeDelete(Row);
   return Run("DELETE FROM " + FTable + " WHERE " + FKeyName + " = ?", {Key});
 }
 

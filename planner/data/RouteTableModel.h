@@ -14,6 +14,10 @@
 // Qt's records drop every double quote from a column's name; FieldName and
 // the horizontal header give the table's own names.
 //
+// Like QSqlTableModel's own statements, the model's announce each write
+// (beforeInsert, beforeUpdate, beforeDelete) just before it runs; the
+// announced record is a copy, so a change made to it is not stored.
+//
 // A row the model adds gets its row id when it is stored, after which the
 // model reads the table anew (a reset of the model). A table that has
 // columns called rowid, _rowid_ and oid has no name left for its row ids and

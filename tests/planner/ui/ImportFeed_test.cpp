@@ -19,6 +19,7 @@
 #include "planner/ui/MainUnit.h"
 #include "planner/ui/Program.h"
 #include "planner/ui/Search.h"
+#include "planner/ui/TownComboBox.h"
 
 namespace varnak {
 namespace {
@@ -66,7 +67,8 @@ private slots:
     TImportFixture F;
     F.Main.FindRouteMenuItem->trigger();
     QComboBox& Towns = *F.Program->SearchForm->DepartureComboBox;
-    QCOMPARE(Towns.findText("Station_", Qt::MatchStartsWith), -1);
+    // The lists show the towns as typed: "Station 1", not "Station_1".
+    QCOMPARE(Towns.findText("Station ", Qt::MatchStartsWith), -1);
     F.Main.ImportFeedMenuItem->trigger();
     QVERIFY(F.Main.ImportFeedDlg->isVisible());
     QVERIFY(F.Main.ImportFeedDlg->isModal());
@@ -75,9 +77,9 @@ private slots:
     QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtInformation);
     QVERIFY2(F.Messages.Shown[0].Text.startsWith("Imported "), qPrintable(F.Messages.Shown[0].Text));
     QVERIFY(F.Messages.Shown[0].Text.contains(" routes, "));
-    QVERIFY(Towns.findText("Station_", Qt::MatchStartsWith) >= 0);
+    QVERIFY(Towns.findText("Station ", Qt::MatchStartsWith) >= 0);
     // The demo towns are still there: the feed was added.
-    QVERIFY(Towns.findText("Port_Ellin") >= 0);
+    QVERIFY(Towns.findText("Port Ellin") >= 0);
   }
 
   // The feed's stop_times.txt is a pipe that the test fills only after
