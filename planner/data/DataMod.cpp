@@ -1,6 +1,7 @@
 #include "planner/data/DataMod.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -308,6 +309,7 @@ void TRoutesDataModule::ClearGraph() {
   FSql.reset();
   FConnections->Clear();
   FLegs.clear();
+  FLegTimes.clear();
   FGraph->Clear();
   FTownNodes.clear();
   FRoutes.clear();
@@ -320,6 +322,7 @@ void TRoutesDataModule::LoadGraph() {
   QSqlDatabase& Connection = ReadingDatabase();
   FConnections->Clear();
   FLegs.clear();
+  FLegTimes.clear();
   TModelPointer Current;
   try {
     if (!FStampReader) FStampReader = std::make_unique<TModelStore::TStampReader>(Connection);
@@ -417,6 +420,7 @@ TEdgeList& TRoutesDataModule::GetConnectionList(const QString& Departure, const 
   Start->Time = NormalizeTime(Entered);
   Start->Day = Day;
   const int Minutes = ClockMinutes(Start->Time);
+  FQuestionMinutes = Minutes;
   if (FMode == TTimetableMode::Model)
     SearchModel(*Source, *Target, Minutes, Day);
   else
@@ -429,7 +433,8 @@ void TRoutesDataModule::SearchModel(TTownNumber Source, TTownNumber Target, int 
     TTownNode* To = FTownNodes[Leg.To];
     To->Time = ClockTime(Leg.Arrival);
     To->Day = Leg.ArrivalDay;
-    AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), ClockTime(Leg.Departure));
+    AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), ClockTime(Leg.Departure),
+           static_cast<int>(Leg.Minutes));
   }
 }
 
@@ -442,17 +447,20 @@ void TRoutesDataModule::SearchGraph(TTownNumber Source, TTownNumber Target) {
     int Last = First;
     while (Last > 0 && EdgeAt(Last - 1)->Vehicle == EdgeAt(First)->Vehicle) --Last;
     const TRouteEdge* Edge = EdgeAt(First);
-    AddLeg(static_cast<TTownNode*>(Edge->FromNode), static_cast<TTownNode*>(EdgeAt(Last)->ToNode), Edge->Vehicle,
-           Edge->Departure);
+    auto* To = static_cast<TTownNode*>(EdgeAt(Last)->ToNode);
+    AddLeg(static_cast<TTownNode*>(Edge->FromNode), To, Edge->Vehicle, Edge->Departure,
+           static_cast<int>(std::lround(To->Distance.ToExtended())));
     First = Last - 1;
   }
 }
 
 void TRoutesDataModule::AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle,
-                               const std::string& Departure) {
+                               const std::string& Departure, int MinutesToArrival) {
   auto Leg = std::make_unique<TRouteEdge>(From, To, Vehicle);
   Leg->Vehicle = Vehicle;
   Leg->Departure = Departure;
+  FLegTimes.push_back(
+      LegTimesOf(FQuestionMinutes, MinutesToArrival, ClockMinutes(Departure), ClockMinutes(To->Time)));
   FConnections->Add(Leg.get());
   FLegs.push_back(std::move(Leg));
 }

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "planner/data/DatabaseFile.h"
+#include "planner/data/LegTimes.h"
 #include "planner/data/ModelStore.h"
 #include "planner/data/Questions.h"
 #include "planner/data/RouteTowns.h"
@@ -248,6 +249,10 @@ public:
   std::vector<TPlannedJourney> GetJourneys(const QString& Departure, const QString& Arrival, const QString& Time,
                                            char Day, const TJourneyOptions& Options);
 
+  // When each leg of the last connection query departs and arrives, with
+  // its day (LegTimes.h), in the legs' order; valid as long as the legs.
+  const std::vector<TLegTimes>& GetLegTimes() const noexcept { return FLegTimes; }
+
   // The lookup that the route edges call (TTimetableLookup), by the mode.
   TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override;
   std::string_view RunVehicle(std::uint32_t Run) const override;
@@ -270,7 +275,10 @@ private:
   // The legs of the graph's search into Connections.
   void SearchGraph(TTownNumber Source, TTownNumber Target);
   // A leg from From to To (whose Time and Day become the arrival's).
-  void AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle, const std::string& Departure);
+  // Adds the leg From-To on Vehicle leaving at Departure, which reaches To
+  // MinutesToArrival after the question's time.
+  void AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle, const std::string& Departure,
+              int MinutesToArrival);
   void ClearGraph();
   void CloseModels();
   void CloseAll();
@@ -310,6 +318,8 @@ private:
   std::unique_ptr<TMathGraph> FGraph;
   std::unique_ptr<TEdgeList> FConnections;
   std::vector<std::unique_ptr<TRouteEdge>> FLegs;
+  std::vector<TLegTimes> FLegTimes;
+  int FQuestionMinutes = 0;
   TTimetableMode FMode = TTimetableMode::Model;
   TModelSourcing FSourcing = TModelSourcing::Database;
   // The model the graph was built from, its towns' nodes by number, and

@@ -266,12 +266,12 @@ void TSearchForm::SearchButtonClick() {
     MessageDlg(QStringLiteral("No connection found"), TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
     return;
   }
-  ShowLegs(Legs, Time, Day);
+  ShowLegs(Legs, Day);
   if (BrowserCheckBox->isChecked()) SubmitButtonClick();
 }
 
-void TSearchForm::ShowLegs(const TEdgeList& Legs, const QString& Time, char Day) {
-  const std::vector<TLegTimes> Times = LegTimes(Legs, ClockMinutes(NormalizeTime(Time.toStdString())));
+void TSearchForm::ShowLegs(const TEdgeList& Legs, char Day) {
+  const std::vector<TLegTimes>& Times = FDataModule.GetLegTimes();
   const int Weekday = WeekdayIndex(Day);
   std::vector<TSummaryLeg> Summary;
   ListView->setUpdatesEnabled(false);

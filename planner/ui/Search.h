@@ -109,7 +109,7 @@ private:
   void WarnOfUnreadableRoutes();
   // Removes the rows and the summary of the last answer.
   void ClearAnswer();
-  void ShowLegs(const TEdgeList& Legs, const QString& Time, char Day);
+  void ShowLegs(const TEdgeList& Legs, char Day);
 
   TRoutesDataModule& FDataModule;
   QString FLastWarning;

@@ -156,6 +156,22 @@ TEST_P(Connection, AnEdgeWithoutRunsOnTheDayIsImpassable) {
   EXPECT_EQ(TRoutesDataModule::FindTownNode("C", Module->GetGraph())->Day, 'm');
 }
 
+// The legs' times on a clock that goes on past midnight: a night ride, a
+// change the next morning, and a run taken the day after the next.
+TEST_P(Connection, LegTimesCarryTheirDay) {
+  Route("Night", {"A", "B", "C"}, {"night|f|23:30|00:10|00:40"});
+  Route("Early", {"C", "D"}, {"early|s|01:00|01:30"});
+  Route("Weekly", {"D", "E"}, {"weekly|m|09:00|09:20"});
+  Module->LoadGraph();
+  EXPECT_EQ(Ask("A", "D", "23.00", 'f'), "night A 23.30 C 00.40; early C 01.00 D 01.30");
+  EXPECT_EQ(Module->GetLegTimes(), (std::vector<TLegTimes>{{1410, 1480}, {1500, 1530}}));
+  // Sunday 08.00: Monday's run leaves after a wait of more than a day.
+  EXPECT_EQ(Ask("D", "E", "08.00", 'u'), "weekly D 09.00 E 09.20");
+  EXPECT_EQ(Module->GetLegTimes(), (std::vector<TLegTimes>{{1440 + 540, 1440 + 560}}));
+  EXPECT_EQ(Ask("D", "E", "08.00", 'm'), "weekly D 09.00 E 09.20");
+  EXPECT_EQ(Module->GetLegTimes(), (std::vector<TLegTimes>{{540, 560}}));
+}
+
 TEST_P(Connection, SeesChangesMadeThroughTheGridsAndByOtherPrograms) {
   Route("One", {"A", "B"}, {"bus 1||08:00|08:30"});
   Module->LoadGraph();
