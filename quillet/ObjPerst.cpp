@@ -351,8 +351,9 @@ std::int32_t TObjectReader::ReadStoredCapacity() {
 
 // --- Unit functions ----------------------------------------------------------
 
-std::unique_ptr<TObject> CloneObj(TObject* Obj) {
+std::unique_ptr<TObject> CloneObj(TObject* Obj, std::int32_t MaxStoredCapacity) {
   TObjectStream Stream(new TMemoryStream);
+  Stream.FMaxStoredCapacity = MaxStoredCapacity;
   Stream.WriteObject(Obj);
   Stream.Rewind();
   return Stream.ReadObject();
@@ -387,22 +388,39 @@ void WriteRecordInto(TMemoryStream& Memory, TObject* Obj) {
 }
 
 // A file name of its own beside FileName, created empty for this process.
+// Creates an empty temporary file beside FileName, readable and writable
+// by the process alone until ModeFor is applied. Raises EFCreateError naming
+// FileName.
 std::string CreateTemporaryBeside(const std::string& FileName) {
   std::string Name = FileName + ".XXXXXX";
   const int Handle = ::mkstemp(Name.data());
-  if (Handle < 0) throw EFCreateError("Cannot create file \"" + Name + "\". " + std::strerror(errno));
-  struct stat Existing;
-  mode_t Mode = 0;
-  if (::stat(FileName.c_str(), &Existing) == 0) {
-    Mode = Existing.st_mode & 07777;
-  } else {
-    const mode_t Mask = ::umask(0);
-    ::umask(Mask);
-    Mode = 0666 & ~Mask;
-  }
-  ::fchmod(Handle, Mode);
+  if (Handle < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
   ::close(Handle);
   return Name;
+}
+
+// The permissions a file written over FileName gets: those of the file it
+// replaces, or what the umask allows for a new one.
+mode_t ModeFor(const std::string& FileName) {
+  struct stat Existing;
+  if (::stat(FileName.c_str(), &Existing) == 0) return Existing.st_mode & 07777;
+  const mode_t Mask = ::umask(0);
+  ::umask(Mask);
+  return 0666 & ~Mask;
+}
+
+// Raises EFCreateError naming FileName when it is a file that the process
+// may not write (it would otherwise be replaced, not written).
+void CheckWritable(const std::string& FileName) {
+  if (::access(FileName.c_str(), F_OK) == 0 && ::access(FileName.c_str(), W_OK) != 0)
+    throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
+}
+
+// Raises EReadError "Stream read error" when FileName exists and is no
+// regular file (a folder reads as endless in memory and fails every read).
+void CheckRegularFile(const std::string& FileName) {
+  struct stat Status;
+  if (::stat(FileName.c_str(), &Status) == 0 && !S_ISREG(Status.st_mode)) throw EReadError("Stream read error");
 }
 }  // namespace
 
@@ -413,7 +431,9 @@ bool ObjectsEqual(TObject* Obj1, TObject* Obj2) {
   return StreamsEqual(M1, M2);
 }
 
-std::unique_ptr<TObject> ReadObjectFromFile(const std::string& FileName, bool UseMemoryStream) {
+std::unique_ptr<TObject> ReadObjectFromFile(const std::string& FileName, bool UseMemoryStream,
+                                            std::int32_t MaxStoredCapacity) {
+  CheckRegularFile(FileName);
   TStream* Source = nullptr;
   if (UseMemoryStream) {
     auto Memory = std::make_unique<TMemoryStream>();
@@ -423,10 +443,12 @@ std::unique_ptr<TObject> ReadObjectFromFile(const std::string& FileName, bool Us
     Source = new TFileStream(FileName, fmOpenRead);
   }
   TObjectStream Stream(Source);
+  Stream.FMaxStoredCapacity = MaxStoredCapacity;
   return Stream.ReadObject();
 }
 
 void WriteObjectToFile(TObject* Obj, const std::string& FileName, bool UseMemoryStream) {
+  CheckWritable(FileName);
   const std::string Temporary = CreateTemporaryBeside(FileName);
   try {
     auto File = std::make_unique<TFileStream>(Temporary, fmOpenReadWrite);
@@ -441,6 +463,7 @@ void WriteObjectToFile(TObject* Obj, const std::string& FileName, bool UseMemory
     }
     File->FlushToDisk();
     File.reset();
+    ::chmod(Temporary.c_str(), ModeFor(FileName));
     if (std::rename(Temporary.c_str(), FileName.c_str()) != 0)
       throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
   } catch (...) {

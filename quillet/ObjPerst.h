@@ -210,22 +210,29 @@ public:
   TObjectStream& FObjectStream;
 };
 
-// A deep copy of Obj through a memory stream; raises what WriteObject and
+// A deep copy of Obj through a memory stream, read with MaxStoredCapacity
+// as the object stream's FMaxStoredCapacity; raises what WriteObject and
 // ReadObject raise.
-std::unique_ptr<TObject> CloneObj(TObject* Obj);
+std::unique_ptr<TObject> CloneObj(TObject* Obj, std::int32_t MaxStoredCapacity = TArrayIndexMax);
 // Byte-wise equality; both streams are left after the last byte compared
 // (unmoved when the sizes differ).
 bool StreamsEqual(TStream& S1, TStream& S2);
 // True when both objects give the same record byte for byte.
 bool ObjectsEqual(TObject* Obj1, TObject* Obj2);
 // The first record of the file, read from a file stream or (UseMemoryStream)
-// from a copy of the whole file in memory.
-std::unique_ptr<TObject> ReadObjectFromFile(const std::string& FileName, bool UseMemoryStream);
+// from a copy of the whole file in memory, with MaxStoredCapacity as the
+// object stream's FMaxStoredCapacity. Raises EFOpenError for a missing
+// file, EReadError "Stream read error" in both modes for a folder or any
+// other file that is not a regular one, and what ReadObject raises.
+std::unique_ptr<TObject> ReadObjectFromFile(const std::string& FileName, bool UseMemoryStream,
+                                            std::int32_t MaxStoredCapacity = TArrayIndexMax);
 // Writes one record of Obj to a temporary file beside FileName and renames
 // it over FileName only when everything succeeded, so a failed write leaves
 // an existing file as it was. UseMemoryStream writes the record into memory
 // first. A new file gets the permissions that the process's umask allows;
-// a replaced one keeps its permissions.
+// a replaced one keeps its permissions. Errors name FileName, never the
+// temporary file: EFCreateError when FileName is a file that the process
+// may not write or when the folder takes no new file.
 void WriteObjectToFile(TObject* Obj, const std::string& FileName, bool UseMemoryStream);
 
 // Payloads of the platform classes registered by InitObjPerst:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -567,6 +569,56 @@ TEST_P(ObjectFileTest, MissingFilesAndFoldersAreFileErrors) {
   EXPECT_THROW(ReadObjectFromFile(Name, GetParam()), EFOpenError);
   TProbe Probe(1);
   EXPECT_THROW(WriteObjectToFile(&Probe, (Folder / "no" / "such.dat").string(), GetParam()), EFCreateError);
+}
+
+// A folder's size reads as 2^63 - 1 in memory-stream mode (std::bad_alloc
+// before); both modes give the stream error for anything but a regular file.
+TEST_P(ObjectFileTest, AFolderOrAPipeIsAStreamError) {
+  const std::string Pipe = (Folder / "pipe").string();
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  for (const std::string& Place : {Folder.string(), Pipe}) {
+    try {
+      ReadObjectFromFile(Place, GetParam());
+      ADD_FAILURE() << Place << " was read";
+    } catch (const EReadError& Error) {
+      EXPECT_STREQ(Error.what(), "Stream read error") << Place;
+    }
+  }
+}
+
+// The error named the temporary file beside it. Root writes wherever the
+// permissions say no, so a root run tries as the user nobody.
+TEST_P(ObjectFileTest, WritingOverAReadOnlyFileNamesIt) {
+  TProbe Old(1);
+  WriteObjectToFile(&Old, Name, GetParam());
+  ASSERT_EQ(::chmod(Name.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(Folder.c_str(), 0777), 0);
+  const auto Attempt = [&]() -> int {
+    TProbe New(2);
+    try {
+      WriteObjectToFile(&New, Name, GetParam());
+    } catch (const EFCreateError& Error) {
+      return std::string(Error.what()).find("\"" + Name + "\"") != std::string::npos ? 0 : 1;
+    } catch (...) {
+      return 2;
+    }
+    return 3;
+  };
+  int Result = 0;
+  if (::getuid() != 0) {
+    Result = Attempt();
+  } else {
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) _exit(::setuid(65534) == 0 ? Attempt() : 4);
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    Result = WEXITSTATUS(Status);
+  }
+  EXPECT_EQ(Result, 0) << "1: another file named, 2: another error, 3: written, 4: no user nobody";
+  EXPECT_EQ(FilesInFolder(), 1u);
+  EXPECT_EQ(ObjectAs<TProbe>(ReadObjectFromFile(Name, GetParam()).get()).FValue, 1);
 }
 
 TEST_P(ObjectFileTest, ObjectStreamOverAFileHoldsSeveralRecords) {
