@@ -6,7 +6,9 @@ namespace quillet {
 
 namespace {
 
-const TQuilletMessages DefaultMessages = {
+// Constant data, there before any initializer runs: a program may load the
+// library from a static initializer of its own.
+constexpr std::array<const char*, QuilletMessageCount> DefaultTexts = {
     "Invalid object type in TContainer",
     "TContainer is empty",
     "TContainer is full",
@@ -25,10 +27,16 @@ const TQuilletMessages DefaultMessages = {
     "Duplicate registered class",
 };
 
+TQuilletMessages DefaultMessages() {
+  TQuilletMessages Texts;
+  for (std::size_t Slot = 0; Slot < Texts.size(); ++Slot) Texts[Slot] = DefaultTexts[Slot];
+  return Texts;
+}
+
 // Function-local so that the table exists before any other module's
 // initialisation can raise.
 TQuilletMessages& Messages() {
-  static TQuilletMessages Table = DefaultMessages;
+  static TQuilletMessages Table = DefaultMessages();
   return Table;
 }
 
@@ -46,7 +54,7 @@ const std::string& GetQuilletMessage(int Slot) {
 
 void SetQuilletMessages(const TQuilletMessages& NewMessages) { Messages() = NewMessages; }
 
-void InitObjType() { Messages() = DefaultMessages; }
+void InitObjType() { Messages() = DefaultMessages(); }
 
 void RaiseInvalidObjectType() { RaiseSlot<EInvalidObjectType, 1>(); }
 void RaiseContainerIsEmpty() { RaiseSlot<EContainerIsEmpty, 2>(); }
