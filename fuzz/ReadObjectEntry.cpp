@@ -19,15 +19,12 @@ void LoadOnce() {
   (void)Loaded;
 }
 
-// Stored capacities and table sizes allocate before anything is read; a
-// reader of hostile bytes keeps them small (see TObjectStream's
-// FMaxStoredCapacity), or every input would be a legitimate
-// multi-gigabyte allocation.
-constexpr std::int32_t MaxCapacityForUntrustedBytes = 1 << 16;
-
+// The object streams keep the default FMaxStoredCapacity: the readers
+// allocate as elements arrive, so a stored capacity or table size costs
+// nothing by itself, and an input that makes a reader allocate ahead of
+// what it holds is a fault to be found.
 void WriteAndReadAgain(quillet::TObject* Obj) {
   quillet::TObjectStream Stream(new quillet::TMemoryStream);
-  Stream.FMaxStoredCapacity = MaxCapacityForUntrustedBytes;
   try {
     Stream.WriteObject(Obj);
   } catch (const quillet::Exception&) {
@@ -42,7 +39,6 @@ void ReadObjectsFrom(const std::uint8_t* Data, std::size_t Size) {
   LoadOnce();
   auto* Bytes = new quillet::TMemoryStream;
   quillet::TObjectStream Stream(Bytes);
-  Stream.FMaxStoredCapacity = MaxCapacityForUntrustedBytes;
   Bytes->WriteBuffer(Data, static_cast<std::int64_t>(Size));
   Bytes->SetPosition(0);
   try {

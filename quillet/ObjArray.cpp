@@ -65,9 +65,10 @@ TArray::TArray(TClassRef AClass, TCompareFunc ACompare, std::int32_t ACapacity, 
   CheckCapacity(ACapacity);
   FCompareFunc = ACompare;
   FItems = NewBlock(ACapacity);
+  FBlockSize = ACapacity;
 }
 
-TArray::TArray() : TContainer(nullptr), FCapacity(1), FDelta(0), FItems(NewBlock(1)) {}
+TArray::TArray() : TContainer(nullptr), FCapacity(1), FDelta(0), FItems(NewBlock(1)), FBlockSize(1) {}
 
 TArray::~TArray() { TArray::Clear(); }
 
@@ -99,6 +100,11 @@ void TArray::Insert(TObject* Obj) {
     if (FDelta == 0) RaiseContainerIsFull();
     const std::int64_t Grown = std::int64_t{FCapacity} + FDelta;
     SetCapacity(static_cast<std::int32_t>(std::min<std::int64_t>(Grown, TArrayIndexMax)));
+  }
+  if (FSize == FBlockSize) {
+    // Doubling, up to the capacity, as objects arrive.
+    const std::int64_t Doubled = std::max<std::int64_t>(std::int64_t{FBlockSize} * 2, 16);
+    Reallocate(static_cast<std::int32_t>(std::min<std::int64_t>(Doubled, FCapacity)));
   }
   Slot(++FSize) = Obj;
   try {
@@ -133,10 +139,17 @@ void TArray::SetCapacity(std::int32_t N) {
   CheckCapacity(N);
   if (N == FCapacity) return;
   if (N < FSize) RaiseNewArraySizeTooSmall();
+  // A larger capacity is room to grow into: slots are allocated as objects
+  // arrive (Insert), never ahead of them.
+  if (N < FBlockSize) Reallocate(N);
+  FCapacity = N;
+}
+
+void TArray::Reallocate(std::int32_t N) {
   std::unique_ptr<TObject*[]> Block = NewBlock(N);
   std::copy(FItems.get(), FItems.get() + FSize, Block.get());
   FItems = std::move(Block);
-  FCapacity = N;
+  FBlockSize = N;
 }
 
 void TArray::CheckIndex(TArrayIndex P) const {

@@ -69,8 +69,10 @@ public:
   // Releases positions 1..GetSize in order; keeps the capacity; marks the
   // array sorted.
   void Clear() override;
-  // Reallocates to N slots (may shrink down to the size); nothing happens
-  // when N is the capacity already. Positions and objects stay.
+  // Sets the capacity to N (may shrink down to the size); nothing happens
+  // when N is the capacity already. Positions and objects stay. Growing
+  // allocates nothing: slots are allocated as objects arrive, so a large
+  // capacity (one read from a stream, say) costs memory only when filled.
   // REQUIRES: 1 <= N <= TArrayIndexMax (EInvalidArrayCapacity) and
   // N >= GetSize (ENewArraySizeTooSmall).
   void SetCapacity(std::int32_t N);
@@ -126,7 +128,11 @@ private:
   std::int32_t FCapacity;
   std::int32_t FDelta;
   bool FSorted = true;
+  // Replaces the slot block by one of N slots. REQUIRES: FSize <= N.
+  void Reallocate(std::int32_t N);
   std::unique_ptr<TObject*[]> FItems;
+  // Slots allocated in FItems: from FSize to FCapacity.
+  std::int32_t FBlockSize = 0;
 };
 
 }  // namespace quillet

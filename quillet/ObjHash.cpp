@@ -10,53 +10,60 @@ QUILLET_DEFINE_CLASS(THashTable)
 
 namespace {
 
-// The slot array: element I is the chain of slot I. Raises
-// EInvalidArrayCapacity for a size outside 1..TArrayIndexMax before
-// anything is built.
-std::unique_ptr<TArray> NewSlotArray(TClassRef AClass, TCompareFunc ACompare, std::int32_t ATableSize) {
-  auto Table = std::make_unique<TArray>(ClassOf<TUnorderedList>(), CompareEqual, ATableSize, 0);
-  for (std::int32_t Slot = 1; Slot <= ATableSize; ++Slot) {
-    auto Chain = std::make_unique<TUnorderedList>(AClass, ACompare);
-    Table->Insert(Chain.get());
-    (void)Chain.release();  // the table owns it
-  }
-  return Table;
-}
-
 void CheckTableSize(std::int32_t TableSize) {
   if (TableSize < 1) RaiseInvalidArrayCapacity();
+}
+
+// As the constructor of TArray checks a capacity.
+void CheckSlotCount(std::int32_t TableSize) {
+  if (TableSize < 1 || TableSize > TArrayIndexMax) RaiseInvalidArrayCapacity();
 }
 
 }  // namespace
 
 THashTable::THashTable(TClassRef AClass, TCompareFunc ACompare, THashFunc AHashFunc, std::int32_t ATableSize)
-    : TContainer(AClass),
-      FTable(NewSlotArray(AClass, ACompare, ATableSize)),
-      FHashFunc(AHashFunc),
-      FTableSize(ATableSize) {
+    : TContainer(AClass), FHashFunc(AHashFunc), FTableSize(ATableSize) {
+  CheckSlotCount(ATableSize);
   FCompareFunc = ACompare;
 }
 
 void THashTable::SetUpSlots(THashFunc AHashFunc, std::int32_t ATableSize) {
   if (FSize != 0) throw Exception("THashTable::SetUpSlots needs an empty table");
-  FTable = NewSlotArray(FElementClass, FCompareFunc, ATableSize);
+  CheckSlotCount(ATableSize);
+  FChains.clear();
   FHashFunc = AHashFunc;
   FTableSize = ATableSize;
-  THashTable::SetOwnership(FOwnership);  // new chains start owning
 }
 
-THashTable::THashTable()
-    : TContainer(nullptr), FTable(std::make_unique<TArray>(ClassOf<TUnorderedList>(), CompareEqual, 1, 0)) {}
+THashTable::THashTable() : TContainer(nullptr) {}
 
 THashTable::~THashTable() { THashTable::Clear(); }
 
-TUnorderedList& THashTable::Chain(std::int32_t Slot) const {
-  return static_cast<TUnorderedList&>(*FTable->GetObj(Slot));
+TUnorderedList& THashTable::Chain(std::int32_t Slot) {
+  if (Slot < 1 || Slot > FTableSize) RaiseInvalidIndex();
+  const auto Found = FChains.find(Slot);
+  if (Found != FChains.end()) return *Found->second;
+  // Made whole before it is entered, so a failed allocation leaves no
+  // entry behind.
+  auto Made = std::make_unique<TUnorderedList>(FElementClass, FCompareFunc);
+  Made->SetOwnership(FOwnership);
+  return *FChains.emplace(Slot, std::move(Made)).first->second;
 }
 
-TUnorderedList& THashTable::ChainOf(TObject* Obj) const {
+TUnorderedList& THashTable::ChainOf(TObject* Obj) {
   if (FHashFunc == nullptr) RaiseHashFuncNotRegistered();
   return Chain(FHashFunc(Obj, FTableSize));
+}
+
+std::vector<TUnorderedList*> THashTable::ChainsInSlotOrder() const {
+  std::vector<std::pair<std::int32_t, TUnorderedList*>> Slots;
+  Slots.reserve(FChains.size());
+  for (const auto& [Slot, Found] : FChains) Slots.emplace_back(Slot, Found.get());
+  std::sort(Slots.begin(), Slots.end());
+  std::vector<TUnorderedList*> Chains;
+  Chains.reserve(Slots.size());
+  for (const auto& Entry : Slots) Chains.push_back(Entry.second);
+  return Chains;
 }
 
 void THashTable::Insert(TObject* Obj) {
@@ -84,21 +91,21 @@ TObject* THashTable::Search(TObject* Obj, std::int32_t Occurrence) {
 }
 
 void THashTable::Clear() {
-  for (std::int32_t Slot = 1; Slot <= FTableSize; ++Slot) Chain(Slot).Clear();
+  for (TUnorderedList* Found : ChainsInSlotOrder()) Found->Clear();
   FSize = 0;
 }
 
 void THashTable::SetOwnership(bool Value) {
   TContainer::SetOwnership(Value);
-  for (std::int32_t Slot = 1; Slot <= FTableSize; ++Slot) Chain(Slot).SetOwnership(Value);
+  for (auto& Entry : FChains) Entry.second->SetOwnership(Value);
 }
 
 void THashTable::ForEachCallProc(TProcIterator Proc, std::int32_t CallBackData) {
-  for (std::int32_t Slot = 1; Slot <= FTableSize; ++Slot) Chain(Slot).ForEachCallProc(Proc, CallBackData);
+  for (TUnorderedList* Found : ChainsInSlotOrder()) Found->ForEachCallProc(Proc, CallBackData);
 }
 
 void THashTable::ForEachCallMethod(const TMethodIterator& Method, std::int32_t CallBackData) {
-  for (std::int32_t Slot = 1; Slot <= FTableSize; ++Slot) Chain(Slot).ForEachCallMethod(Method, CallBackData);
+  for (TUnorderedList* Found : ChainsInSlotOrder()) Found->ForEachCallMethod(Method, CallBackData);
 }
 
 std::int32_t IntegerHash(std::int32_t Key, std::int32_t TableSize) {

@@ -10,8 +10,10 @@
 //
 // Ownership: with the flag on, Delete, Clear and destruction destroy the
 // objects they remove; Detach hands its object back alive. The chains do
-// the destroying and always carry the table's flag. The table owns its slot
-// array, and the slot array its chains.
+// the destroying and always carry the table's flag. The table owns its
+// chains. A slot's chain is made when an object first goes to that slot (or
+// a lookup first asks it), so the memory a table takes follows the objects
+// it holds, not its size.
 //
 // Also the helpers from which hash functions are built, IntegerHash and
 // StringHash.
@@ -19,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "quillet/ObjArray.h"
 #include "quillet/ObjList.h"
@@ -29,7 +33,7 @@ class THashTable : public TContainer {
   QUILLET_CLASS(THashTable, TContainer)
 
 public:
-  // ATableSize empty chains, each a TUnorderedList of AClass ordered by
+  // ATableSize slots, whose chains are TUnorderedLists of AClass ordered by
   // ACompare; ownership on. AHashFunc maps an object to 1..ATableSize.
   // REQUIRES: 1 <= ATableSize <= TArrayIndexMax; raises
   // EInvalidArrayCapacity before anything is built.
@@ -43,8 +47,7 @@ public:
   THashFunc GetHashFunc() const noexcept { return FHashFunc; }
   std::int32_t GetTableSize() const noexcept { return FTableSize; }
   // For the stream reader: gives a table that holds no objects AHashFunc
-  // and ATableSize new empty chains of its element class, compare function
-  // and ownership flag, as the constructor builds them; the old chains go.
+  // and ATableSize slots, as the constructor does; the old chains go.
   // REQUIRES: the table is empty (raises Exception); 1 <= ATableSize <=
   // TArrayIndexMax (raises EInvalidArrayCapacity, the table unchanged).
   void SetUpSlots(THashFunc AHashFunc, std::int32_t ATableSize);
@@ -68,7 +71,7 @@ public:
   // there is no such object.
   TObject* Search(TObject* Obj, std::int32_t Occurrence);
 
-  // Clears every chain; the chains stay.
+  // Clears every chain.
   void Clear() override;
   // Sets the table's flag and every chain's.
   void SetOwnership(bool Value) override;
@@ -78,10 +81,14 @@ public:
 
 private:
   // The chain of Obj's slot.
-  TUnorderedList& ChainOf(TObject* Obj) const;
-  TUnorderedList& Chain(std::int32_t Slot) const;
+  TUnorderedList& ChainOf(TObject* Obj);
+  // The chain of slot Slot, made when first asked. Raises EInvalidIndex
+  // outside 1..table size.
+  TUnorderedList& Chain(std::int32_t Slot);
+  // The chains made so far, by slot.
+  std::vector<TUnorderedList*> ChainsInSlotOrder() const;
 
-  std::unique_ptr<TArray> FTable;
+  std::unordered_map<std::int32_t, std::unique_ptr<TUnorderedList>> FChains;
   THashFunc FHashFunc = nullptr;
   std::int32_t FTableSize = 0;
 };
