@@ -23,12 +23,15 @@ run_packages=(
 # What the tests add: the test and benchmark frameworks, clang with its
 # sanitizer runtime, a virtual display and image tools for the window tests
 # and screenshots; a browser, a load generator, a load
-# balancer and an HTTP client for the query server's tests and benchmarks.
+# balancer and an HTTP client for the query server's tests and benchmarks;
+# the validators of the desktop entry, the metainfo and the man pages, and
+# debootstrap for the package's install test.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
   chromium wrk haproxy curl
+  desktop-file-utils appstream man-db debootstrap
 )
 
 case "${1:-}" in

@@ -2,8 +2,9 @@
 # Installs what is missing, builds the plain and the sanitizer presets and
 # runs every test of both, runs the tests of many threads at once under
 # ThreadSanitizer, builds an ordinary Release tree without presets (warnings
-# as errors) and runs its tests, then builds a consumer of the installed
-# shared library.
+# as errors) and runs its tests, installs it and checks the installed files,
+# builds its Debian package and installs that into a fresh Debian 12 root,
+# then builds a consumer of the installed shared library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,5 +35,9 @@ echo "== release (plain CMake, no preset)"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVARNAK_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --output-on-failure
+
+echo "== install and package"
+bash scripts/install-check.sh build/release
+bash scripts/package-check.sh build/release
 
 bash scripts/consumer-check.sh

@@ -52,11 +52,14 @@ std::string ModelOutcome(TRoutesDataModule& Module, const QString& From, const Q
     char Reached = Day;
     for (std::uint32_t Passed = 0; Passed < (Start + Minutes) / MinutesPerDay; ++Passed) Reached = NextWeekday(Reached);
     const std::optional<TJourneyStep> Step = Search.GetStep(Town);
-    Text += " " + std::string(Model.TownName(Town)) + "=" + std::to_string(Minutes) + "/" +
-            ClockTime(static_cast<int>((Start + Minutes) % MinutesPerDay)) + Reached +
-            (Step ? std::string(Model.RouteName(Model.Edge(Step->Edge).Route)) + ":" +
-                        std::string(Model.VehicleText(Model.VehicleOfRun(Step->Run.Run)))
-                  : std::string("-"));
+    Text.append(" ").append(Model.TownName(Town)).append("=").append(std::to_string(Minutes)).append("/");
+    Text.append(ClockTime(static_cast<int>((Start + Minutes) % MinutesPerDay))).append(1, Reached);
+    if (Step)
+      Text.append(Model.RouteName(Model.Edge(Step->Edge).Route))
+          .append(":")
+          .append(Model.VehicleText(Model.VehicleOfRun(Step->Run.Run)));
+    else
+      Text.append("-");
   }
   return Text;
 }

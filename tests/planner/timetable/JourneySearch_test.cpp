@@ -18,7 +18,9 @@ namespace {
 // A clock time, with "+1" for each day after the day asked.
 std::string Minute(int Minutes) {
   const int Days = Minutes / MinutesPerDay;
-  return ClockTime(Minutes % MinutesPerDay) + (Days > 0 ? "+" + std::to_string(Days) : "");
+  std::string Text = ClockTime(Minutes % MinutesPerDay);
+  if (Days > 0) Text.append("+").append(std::to_string(Days));
+  return Text;
 }
 
 // Journeys as "08.00>08.40 1: r1 A 08.00 B 08.10, r3 B 08.30 C 08.40", one
