@@ -40,9 +40,13 @@ cp "$deb" "$root/tmp/"
 
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
 in_root apt-get update -q >/dev/null
-in_root sh -c 'cd /tmp && apt-get install -y -q ./varnak_*.deb' | grep -E '^(Need to get|After this operation|[0-9]+ upgraded)'
+if ! in_root sh -c 'cd /tmp && apt-get install -y -q ./varnak_*.deb' >"$root/apt.log" 2>&1; then
+  cat "$root/apt.log" >&2
+  exit 1
+fi
+grep -E '^([0-9]+ upgraded|Need to get|After this operation)' "$root/apt.log"
 in_root varnak --version
 in_root varnak-cli demo /tmp/velmont
 in_root varnak-cli query --database /tmp/velmont --from Port_Ellin --to Fennick --time 8.30 --day Thursday
-in_root sh -c 'pkg-config --version >/dev/null 2>&1 || true; test -f /usr/lib/pkgconfig/quillet.pc'
+in_root test -f /usr/lib/pkgconfig/quillet.pc -a -f /usr/include/quillet/quillet/ObjList.h -a -f /usr/lib/libquillet.so
 echo "package-check: passed"
