@@ -4,11 +4,14 @@
 # would (apt install ./varnak_*.deb); then varnak-cli makes the demo
 # database there and asks it. The root is made once with debootstrap and
 # kept as build/debian12-root.tar, apt's downloads in build/debian12-apt, so
-# a second run needs no download of the base system. Needs root (chroot).
+# a second run needs no download of the base system. The root's parts run
+# through sudo when not run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=${1:-build/release}
 mirror=http://deb.debian.org/debian
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
 
 (cd "$tree" && cpack -G DEB >/dev/null)
 deb=$(ls "$tree"/varnak_*_amd64.deb)
@@ -18,33 +21,35 @@ base=build/debian12-root.tar
 if [ ! -f "$base" ]; then
   echo "== making a Debian 12 root with debootstrap (once; kept as $base)"
   made=$(mktemp -d)
-  debootstrap --variant=minbase bookworm "$made" "$mirror" >/dev/null
-  tar -C "$made" -cf "$base.partial" .
-  rm -rf "$made"
+  $sudo debootstrap --variant=minbase bookworm "$made" "$mirror" >/dev/null
+  $sudo tar -C "$made" -cf "$base.partial" .
+  $sudo rm -rf "$made"
   mv "$base.partial" "$base"
 fi
 
 root=$(mktemp -d)
+log=$(mktemp)
 mkdir -p build/debian12-apt
 cleanup() {
-  umount "$root/var/cache/apt/archives" 2>/dev/null || true
-  umount "$root/proc" 2>/dev/null || true
-  rm -rf "$root"
+  $sudo umount "$root/var/cache/apt/archives" 2>/dev/null || true
+  $sudo umount "$root/proc" 2>/dev/null || true
+  $sudo rm -rf "$root"
+  rm -f "$log"
 }
 trap cleanup EXIT
-tar -C "$root" -xf "$base"
-mount -t proc proc "$root/proc"
-mount --bind build/debian12-apt "$root/var/cache/apt/archives"
-cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-cp "$deb" "$root/tmp/"
+$sudo tar -C "$root" -xf "$base"
+$sudo mount -t proc proc "$root/proc"
+$sudo mount --bind build/debian12-apt "$root/var/cache/apt/archives"
+$sudo cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+$sudo cp "$deb" "$root/tmp/"
 
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
+in_root() { $sudo chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
 in_root apt-get update -q >/dev/null
-if ! in_root sh -c 'cd /tmp && apt-get install -y -q ./varnak_*.deb' >"$root/apt.log" 2>&1; then
-  cat "$root/apt.log" >&2
+if ! in_root sh -c 'cd /tmp && apt-get install -y -q ./varnak_*.deb' >"$log" 2>&1; then
+  cat "$log" >&2
   exit 1
 fi
-grep -E '^([0-9]+ upgraded|Need to get|After this operation)' "$root/apt.log"
+grep -E '^([0-9]+ upgraded|Need to get|After this operation)' "$log"
 in_root varnak --version
 in_root varnak-cli demo /tmp/velmont
 in_root varnak-cli query --database /tmp/velmont --from Port_Ellin --to Fennick --time 8.30 --day Thursday
