@@ -12,24 +12,23 @@
 # is there. Uses sudo when not run as root.
 set -euo pipefail
 
-# Building and running (the SQLite shell makes the demo database that
-# scripts/serve.sh serves).
+# Building and running.
 run_packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libxkbcommon-dev
   libicu-dev libsimpleini-dev libsqlite3-dev libboost-dev libzip-dev libcsv-dev
-  xdg-utils sqlite3
+  xdg-utils
 )
 # What the tests add: the test and benchmark frameworks, clang with its
 # sanitizer runtime, a virtual display and image tools for the window tests
-# and screenshots; a browser, a load generator, a load
+# and screenshots, the SQLite shell; a browser, a load generator, a load
 # balancer and an HTTP client for the query server's tests and benchmarks;
 # the validators of the desktop entry, the metainfo and the man pages, and
 # debootstrap for the package's install test.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth imagemagick
+  sqlite3 xvfb xauth imagemagick
   chromium wrk haproxy curl
   desktop-file-utils appstream man-db debootstrap
 )

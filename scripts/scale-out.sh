@@ -10,7 +10,9 @@ cd "$(dirname "$0")/.."
 
 front=${FRONT:-18080}
 server=${SERVER:-build/default/bin/varnak-server}
-[ -x "$server" ] || cmake --build --preset default -j "$(nproc)" --target varnak-server >/dev/null
+cli=${CLI:-build/default/bin/varnak-cli}
+[ -x "$server" ] && [ -x "$cli" ] ||
+  cmake --build --preset default -j "$(nproc)" --target varnak-server varnak-cli >/dev/null
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -20,8 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir "$work/velmont"
-sqlite3 "$work/velmont/timetable.sqlite" < planner/data/velmont.sql
+"$cli" demo "$work/velmont"
 for n in 1 2; do
   cp -r "$work/velmont" "$work/copy$n"
   "$server" --listen "127.0.0.1:$((front + n))" --database velmont="$work/copy$n" --threads 2 \

@@ -3,7 +3,7 @@
 # 127.0.0.1:8080, where the search window's default Query URL points, so
 # that "Launch Browser" shows the answer in the browser. The demo database
 # is the folder velmont in the repository's folder, which the desktop
-# program also uses (created here from planner/data/velmont.sql when missing).
+# program also uses (made by varnak-cli demo when missing).
 # Extra arguments go to the server (--threads N, --listen ADDRESS:PORT).
 # Ctrl-C stops it.
 set -euo pipefail
@@ -11,11 +11,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh run
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target varnak-server
+cmake --build --preset default -j "$(nproc)" --target varnak-server varnak-cli
 
-if [ ! -e velmont/timetable.sqlite ]; then
-  building=$(mktemp -d .velmont-XXXXXX)
-  sqlite3 "$building/timetable.sqlite" < planner/data/velmont.sql
-  mv "$building" velmont
-fi
+[ -e velmont ] || build/default/bin/varnak-cli demo velmont
 exec build/default/bin/varnak-server --listen 127.0.0.1:8080 --database velmont="$PWD/velmont" "$@"

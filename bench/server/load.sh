@@ -6,7 +6,7 @@
 # connections on the generated network with the server's resident memory
 # sampled along the way. Each run asks a list of questions in turn (random
 # towns, times and weekdays, fixed seed). Needs the default preset built
-# (varnak-server, server-make-network).
+# (varnak-server, varnak-cli, server-make-network).
 #
 #   DURATION=10 SOAK=60 THREADS=8 bash bench/server/load.sh
 set -euo pipefail
@@ -20,11 +20,7 @@ build=build/default
 data=$build/bench-data
 mkdir -p "$data"
 
-if [ ! -e "$data/velmont/timetable.sqlite" ]; then
-  rm -rf "$data/velmont.partial" && mkdir "$data/velmont.partial"
-  sqlite3 "$data/velmont.partial/timetable.sqlite" < planner/data/velmont.sql
-  mv "$data/velmont.partial" "$data/velmont"
-fi
+[ -e "$data/velmont" ] || "$build/bin/varnak-cli" demo "$data/velmont"
 [ -e "$data/generated" ] || "$build/bench/server-make-network" "$data/generated"
 
 # Questions: COUNT random pairs of the database's towns, times and weekdays.

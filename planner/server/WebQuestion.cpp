@@ -25,19 +25,15 @@ QString Required(const TQueryParameters& Parameters, const QString& Name) {
   return *Value;
 }
 
-bool IsDigits(const QString& Text, qsizetype Least, qsizetype Most) {
-  if (Text.size() < Least || Text.size() > Most) return false;
-  for (const QChar Character : Text)
-    if (Character < u'0' || Character > u'9') return false;
-  return true;
-}
-
+// Hour "." Minute read by the rule of every typed time (ReadTypedTime).
 std::string ClockTimeOf(const QString& Hour, const QString& Minute) {
-  const QString H = Hour.trimmed(), M = Minute.trimmed();
-  if (!IsDigits(H, 1, 2) || !IsDigits(M, 2, 2)) throw EBadRequest("Invalid Time");
-  const std::string Time = H.rightJustified(2, u'0').toStdString() + "." + M.toStdString();
-  if (!ValidTime(Time)) throw EBadRequest("Invalid Time");
-  return Time;
+  const std::string Typed = Hour.toStdString() + "." + Minute.toStdString();
+  try {
+    if (ReadTypedTime(Typed)) return NormalizeTime(Typed);
+  } catch (const quillet::EConvertError&) {
+    // a part that is no number: the same answer as a time out of range
+  }
+  throw EBadRequest("Invalid Time");
 }
 
 char DayOf(const QString& Name) {

@@ -5,9 +5,10 @@
 // and format=json or format=html.
 //
 // Values are percent-decoded as UTF-8 and "+" is a blank. Blanks in a town
-// name are read as underscores, as the tables store them. Hour is one or two
-// digits (the search window sends a blank before a one-digit hour), Minute
-// two; WeekDay is an English weekday name in any case, or empty for any day.
+// name are read as underscores, as the tables store them. Hour "." Minute is
+// read by the rule of every typed time (ReadTypedTime: one or two hour
+// digits, two minute digits, blanks ignored); WeekDay is an English weekday
+// name in any case, or empty for any day.
 
 #include <QString>
 #include <map>

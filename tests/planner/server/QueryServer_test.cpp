@@ -14,6 +14,7 @@
 
 #include "ServerFixture.h"
 #include "planner/data/DataMod.h"
+#include "planner/data/DemoDatabase.h"
 #include "planner/data/LegRows.h"
 #include "planner/data/NetworkGenerator.h"
 #include "planner/data/Schema.h"
@@ -339,11 +340,12 @@ TEST(QueryServerBounds, ConnectionsBeyondTheBoundAreTurnedAway) {
 TEST(QueryServerDemo, AnswersEqualTheDataModulesConnectionQuery) {
   QTemporaryDir Folder;
   ASSERT_TRUE(Folder.isValid());
-  ExecScriptElsewhere(Folder.path(), VARNAK_SOURCE_DIR "/planner/data/velmont.sql");
-  TTestServer Server({{"velmont", Folder.path()}});
+  const QString Demo = Folder.filePath("velmont");
+  CreateDemoDatabase(Demo);
+  TTestServer Server({{"velmont", Demo}});
   TNoQuestions Questions;
   TRoutesDataModule Module(QString(), Questions, TSettingsWrite::Never);
-  Module.SetDatabaseDir(Folder.path());
+  Module.SetDatabaseDir(Demo);
   Module.LoadGraph();
   QStringList Towns;
   TNodeList& Nodes = *Module.GetGraph().Nodes;

@@ -1,9 +1,7 @@
 #include "ServerFixture.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,19 +50,6 @@ void ExecElsewhere(const QString& Folder, const QString& Statement) {
     Database.close();
   }
   QSqlDatabase::removeDatabase(Name);
-}
-
-void ExecScriptElsewhere(const QString& Folder, const QString& ScriptFile) {
-  QFile Script(ScriptFile);
-  ASSERT_TRUE(Script.open(QIODevice::ReadOnly)) << ScriptFile.toStdString();
-  const QByteArray Text = Script.readAll();
-  const QByteArray FileName = (Folder + "/" + DatabaseFileName).toUtf8();
-  sqlite3* Database = nullptr;
-  ASSERT_EQ(sqlite3_open(FileName.constData(), &Database), SQLITE_OK);
-  char* Error = nullptr;
-  EXPECT_EQ(sqlite3_exec(Database, Text.constData(), nullptr, nullptr, &Error), SQLITE_OK) << (Error ? Error : "");
-  sqlite3_free(Error);
-  sqlite3_close(Database);
 }
 
 TTestServer::TTestServer(const std::vector<std::pair<QString, QString>>& Databases, int Threads,

@@ -37,10 +37,6 @@ void WriteRoutes(const QString& Folder, const std::vector<TTestRoute>& Routes);
 // as another program would.
 void ExecElsewhere(const QString& Folder, const QString& Statement);
 
-// Runs the SQL script in the file ScriptFile on the database in Folder
-// (created when missing), through a connection of its own.
-void ExecScriptElsewhere(const QString& Folder, const QString& ScriptFile);
-
 // A server over the folders Databases (name, folder), searched by data
 // modules, with Threads threads.
 class TTestServer {
