@@ -29,16 +29,23 @@ for n in 1 2; do
     >"$work/server$n.log" 2>&1 &
   pids+=($!)
 done
+# HAProxy starts once both servers answer, so its first health checks pass.
+wait_for() {
+  for _ in $(seq 100); do
+    curl -sf -o /dev/null "$1" && return 0
+    sleep 0.1
+  done
+  echo "no answer from $1" >&2
+  return 1
+}
+wait_for "http://127.0.0.1:$((front + 1))/"
+wait_for "http://127.0.0.1:$((front + 2))/"
 VARNAK_FRONT="127.0.0.1:$front" VARNAK_SERVER1="127.0.0.1:$((front + 1))" \
   VARNAK_SERVER2="127.0.0.1:$((front + 2))" haproxy -db -f examples/haproxy/haproxy.cfg >"$work/haproxy.log" 2>&1 &
 pids+=($!)
 
 url="http://127.0.0.1:$front/scripts/cadencia.exe?database=velmont&Departure=Port_Ellin&Arrival=Tillbury&Hour=08&Minute=00&WeekDay=Monday&format=json"
-# Wait (at most 10 s) until HAProxy's health checks see both servers up.
-for _ in $(seq 50); do
-  curl -sf -o /dev/null "$url" && break
-  sleep 0.2
-done
+wait_for "$url"
 seen=()
 answers=()
 for _ in $(seq 8); do
