@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSqlQueryModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -37,6 +38,8 @@ constexpr int FieldPixels = 13;
 const QString StateSection = QStringLiteral("SearchForm");
 const QString WeekDayKey = QStringLiteral("WeekDay");
 const QString LaunchBrowserKey = QStringLiteral("LaunchBrowser");
+const QString FewestChangesKey = QStringLiteral("FewestChanges");
+const QString ChangeTimeKey = QStringLiteral("ChangeTime");
 
 enum TLegColumn {
   VehicleColumn,
@@ -130,6 +133,8 @@ TSearchForm::TSearchForm(TRoutesDataModule& DataModule)
   setTabOrder(ArrivalComboBox, BrowserCheckBox);
   setTabOrder(BrowserCheckBox, ExitButton);
   setTabOrder(ExitButton, SwapTownsButton);
+  setTabOrder(SwapTownsButton, FewestChangesCheckBox);
+  setTabOrder(FewestChangesCheckBox, ChangeTimeSpinBox);
   ClearAnswerOnChanges();
 }
 
@@ -142,6 +147,8 @@ void TSearchForm::ClearAnswerOnChanges() {
   }
   connect(HourEdit, &QLineEdit::textChanged, this, [this] { ClearAnswer(); });
   connect(Combobox, &QComboBox::currentIndexChanged, this, [this] { ClearAnswer(); });
+  connect(FewestChangesCheckBox, &QCheckBox::toggled, this, [this] { ClearAnswer(); });
+  connect(ChangeTimeSpinBox, &QSpinBox::valueChanged, this, [this] { ClearAnswer(); });
   FChangeListener = FDataModule.AddChangeListener([this] { ClearAnswer(); });
 }
 
@@ -152,6 +159,22 @@ void TSearchForm::CreateQueryPanel() {
   CreateTownFields(RouteQueryPanel);
   CreateTimeFields(RouteQueryPanel);
   CreateButtons(RouteQueryPanel);
+  CreateJourneyFields(RouteQueryPanel);
+}
+
+// Right of the weekday list and below "Launch Browser".
+void TSearchForm::CreateJourneyFields(QWidget* Panel) {
+  FewestChangesCheckBox = new QCheckBox(QStringLiteral("Fewest changes"), Panel);
+  FewestChangesCheckBox->move(496, 182);
+  FewestChangesCheckBox->adjustSize();
+  ChangeTimeLabel = new QLabel(QStringLiteral("Change time"), Panel);
+  ChangeTimeLabel->move(552, 272);
+  ChangeTimeLabel->adjustSize();
+  ChangeTimeSpinBox = PlaceField(new QSpinBox(Panel), 640, 268, 80);
+  ChangeTimeSpinBox->setRange(0, MaxChangeMinutes);
+  ChangeTimeSpinBox->setSuffix(QStringLiteral(" min"));
+  ChangeTimeSpinBox->resize(std::max(80, ChangeTimeSpinBox->sizeHint().width()), ChangeTimeSpinBox->sizeHint().height());
+  ChangeTimeLabel->setBuddy(ChangeTimeSpinBox);
 }
 
 void TSearchForm::CreateTownFields(QWidget* Panel) {
@@ -260,6 +283,18 @@ void TSearchForm::SearchButtonClick() {
     return;
   }
   const char Day = WeekdayLetter(Combobox->currentText().toStdString());
+  if (FewestChangesCheckBox->isChecked() || ChangeTimeSpinBox->value() > 0) {
+    std::vector<TPlannedJourney> Journeys =
+        FDataModule.GetJourneys(Departure, Arrival, Time, Day, {ChangeTimeSpinBox->value(), DefaultMaxChanges});
+    if (Journeys.empty()) {
+      MessageDlg(QStringLiteral("No connection found"), TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
+      return;
+    }
+    if (!FewestChangesCheckBox->isChecked()) Journeys.resize(1);
+    ShowJourneys(Journeys, Day);
+    if (BrowserCheckBox->isChecked()) SubmitButtonClick();
+    return;
+  }
   const TEdgeList& Legs = FDataModule.GetConnectionList(Departure, Arrival, Time, Day);
   WarnOfUnreadableRoutes();
   if (Legs.Count() == 0) {
@@ -289,6 +324,34 @@ void TSearchForm::ShowLegs(const TEdgeList& Legs, char Day) {
   }
   ListView->setUpdatesEnabled(true);
   SummaryLabel->setText(JourneySummary(Summary, Weekday));
+}
+
+void TSearchForm::ShowJourneys(const std::vector<TPlannedJourney>& Journeys, char Day) {
+  const int Weekday = WeekdayIndex(Day);
+  const auto Clock = [&](int Minutes) {
+    return TimeWithDay(QString::fromStdString(ClockTime(Minutes % MinutesPerDay)), Minutes, Weekday);
+  };
+  QStringList Summaries;
+  ListView->setUpdatesEnabled(false);
+  for (std::size_t Index = 0; Index < Journeys.size(); ++Index) {
+    const TPlannedJourney& Journey = Journeys[Index];
+    if (Journeys.size() > 1) {
+      auto* Title = new TLegItem(ListView, {QStringLiteral("Journey %1").arg(Index + 1), Journey.Legs.front().From,
+                                            Clock(Journey.Departure), Journey.Legs.back().To, Clock(Journey.Arrival)});
+      QFont Bold = Title->font(0);
+      Bold.setBold(true);
+      for (int Column = VehicleColumn; Column <= ArrivalTimeColumn; ++Column) Title->setFont(Column, Bold);
+    }
+    std::vector<TSummaryLeg> Summary;
+    for (const TPlannedLeg& Leg : Journey.Legs) {
+      new TLegItem(ListView, {Leg.Vehicle, Leg.From, Clock(Leg.Departure), Leg.To, Clock(Leg.Arrival)});
+      Summary.push_back({TownCaption(Leg.From), TownCaption(Leg.To), {Leg.Departure, Leg.Arrival}});
+    }
+    Summaries << (Journeys.size() > 1 ? QStringLiteral("%1. ").arg(Index + 1) : QString()) +
+                     JourneySummary(Summary, Weekday);
+  }
+  ListView->setUpdatesEnabled(true);
+  SummaryLabel->setText(Summaries.join(u'\n'));
 }
 
 void TSearchForm::SubmitButtonClick() {
@@ -324,12 +387,20 @@ void TSearchForm::RestoreState(const TSettingsFile& Settings) {
   if (Day >= 0) Combobox->setCurrentIndex(Day);
   const QString Browser = Settings.ReadString(StateSection, LaunchBrowserKey, QString());
   if (Browser == u'1' || Browser == u'0') BrowserCheckBox->setChecked(Browser == u'1');
+  const QString Fewest = Settings.ReadString(StateSection, FewestChangesKey, QString());
+  if (Fewest == u'1' || Fewest == u'0') FewestChangesCheckBox->setChecked(Fewest == u'1');
+  bool Number = false;
+  const int Minutes = Settings.ReadString(StateSection, ChangeTimeKey, QString()).toInt(&Number);
+  if (Number && Minutes >= 0 && Minutes <= MaxChangeMinutes) ChangeTimeSpinBox->setValue(Minutes);
 }
 
 void TSearchForm::StoreState(TSettingsFile& Settings) const {
   Settings.WriteString(StateSection, WeekDayKey, Combobox->currentText());
   Settings.WriteString(StateSection, LaunchBrowserKey,
                        BrowserCheckBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  Settings.WriteString(StateSection, FewestChangesKey,
+                       FewestChangesCheckBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  Settings.WriteString(StateSection, ChangeTimeKey, QString::number(ChangeTimeSpinBox->value()));
 }
 
 void TSearchForm::FormClose() {

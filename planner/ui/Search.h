@@ -14,6 +14,7 @@
 // options of the question.
 
 #include <QString>
+#include <vector>
 
 #include "planner/ui/Form.h"
 
@@ -23,6 +24,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QKeyEvent;
@@ -30,6 +32,7 @@ class QKeyEvent;
 namespace varnak {
 
 class TEdgeList;
+struct TPlannedJourney;
 class TMaskEdit;
 class TRoutesDataModule;
 class TSettingsFile;
@@ -67,10 +70,11 @@ public:
   // module's query URL.
   void FormClose() override;
 
-  // The weekday and "Launch Browser" as the settings keep them between runs:
-  // section "SearchForm", keys "WeekDay" (the weekday's name, empty for
-  // none) and "LaunchBrowser" (1 or 0). Restoring ignores values that name
-  // nothing.
+  // The weekday, "Launch Browser", "Fewest changes" and the change time as
+  // the settings keep them between runs: section "SearchForm", keys
+  // "WeekDay" (the weekday's name, empty for none), "LaunchBrowser" and
+  // "FewestChanges" (1 or 0) and "ChangeTime" (minutes, 0 to
+  // MaxChangeMinutes). Restoring ignores values that name nothing.
   void RestoreState(const TSettingsFile& Settings);
   void StoreState(TSettingsFile& Settings) const;
 
@@ -88,6 +92,17 @@ public:
   QPushButton* SubmitButton;
   QPushButton* ExitButton;
   QCheckBox* BrowserCheckBox;
+  // The journey planner (DataMod's GetJourneys). With "Fewest changes"
+  // unchecked and a change time of 0, Submit gives the fastest connection
+  // as above. With a change time and the box unchecked it gives the
+  // planner's first journey: the earliest arrival that leaves that many
+  // minutes for every change, with the fewest changes. With the box
+  // checked it gives the planner's whole set, each journey under a row
+  // that names it, and one summary line per journey (its total time and
+  // changes).
+  QCheckBox* FewestChangesCheckBox;
+  QLabel* ChangeTimeLabel;
+  QSpinBox* ChangeTimeSpinBox;
   QFrame* ResultPanel;
   QTreeWidget* ListView;
   QLabel* SummaryLabel;
@@ -110,11 +125,18 @@ private:
   // Removes the rows and the summary of the last answer.
   void ClearAnswer();
   void ShowLegs(const TEdgeList& Legs, char Day);
+  void CreateJourneyFields(QWidget* Panel);
+  // The planner's journeys: each under a row that names it when there is
+  // more than one to show, and a summary line each.
+  void ShowJourneys(const std::vector<TPlannedJourney>& Journeys, char Day);
 
   TRoutesDataModule& FDataModule;
   QString FLastWarning;
   int FChangeListener;
 };
+
+// The greatest change time the search window offers, in minutes.
+inline constexpr int MaxChangeMinutes = 120;
 
 // The result list's comparison rule: the character codes of the two rows'
 // departure times, case-sensitive; negative, zero or positive.

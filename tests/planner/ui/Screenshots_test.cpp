@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QCheckBox>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -57,6 +59,16 @@ private slots:
     QCOMPARE(Messages.Texts(), QStringList());
     QVERIFY(Search.ListView->topLevelItemCount() > 1);
     Save(Search, "search");
+    // The journey planner on the same question: the set, with 2 minutes for
+    // each change.
+    Search.FewestChangesCheckBox->setChecked(true);
+    Search.ChangeTimeSpinBox->setValue(2);
+    Search.SearchButtonClick();
+    QCOMPARE(Messages.Texts(), QStringList());
+    QVERIFY(Search.ListView->topLevelItemCount() > 1);
+    Save(Search, "search-fewest-changes");
+    Search.FewestChangesCheckBox->setChecked(false);
+    Search.ChangeTimeSpinBox->setValue(0);
 
     // The folder fields as a user fills them (the program's own folder here
     // is a temporary one).

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
@@ -801,25 +802,38 @@ private slots:
   void StateInTheSettings_data() {
     QTest::addColumn<QString>("Day");
     QTest::addColumn<bool>("Browser");
-    QTest::newRow("weekday, browser") << "Thursday" << true;
-    QTest::newRow("no weekday, no browser") << "" << false;
+    QTest::addColumn<bool>("Fewest");
+    QTest::addColumn<int>("ChangeTime");
+    QTest::newRow("weekday, browser, fewest changes, 5 min") << "Thursday" << true << true << 5;
+    QTest::newRow("no weekday, no browser, as designed") << "" << false << false << 0;
+    QTest::newRow("longest change time") << "" << false << false << MaxChangeMinutes;
   }
   void StateInTheSettings() {
     QFETCH(QString, Day);
     QFETCH(bool, Browser);
+    QFETCH(bool, Fewest);
+    QFETCH(int, ChangeTime);
     TSearchFixture F;
     F.Form.Combobox->setCurrentText(Day);
     F.Form.BrowserCheckBox->setChecked(Browser);
+    F.Form.FewestChangesCheckBox->setChecked(Fewest);
+    F.Form.ChangeTimeSpinBox->setValue(ChangeTime);
     TSettingsFile Settings(F.Folder.Path("state.ini"));
     F.Form.StoreState(Settings);
     QCOMPARE(Settings.ReadString("SearchForm", "WeekDay", "?"), Day);
     QCOMPARE(Settings.ReadString("SearchForm", "LaunchBrowser", "?"), QString(Browser ? "1" : "0"));
+    QCOMPARE(Settings.ReadString("SearchForm", "FewestChanges", "?"), QString(Fewest ? "1" : "0"));
+    QCOMPARE(Settings.ReadString("SearchForm", "ChangeTime", "?"), QString::number(ChangeTime));
     TSearchForm Other(F.DataModule);
     Other.Combobox->setCurrentText("Monday");
     Other.BrowserCheckBox->setChecked(!Browser);
+    Other.FewestChangesCheckBox->setChecked(!Fewest);
+    Other.ChangeTimeSpinBox->setValue(17);
     Other.RestoreState(Settings);
     QCOMPARE(Other.Combobox->currentText(), Day);
     QCOMPARE(Other.BrowserCheckBox->isChecked(), Browser);
+    QCOMPARE(Other.FewestChangesCheckBox->isChecked(), Fewest);
+    QCOMPARE(Other.ChangeTimeSpinBox->value(), ChangeTime);
   }
 
   // Values that name nothing leave the window as it is.
@@ -828,9 +842,83 @@ private slots:
     TSettingsFile Settings(F.Folder.Path("state.ini"));
     Settings.WriteString("SearchForm", "WeekDay", "Caturday");
     Settings.WriteString("SearchForm", "LaunchBrowser", "yes");
-    F.Form.RestoreState(Settings);
+    Settings.WriteString("SearchForm", "FewestChanges", "always");
+    F.Form.ChangeTimeSpinBox->setValue(3);
+    for (const char* Minutes : {"-1", "121", "two", ""}) {
+      Settings.WriteString("SearchForm", "ChangeTime", Minutes);
+      F.Form.RestoreState(Settings);
+      QCOMPARE(F.Form.ChangeTimeSpinBox->value(), 3);
+    }
     QCOMPARE(F.Form.Combobox->currentIndex(), 0);
     QVERIFY(!F.Form.BrowserCheckBox->isChecked());
+    QVERIFY(!F.Form.FewestChangesCheckBox->isChecked());
+  }
+
+  // The planner's controls sit right of the weekday list and below "Launch
+  // Browser", inside the query panel, overlapping no other control; they
+  // start as the design's search (unchecked, no change time).
+  void JourneyControlsInTheFreeRoom() {
+    TSearchFixture F;
+    TSearchForm& Form = F.Form;
+    ShowModeless(&Form);
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QCOMPARE(Form.FewestChangesCheckBox->text(), QString("Fewest changes"));
+    QCOMPARE(Form.ChangeTimeLabel->text(), QString("Change time"));
+    QVERIFY(!Form.FewestChangesCheckBox->isChecked());
+    QCOMPARE(Form.ChangeTimeSpinBox->value(), 0);
+    QCOMPARE(Form.ChangeTimeSpinBox->maximum(), MaxChangeMinutes);
+    const QList<QWidget*> Ours{Form.FewestChangesCheckBox, Form.ChangeTimeLabel, Form.ChangeTimeSpinBox};
+    for (QWidget* Mine : Ours) {
+      QVERIFY2(Form.RouteQueryPanel->rect().contains(Mine->geometry()), qPrintable(Mine->objectName()));
+      for (QWidget* Other : Form.RouteQueryPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!Ours.contains(Other) && Other->isVisible())
+          QVERIFY2(!Mine->geometry().intersects(Other->geometry()),
+                   qPrintable(Mine->metaObject()->className() + QString(" overlaps ") + Other->metaObject()->className()));
+    }
+    QVERIFY(Form.FewestChangesCheckBox->x() >= Form.Combobox->geometry().right());
+    QVERIFY(Form.ChangeTimeSpinBox->y() >= Form.BrowserCheckBox->geometry().bottom());
+  }
+
+  // With a direct coach beside N1 and E1: unchecked with no change time the
+  // design's answer; checked the set, each journey under a row naming it;
+  // a change time that E1 cannot meet leaves the coach first.
+  void JourneyPlannerAnswers_data() {
+    QTest::addColumn<bool>("Fewest");
+    QTest::addColumn<int>("ChangeTime");
+    QTest::addColumn<QStringList>("Rows");
+    QTest::addColumn<QStringList>("Summary");
+    QTest::newRow("unchecked, 0 min: the fastest connection")
+        << false << 0 << QStringList{"N1|Alpha|08.00|Bravo|08.20", "E1|Bravo|08.30|Delta|08.50"}
+        << QStringList{"Alpha 08.00 to Delta 08.50: 50 min, 1 change, longest wait 10 min at Bravo"};
+    QTest::newRow("checked: the set")
+        << true << 0
+        << QStringList{"Journey 1|Alpha|08.00|Delta|08.50", "N1|Alpha|08.00|Bravo|08.20",
+                       "E1|Bravo|08.30|Delta|08.50", "Journey 2|Alpha|08.00|Delta|09.30", "C1|Alpha|08.00|Delta|09.30"}
+        << QStringList{"1. Alpha 08.00 to Delta 08.50: 50 min, 1 change, longest wait 10 min at Bravo",
+                       "2. Alpha 08.00 to Delta 09.30: 1 h 30 min, no changes"};
+    QTest::newRow("unchecked, 15 min: the first that leaves the time")
+        << false << 15 << QStringList{"C1|Alpha|08.00|Delta|09.30"}
+        << QStringList{"Alpha 08.00 to Delta 09.30: 1 h 30 min, no changes"};
+    QTest::newRow("checked, 15 min: a set of one needs no row naming it")
+        << true << 15 << QStringList{"C1|Alpha|08.00|Delta|09.30"}
+        << QStringList{"Alpha 08.00 to Delta 09.30: 1 h 30 min, no changes"};
+  }
+  void JourneyPlannerAnswers() {
+    QFETCH(bool, Fewest);
+    QFETCH(int, ChangeTime);
+    QFETCH(QStringList, Rows);
+    QFETCH(QStringList, Summary);
+    TSearchFixture F;
+    F.AddRoute("Coach", {"Alpha", "Delta"}, {"'C1', '08:00:00', '09:30:00', 'mtwhf', ''"});
+    F.Form.FewestChangesCheckBox->setChecked(Fewest);
+    F.Form.ChangeTimeSpinBox->setValue(ChangeTime);
+    F.Search("Alpha", "Delta", "07.30", "Monday");
+    QCOMPARE(F.Rows(), Rows);
+    QCOMPARE(F.Form.SummaryLabel->text().split(u'\n'), Summary);
+    // A change of the planner's controls clears the answer.
+    F.Form.FewestChangesCheckBox->toggle();
+    QCOMPARE(F.Form.ListView->topLevelItemCount(), 0);
+    QVERIFY(F.Form.SummaryLabel->text().isEmpty());
   }
 
   void ListViewCompareByDepartureTime_data() {
