@@ -1,5 +1,6 @@
 #include "planner/ui/EditRoute.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,12 +47,15 @@ void TPagesDlg::CreateNodesTab() {
   ComboBox->setMinimumWidth(200);
   DropTableButton = new QPushButton(QStringLiteral("Drop"), TopPanel);
   DropTableButton->setEnabled(false);
+  DBGrid = new TTimetableGrid(Nodes);
+  RunButtons = new TRunButtons(DBGrid, TopPanel);
   auto* Strip = new QHBoxLayout(TopPanel);
   Strip->setContentsMargins(4, 4, 4, 4);
   Strip->addWidget(ComboBox);
   Strip->addWidget(DropTableButton);
+  Strip->addSpacing(16);
+  Strip->addWidget(RunButtons);
   Strip->addStretch();
-  DBGrid = new TTimetableGrid(Nodes);
   auto* Layout = new QVBoxLayout(Nodes);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->addWidget(TopPanel);
@@ -103,9 +107,7 @@ void TPagesDlg::FillRouteChooser() {
 void TPagesDlg::ComboBoxChange(int Index) {
   if (Index < 0 || Index >= ComboBox->count()) return;
   QSqlTableModel* Table = DataModule().RoutesTable();
-  if (!TRoutesDataModule::TableRoute(Table).isEmpty() && HasPendingChange(*Table) &&
-      Confirmed(QStringLiteral("Do you want to save changes?")))
-    StorePendingChange(*Table);
+  SettlePendingChange();
   TRoutesDataModule::CloseTable(Table);
   DataModule().OpenTable(Table, ComboBox->itemText(Index));
   DropTableButton->setEnabled(true);
@@ -131,6 +133,28 @@ void TPagesDlg::OKBtnClick() {
 }
 
 void TPagesDlg::CancelBtnClick() { close(); }
+
+void TPagesDlg::SettlePendingChange() {
+  QSqlTableModel* Table = DataModule().RoutesTable();
+  if (TRoutesDataModule::TableRoute(Table).isEmpty() || !HasPendingChange(*Table)) return;
+  if (Confirmed(QStringLiteral("Do you want to save changes?")))
+    StorePendingChange(*Table);
+  else
+    Table->revertAll();
+}
+
+void TPagesDlg::closeEvent(QCloseEvent* Event) {
+  bool Settled = FDataModule == nullptr;
+  if (!Settled) RunHandler([this, &Settled] {
+    SettlePendingChange();
+    Settled = true;
+  });
+  if (!Settled) {
+    Event->ignore();
+    return;
+  }
+  TForm::closeEvent(Event);
+}
 
 void TPagesDlg::FormClose() {
   TRoutesDataModule::CloseTable(DataModule().RoutesTable());

@@ -8,9 +8,12 @@
 // then shows that route's table and enables Drop. Drop asks "Are you sure
 // you want to drop this table?" and removes the route shown completely
 // (table and routestowns rows), then refills the chooser. OK stores the
-// pending change and closes; Cancel closes, and closing (by any way)
-// discards the pending change, closes the table and the route list, empties
-// the chooser and disables Drop.
+// pending change and closes; Cancel (or Escape) closes. Leaving the editor
+// by Cancel, Escape or the title bar with a pending change asks "Do you want
+// to save changes?" as choosing another route does: Yes stores it, No
+// discards it; when storing fails the editor stays open. Closing then
+// closes the table and the route list, empties the chooser and disables
+// Drop. "Add Run" and "Delete Run" on the strip work on the grid.
 //
 // The editor is made before the data module exists (the program's order of
 // creation); SetDataModule binds it, and must come before it is shown.
@@ -34,6 +37,7 @@ class QTabWidget;
 namespace varnak {
 
 class TRoutesDataModule;
+class TRunButtons;
 class TTimetableGrid;
 
 class TPagesDlg : public TForm {
@@ -55,11 +59,21 @@ public:
   QFrame* TopPanel;
   QComboBox* ComboBox;
   QPushButton* DropTableButton;
+  TRunButtons* RunButtons;
   TTimetableGrid* DBGrid;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
 
+protected:
+  // Settles the pending change first (see above); the window stays open
+  // when storing it fails.
+  void closeEvent(QCloseEvent* Event) override;
+
 private:
+  // Asks "Do you want to save changes?" when the grid's table holds a
+  // pending change: Yes stores it (raises as StorePendingChange), No
+  // discards it.
+  void SettlePendingChange();
   void CreateNodesTab();
   void CreateButtons();
   void FillRouteChooser();

@@ -48,6 +48,20 @@ TCellKind CellKindOf(const QString& FieldName) {
   return TCellKind::Time;
 }
 
+QString ShownCellText(TCellKind Kind, const QVariant& Stored) {
+  const QString Text = Stored.toString();
+  if (Kind != TCellKind::Time || Stored.isNull() || Text.trimmed().isEmpty()) return Text;
+  QString Canonical;  // "HH:MM:SS"
+  try {
+    Canonical = StoredCellValue(TCellKind::Time, Text).toString();
+  } catch (const quillet::EConvertError&) {
+    return Text;
+  }
+  QString Shown = Canonical.left(2) + u'.' + Canonical.mid(3, 2);
+  if (Canonical.mid(6, 2) != QLatin1String("00")) Shown += u'.' + Canonical.mid(6, 2);
+  return Shown;
+}
+
 QVariant StoredCellValue(TCellKind Kind, const QString& Text) {
   switch (Kind) {
     case TCellKind::Time:

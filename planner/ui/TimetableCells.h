@@ -9,6 +9,7 @@
 //         time is typed ("8.30", "08.30", "08:30", "8.30PM", the stored
 //         "08:30:00"; never "8.3") -> "08:30:00"; an empty cell holds no
 //         time (NULL).
+//         A time shows as it is typed, "08.30" (ShownCellText).
 //   DAYS  only the weekday letters m t w h f s u; empty means every day.
 //   other columns: the text unchanged.
 
@@ -21,6 +22,12 @@ enum class TCellKind { Text, Time, Days };
 
 // The kind of the column named FieldName (names compare case-insensitively).
 TCellKind CellKindOf(const QString& FieldName);
+
+// The text a cell of kind Kind shows for its stored value Stored: a time as
+// people type it ("08.30", seconds only when there are any: "08.30.15"),
+// whatever form the database holds it in, as long as the rule of typed times
+// reads it; anything else, and every other kind, as stored.
+QString ShownCellText(TCellKind Kind, const QVariant& Stored);
 
 // The value to store for Text typed into a cell of kind Kind.
 // Raises EConvertError, with a message that quotes Text and says what is

@@ -40,6 +40,19 @@ bool TTimetableDelegate::eventFilter(QObject* Editor, QEvent* Event) {
   return QStyledItemDelegate::eventFilter(Editor, Event);
 }
 
+void TTimetableDelegate::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
+  QStyledItemDelegate::initStyleOption(Option, Index);
+  const TCellKind Kind = CellKindOf(FieldNameOf(*Index.model(), Index.column()));
+  if (Kind == TCellKind::Time) Option->text = ShownCellText(Kind, Index.data(Qt::EditRole));
+}
+
+void TTimetableDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) const {
+  auto* Line = qobject_cast<QLineEdit*>(Editor);
+  const TCellKind Kind = CellKindOf(FieldNameOf(*Index.model(), Index.column()));
+  if (!Line || Kind != TCellKind::Time) return QStyledItemDelegate::setEditorData(Editor, Index);
+  Line->setText(ShownCellText(Kind, Index.data(Qt::EditRole)));
+}
+
 void TTimetableDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model,
                                       const QModelIndex& Index) const {
   auto* Line = qobject_cast<QLineEdit*>(Editor);

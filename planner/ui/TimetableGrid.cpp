@@ -1,7 +1,11 @@
 #include "planner/ui/TimetableGrid.h"
 
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlTableModel>
@@ -118,14 +122,14 @@ void TTimetableGrid::keyPressEvent(QKeyEvent* Event) {
   if (!FTable || state() == QAbstractItemView::EditingState) return QTableView::keyPressEvent(Event);
   // An empty timetable offers its first run to whatever the user types.
   if (FTable->rowCount() == 0 && !FTable->tableName().isEmpty() && !IsFocusKey(Event->key())) {
-    AppendRow();
+    AddRun();
     if (Event->key() == Qt::Key_Down || Event->key() == Qt::Key_Insert) return;
   }
   const bool OnLastRow = currentIndex().row() == FTable->rowCount() - 1;
   if (Event->key() == Qt::Key_Insert ||
       (Event->key() == Qt::Key_Down && (OnLastRow || FTable->rowCount() == 0)))
-    return AppendRow();
-  if (Event->key() == Qt::Key_Delete && Event->modifiers() == Qt::ControlModifier) return DeleteCurrentRow();
+    return AddRun();
+  if (Event->key() == Qt::Key_Delete && Event->modifiers() == Qt::ControlModifier) return DeleteRun();
   QTableView::keyPressEvent(Event);
 }
 
@@ -137,7 +141,9 @@ void TTimetableGrid::LeaveRow(int Row) {
   if (IsRowDirty(*FTable, Row) && !FTable->submitAll()) ShowErrorLater(this, DatabaseMessage(*FTable));
 }
 
-void TTimetableGrid::AppendRow() {
+void TTimetableGrid::AddRun() {
+  if (!FTable || FTable->tableName().isEmpty()) return;
+  if (state() == QAbstractItemView::EditingState) setFocus();  // ends the cell's editing, keeping it
   const int Column = std::max(currentIndex().column(), 0);
   if (currentIndex().isValid()) LeaveRow(currentIndex().row());
   if (FTable->isDirty()) return;
@@ -148,7 +154,8 @@ void TTimetableGrid::AppendRow() {
   setCurrentIndex(FTable->index(Row, Column));
 }
 
-void TTimetableGrid::DeleteCurrentRow() {
+void TTimetableGrid::DeleteRun() {
+  if (!FTable) return;
   const int Row = currentIndex().row();
   if (Row < 0 || MessageDlg(QStringLiteral("Delete record?"), TMsgDlgType::mtConfirmation,
                             TMsgDlgButtons::mbYesNo) != TModalResult::mrYes)
@@ -161,6 +168,44 @@ void TTimetableGrid::DeleteCurrentRow() {
   if (!FTable->removeRow(Row)) return ShowErrorLater(this, DatabaseMessage(*FTable));
   FTable->select();
   setCurrentIndex(FTable->index(std::min(Row, FTable->rowCount() - 1), 0));
+}
+
+void TTimetableGrid::contextMenuEvent(QContextMenuEvent* Event) {
+  if (!FTable || FTable->tableName().isEmpty()) return;
+  const QModelIndex Under = indexAt(viewport()->mapFromGlobal(Event->globalPos()));
+  if (Under.isValid()) setCurrentIndex(Under);
+  QMenu Menu(this);
+  // The focus comes back to the grid, where the new run is typed.
+  Menu.addAction(QStringLiteral("Add Run"), this, [this] {
+    setFocus();
+    AddRun();
+  });
+  QAction* Delete = Menu.addAction(QStringLiteral("Delete Run"), this, [this] {
+    setFocus();
+    DeleteRun();
+  });
+  Delete->setEnabled(currentIndex().isValid());
+  Menu.exec(Event->globalPos());
+}
+
+TRunButtons::TRunButtons(TTimetableGrid* Grid, QWidget* Parent) : QWidget(Parent) {
+  AddRunButton = new QPushButton(QStringLiteral("Add Run"), this);
+  DeleteRunButton = new QPushButton(QStringLiteral("Delete Run"), this);
+  auto* Strip = new QHBoxLayout(this);
+  Strip->setContentsMargins(0, 0, 0, 0);
+  Strip->addWidget(AddRunButton);
+  Strip->addWidget(DeleteRunButton);
+  Strip->addStretch();
+  // The buttons leave the focus in the grid, where the new run is typed.
+  for (QPushButton* Button : {AddRunButton, DeleteRunButton}) Button->setFocusPolicy(Qt::NoFocus);
+  connect(AddRunButton, &QPushButton::clicked, Grid, [Grid] {
+    Grid->setFocus();
+    Grid->AddRun();
+  });
+  connect(DeleteRunButton, &QPushButton::clicked, Grid, [Grid] {
+    Grid->setFocus();
+    Grid->DeleteRun();
+  });
 }
 
 }  // namespace varnak

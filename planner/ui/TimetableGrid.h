@@ -3,7 +3,9 @@
 //
 // It behaves as a data grid over a table: the user edits cells, adds runs
 // (Insert, or Down on the last row; in an empty table any key) and deletes
-// the current run (Ctrl+Delete, after "Delete record?"); the edits of a row
+// the current run (Ctrl+Delete, after "Delete record?"); the buttons "Add
+// Run" and "Delete Run" (TRunButtons) and the grid's context menu do the
+// same; the edits of a row
 // are stored when the user moves to another row. Until then they are the table's pending
 // change (QSqlTableModel::isDirty): Escape in a cell or closing the table
 // discards it, and StorePendingChange stores it. A row added and left
@@ -19,6 +21,8 @@
 #include <QSqlTableModel>
 #include <QTableView>
 
+class QPushButton;
+
 namespace varnak {
 
 class TTimetableGrid : public QTableView {
@@ -32,15 +36,21 @@ public:
 
   void reset() override;
 
+  // A new run after the last one, as Insert adds it; the row left is stored
+  // first (nothing is added when that fails). Nothing without a table.
+  void AddRun();
+  // Deletes the current run after "Delete record?", as Ctrl+Delete does.
+  void DeleteRun();
+
 protected:
+  // "Add Run" and "Delete Run", the latter only on a run.
+  void contextMenuEvent(QContextMenuEvent* Event) override;
   void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
   void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
   void keyPressEvent(QKeyEvent* Event) override;
 
 private:
   void LeaveRow(int Row);
-  void AppendRow();
-  void DeleteCurrentRow();
   // Empties itself when the table goes first (the editor outlives the data
   // module at program end).
   QPointer<QSqlTableModel> FTable;
@@ -48,6 +58,18 @@ private:
   // grid adds a row, or rows of the table go away (their change with them).
   bool FMovingOnly = false;
   QList<QMetaObject::Connection> FTableConnections;
+};
+
+// The strip of buttons "Add Run" and "Delete Run" beside a grid, which do
+// what the grid's keys and context menu do (nothing while the grid shows no
+// table, or, for Delete Run, has no current run).
+class TRunButtons : public QWidget {
+public:
+  // Grid must outlive the strip (both are children of one window).
+  TRunButtons(TTimetableGrid* Grid, QWidget* Parent);
+
+  QPushButton* AddRunButton;
+  QPushButton* DeleteRunButton;
 };
 
 // True when Table holds a change not stored yet; a row added and left empty

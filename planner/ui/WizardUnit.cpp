@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <tuple>
 #include <algorithm>
 
 #include "planner/data/DataErrors.h"
@@ -40,8 +41,8 @@ TNewRouteWizard::TNewRouteWizard(TRoutesDataModule& DataModule)
   setWindowTitle(QStringLiteral("Insert New Route"));
   resize(800, 527);
   Notebook->addWidget(CreateRoutesPage());
-  Notebook->addWidget(CreateGridPage(RoutesDBGrid));
-  Notebook->addWidget(CreateGridPage(DBGrid));
+  Notebook->addWidget(CreateGridPage(RoutesDBGrid, RoutesRunButtons));
+  Notebook->addWidget(CreateGridPage(DBGrid, OtherWayRunButtons));
   RoutesDBGrid->SetTable(FDataModule.RoutesTable());
   DBGrid->SetTable(FDataModule.OtherWayTable());
   CreateButtons();
@@ -74,16 +75,24 @@ QWidget* TNewRouteWizard::CreateRoutesPage() {
   RouteNameEdit = new QLineEdit(Page);
   OtherWayLabel = new QLabel(QStringLiteral("Other way"), Page);
   OtherWayEdit = new QLineEdit(Page);
+  const QString NameHint = QStringLiteral("Letters A to Z only: no blanks, digits or other signs");
+  RouteNameHintLabel = new QLabel(NameHint, Page);
+  OtherWayHintLabel = new QLabel(NameHint, Page);
+  for (QLabel* Hint : {RouteNameHintLabel, OtherWayHintLabel}) {
+    Hint->setWordWrap(true);
+    Hint->setForegroundRole(QPalette::PlaceholderText);
+  }
   TownsListBox = new QListWidget(Page);
   TownsListBox->setSelectionMode(QAbstractItemView::SingleSelection);
 
   auto* Fields = new QVBoxLayout;
-  for (auto [Label, Edit] : {std::pair{TownNameLabel, TownsEdit},
-                             {RouteNameLabel, RouteNameEdit},
-                             {OtherWayLabel, OtherWayEdit}}) {
+  for (auto [Label, Edit, Hint] : {std::tuple<QLabel*, QLineEdit*, QLabel*>{TownNameLabel, TownsEdit, nullptr},
+                                   {RouteNameLabel, RouteNameEdit, RouteNameHintLabel},
+                                   {OtherWayLabel, OtherWayEdit, OtherWayHintLabel}}) {
     Label->setBuddy(Edit);
     Fields->addWidget(Label);
     Fields->addWidget(Edit);
+    if (Hint) Fields->addWidget(Hint);
     Fields->addSpacing(12);
   }
   Fields->addStretch();
@@ -97,11 +106,13 @@ QWidget* TNewRouteWizard::CreateRoutesPage() {
   return Page;
 }
 
-QWidget* TNewRouteWizard::CreateGridPage(TTimetableGrid*& Grid) {
+QWidget* TNewRouteWizard::CreateGridPage(TTimetableGrid*& Grid, TRunButtons*& Buttons) {
   auto* Page = new QWidget;
   Page->setObjectName(Notebook->count() == NodesPage ? QStringLiteral("Nodes") : QStringLiteral("OtherWay"));
   Grid = new TTimetableGrid(Page);
+  Buttons = new TRunButtons(Grid, Page);
   auto* Layout = new QVBoxLayout(Page);
+  Layout->addWidget(Buttons);
   Layout->addWidget(Grid);
   return Page;
 }

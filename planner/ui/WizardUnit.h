@@ -43,6 +43,7 @@ class QFrame;
 namespace varnak {
 
 class TRoutesDataModule;
+class TRunButtons;
 class TTimetableGrid;
 
 class TNewRouteWizard : public TForm {
@@ -84,19 +85,25 @@ public:
   QLineEdit* TownsEdit;
   QLabel* RouteNameLabel;
   QLineEdit* RouteNameEdit;
+  // What the name fields take (other keys only beep).
+  QLabel* RouteNameHintLabel;
   QLabel* OtherWayLabel;
   QLineEdit* OtherWayEdit;
+  QLabel* OtherWayHintLabel;
   QListWidget* TownsListBox;
   // Page "Nodes" and page "OtherWay".
   TTimetableGrid* RoutesDBGrid;
   TTimetableGrid* DBGrid;
+  // "Add Run" and "Delete Run" above each grid.
+  TRunButtons* RoutesRunButtons;
+  TRunButtons* OtherWayRunButtons;
 
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
 
 private:
   QWidget* CreateRoutesPage();
-  QWidget* CreateGridPage(TTimetableGrid*& Grid);
+  QWidget* CreateGridPage(TTimetableGrid*& Grid, TRunButtons*& Buttons);
   void CreateButtons();
   void ConnectHandlers();
   int SelectedTown() const;

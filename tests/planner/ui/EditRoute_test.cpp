@@ -11,6 +11,7 @@
 #include "RouteDatabase.h"
 #include "UiTestSupport.h"
 #include "planner/ui/TimetableGrid.h"
+#include "planner/data/DataMod.h"
 
 namespace varnak {
 
@@ -195,14 +196,81 @@ private slots:
     QCOMPARE(Database->Tables(), QStringList({"North", "South", "routestowns"}));
   }
 
+  // Cancel asks about the row not left yet; answered No, only the rows
+  // left before are stored.
   void CancelStoresOnlyTheRowsLeft() {
     Choose("North");
     TypeIntoCell(*Editor->DBGrid, 1, 0, "n2");
     LeaveRow(*Editor->DBGrid, Qt::Key_Up);
     TypeIntoCell(*Editor->DBGrid, 0, 0, "bus");
+    Messages->Answer(TModalResult::mrNo);
     QTest::mouseClick(Editor->CancelBtn, Qt::LeftButton);
+    QCOMPARE(Messages->Texts(), QStringList({"Do you want to save changes?"}));
     QVERIFY(!Editor->isVisible());
     QCOMPARE(Database->Rows("SELECT VEHICLE FROM North ORDER BY rowid"), QStringList({"n1", "n2"}));
+  }
+
+  // Leaving the editor with a pending change, by any way but OK, asks as
+  // choosing another route does; nothing typed is lost without a question.
+  void LeavingWithAPendingChangeAsks_data() {
+    QTest::addColumn<int>("Way");
+    QTest::addColumn<bool>("Yes");
+    for (const auto& [Name, Way] : {std::pair{"Cancel", 0}, {"Escape", 1}, {"title bar", 2}}) {
+      QTest::addRow("%s, yes", Name) << Way << true;
+      QTest::addRow("%s, no", Name) << Way << false;
+    }
+  }
+  void LeavingWithAPendingChangeAsks() {
+    QFETCH(int, Way);
+    QFETCH(bool, Yes);
+    Choose("North");
+    TypeIntoCell(*Editor->DBGrid, 0, 0, "bus");
+    Messages->Answer(Yes ? TModalResult::mrYes : TModalResult::mrNo);
+    if (Way == 0) QTest::mouseClick(Editor->CancelBtn, Qt::LeftButton);
+    if (Way == 1) QTest::keyClick(Editor->DBGrid, Qt::Key_Escape);
+    if (Way == 2) Editor->close();
+    QCOMPARE(Messages->Texts(), QStringList({"Do you want to save changes?"}));
+    QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtConfirmation);
+    QVERIFY(!Editor->isVisible());
+    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), QStringList({Yes ? "bus" : "n1"}));
+  }
+
+  // Escape without a pending change closes without a question.
+  void EscapeWithoutAChangeOnlyCloses() {
+    Choose("North");
+    QTest::keyClick(Editor->DBGrid, Qt::Key_Escape);
+    QVERIFY(!Editor->isVisible());
+    QCOMPARE(Messages->Texts(), QStringList());
+  }
+
+  // A change that cannot be stored keeps the editor open, and the change.
+  void AFailedStoreKeepsTheEditorOpen() {
+    Choose("North");
+    TypeIntoCell(*Editor->DBGrid, 0, 0, "bus");
+    Exec("DROP TABLE North");
+    Messages->Answer(TModalResult::mrYes);
+    QTest::mouseClick(Editor->CancelBtn, Qt::LeftButton);
+    QCOMPARE(Messages->Texts().size(), 2);
+    QCOMPARE(Messages->Shown[1].Kind, TMsgDlgType::mtError);
+    QVERIFY(Editor->isVisible());
+    QVERIFY(Database->Module->RoutesTable()->isDirty());
+  }
+
+  // The strip's buttons add and delete runs of the route shown.
+  void RunButtonsOnTheStrip() {
+    Choose("North");
+    QVERIFY(Editor->RunButtons->isVisible());
+    QTest::mouseClick(Editor->RunButtons->AddRunButton, Qt::LeftButton);
+    QCOMPARE(Database->Module->RoutesTable()->rowCount(), 2);
+    QCOMPARE(Editor->DBGrid->currentIndex().row(), 1);
+    TypeIntoCell(*Editor->DBGrid, 1, 0, "n2");
+    LeaveRow(*Editor->DBGrid, Qt::Key_Up);
+    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North ORDER BY rowid"), QStringList({"n1", "n2"}));
+    Messages->Answer(TModalResult::mrYes);
+    Editor->DBGrid->setCurrentIndex(Database->Module->RoutesTable()->index(0, 0));
+    QTest::mouseClick(Editor->RunButtons->DeleteRunButton, Qt::LeftButton);
+    QCOMPARE(Messages->Texts(), QStringList({"Delete record?"}));
+    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), QStringList({"n2"}));
   }
 
   void OKStoresThePendingChange() {

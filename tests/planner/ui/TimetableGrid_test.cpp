@@ -1,6 +1,11 @@
 #include "planner/ui/TimetableGrid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,6 +15,7 @@
 #include "RouteDatabase.h"
 #include "UiTestSupport.h"
 #include "planner/ui/TableName.h"
+#include "planner/ui/TimetableDelegate.h"
 #include "planner/ui/TimetableCells.h"
 #include "platform/Exception.h"
 
@@ -39,6 +45,37 @@ class TimetableGridTest : public QObject {
     }
     return Rows;
   }
+  // Opens the grid's context menu on Cell and chooses the entry Caption.
+  void ChooseFromContextMenu(const QModelIndex& Cell, const QString& Caption) {
+    bool Chosen = false;
+    QTimer::singleShot(0, [&] {
+      auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!Menu) return;
+      for (QAction* Entry : Menu->actions())
+        if (Entry->text() == Caption && Entry->isEnabled()) {
+          Chosen = true;
+          Entry->trigger();
+        }
+      Menu->close();
+    });
+    const QPoint At = Grid->visualRect(Cell).center();
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, At, Grid->viewport()->mapToGlobal(At));
+    QApplication::sendEvent(Grid->viewport(), &Event);
+    QVERIFY2(Chosen, qPrintable(Caption));
+    Grid->activateWindow();  // back from the menu's popup
+    QVERIFY(QTest::qWaitForWindowActive(Grid));
+  }
+  // The text that the grid's delegate paints for Index.
+  QString TextShown(const QModelIndex& Index) {
+    QStyleOptionViewItem Option;
+    Option.initFrom(Grid);
+    struct TOpen : TTimetableDelegate {
+      using TTimetableDelegate::initStyleOption;
+    };
+    static_cast<TOpen*>(static_cast<TTimetableDelegate*>(Grid->itemDelegate()))->initStyleOption(&Option, Index);
+    return Option.text;
+  }
+
 private slots:
   void init() {
     Db = QSqlDatabase::addDatabase("QSQLITE", "grid");
@@ -242,6 +279,67 @@ private slots:
     QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtConfirmation);
     QTEST(Stored(), "Left");
     QCOMPARE(Table->rowCount(), Stored().size());
+  }
+
+  // The buttons and the context menu do what Insert and Ctrl+Delete do.
+  void AddRunAndDeleteRun_data() {
+    QTest::addColumn<bool>("ByMenu");
+    QTest::newRow("buttons") << false;
+    QTest::newRow("context menu") << true;
+  }
+  void AddRunAndDeleteRun() {
+    QFETCH(bool, ByMenu);
+    TRunButtons Buttons(Grid, nullptr);
+    QCOMPARE(Buttons.AddRunButton->text(), QString("Add Run"));
+    QCOMPARE(Buttons.DeleteRunButton->text(), QString("Delete Run"));
+    Grid->setCurrentIndex(Table->index(0, 0));
+    if (ByMenu)
+      ChooseFromContextMenu(Table->index(0, 0), "Add Run");
+    else
+      QTest::mouseClick(Buttons.AddRunButton, Qt::LeftButton);
+    QCOMPARE(Table->rowCount(), 3);
+    QCOMPARE(Grid->currentIndex().row(), 2);
+    TypeIntoCell(*Grid, 2, 0, "bus3");
+    TypeIntoCell(*Grid, 2, 1, "11.00");
+    LeaveRow(*Grid, Qt::Key_Up);
+    QCOMPARE(Stored().size(), 3);
+    QCOMPARE(Stored()[2], QString("bus3 11:00:00 null null"));
+    Messages->Answer(TModalResult::mrYes);
+    if (ByMenu) {
+      ChooseFromContextMenu(Table->index(0, 1), "Delete Run");
+    } else {
+      Grid->setCurrentIndex(Table->index(0, 1));
+      QTest::mouseClick(Buttons.DeleteRunButton, Qt::LeftButton);
+    }
+    QCOMPARE(Messages->Texts(), QStringList({"Delete record?"}));
+    QCOMPARE(Stored(), QStringList({"bus2 09:00:00 09:30:00 ", "bus3 11:00:00 null null"}));
+  }
+
+  // Times show as they are typed, whatever form the table holds them in;
+  // the cell's editor starts with that text.
+  void TimesShowAsTyped_data() {
+    QTest::addColumn<QString>("Stored");
+    QTest::addColumn<QString>("Shown");
+    QTest::newRow("canonical") << "08:30:00" << "08.30";
+    QTest::newRow("written elsewhere") << "8:30" << "08.30";
+    QTest::newRow("with seconds") << "08:30:15" << "08.30.15";
+    QTest::newRow("unreadable") << "soon" << "soon";
+  }
+  void TimesShowAsTyped() {
+    QFETCH(QString, Stored);
+    QFETCH(QString, Shown);
+    Exec("UPDATE North SET A = '" + Stored + "' WHERE VEHICLE = 'bus1'");
+    QVERIFY(Table->select());
+    const QModelIndex Cell = Table->index(0, 1);
+    QStyleOptionViewItem Option;
+    Option.initFrom(Grid);
+    QCOMPARE(TextShown(Cell), Shown);
+    Grid->setCurrentIndex(Cell);
+    Grid->edit(Cell);
+    auto* Editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(Editor != nullptr);
+    QCOMPARE(Editor->text(), Shown);
+    QCOMPARE(TextShown(Table->index(0, 0)), QString("bus1"));  // other columns as stored
   }
 
   void AFailedStoreRaisesAndKeepsTheChange() {

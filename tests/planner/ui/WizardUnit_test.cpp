@@ -97,6 +97,44 @@ private slots:
     QCOMPARE(Buttons(), QString("---"));
   }
 
+  // Each name field says below it what it takes.
+  void NameFieldsSayWhatTheyTake_data() {
+    QTest::addColumn<int>("Field");
+    QTest::newRow("route name") << 0;
+    QTest::newRow("other way") << 1;
+  }
+  void NameFieldsSayWhatTheyTake() {
+    QFETCH(int, Field);
+    QLineEdit* Edit = Field == 0 ? Wizard->RouteNameEdit : Wizard->OtherWayEdit;
+    QLabel* Hint = Field == 0 ? Wizard->RouteNameHintLabel : Wizard->OtherWayHintLabel;
+    QCOMPARE(Hint->text(), QString("Letters A to Z only: no blanks, digits or other signs"));
+    QVERIFY(Hint->isVisible());
+    QVERIFY(Hint->y() >= Edit->y() + Edit->height());
+    QVERIFY(Hint->y() < Edit->y() + 3 * Edit->height());
+    QCOMPARE(Hint->x(), Edit->x());
+  }
+
+  // Both grid pages carry "Add Run" and "Delete Run", which work on their
+  // own grid.
+  void RunButtonsOnBothGridPages() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    QCOMPARE(Page(), QString("Nodes"));
+    QVERIFY(Wizard->RoutesRunButtons->isVisible());
+    QTest::mouseClick(Wizard->RoutesRunButtons->AddRunButton, Qt::LeftButton);
+    QCOMPARE(Database->Module->RoutesTable()->rowCount(), 1);
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 0, "n1");
+    Click(Wizard->NextButton);
+    QCOMPARE(Page(), QString("OtherWay"));
+    QVERIFY(Wizard->OtherWayRunButtons->isVisible());
+    QTest::mouseClick(Wizard->OtherWayRunButtons->AddRunButton, Qt::LeftButton);
+    QCOMPARE(Database->Module->OtherWayTable()->rowCount(), 1);
+    TypeIntoCell(*Wizard->DBGrid, 0, 0, "s1");
+    Click(Wizard->OKBtn);
+    QCOMPARE(Messages->Texts(), QStringList());
+    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), QStringList({"n1"}));
+  }
+
   void RouteNamesTakeLettersOnly() {
     QTest::keyClicks(Wizard->RouteNameEdit, "bus 7");
     QCOMPARE(Wizard->RouteNameEdit->text(), QString("bus"));
