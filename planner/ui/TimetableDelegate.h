@@ -19,10 +19,10 @@ public:
   void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
   // The cell's editor starts with the text the cell shows.
   void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
-
-protected:
   // A cell shows its value as ShownCellText gives it.
   void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override;
+
+protected:
 
   // Escape in a cell cancels the cell's edit; it is no shortcut of the window
   // (such as a Cancel button) while an editor is open.

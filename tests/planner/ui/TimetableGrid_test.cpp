@@ -69,10 +69,9 @@ class TimetableGridTest : public QObject {
   QString TextShown(const QModelIndex& Index) {
     QStyleOptionViewItem Option;
     Option.initFrom(Grid);
-    struct TOpen : TTimetableDelegate {
-      using TTimetableDelegate::initStyleOption;
-    };
-    static_cast<TOpen*>(static_cast<TTimetableDelegate*>(Grid->itemDelegate()))->initStyleOption(&Option, Index);
+    auto* Delegate = dynamic_cast<TTimetableDelegate*>(Grid->itemDelegate());
+    if (!Delegate) return QString("(no timetable delegate)");
+    Delegate->initStyleOption(&Option, Index);
     return Option.text;
   }
 
@@ -331,8 +330,6 @@ private slots:
     Exec("UPDATE North SET A = '" + Stored + "' WHERE VEHICLE = 'bus1'");
     QVERIFY(Table->select());
     const QModelIndex Cell = Table->index(0, 1);
-    QStyleOptionViewItem Option;
-    Option.initFrom(Grid);
     QCOMPARE(TextShown(Cell), Shown);
     Grid->setCurrentIndex(Cell);
     Grid->edit(Cell);
