@@ -38,11 +38,6 @@
 namespace varnak {
 namespace {
 
-class TNoQuestions : public TQuestions {
-public:
-  bool Confirm(const QString&) override { return false; }
-};
-
 struct TQuestion {
   QString From, To, Time;
   char Day;

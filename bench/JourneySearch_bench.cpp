@@ -31,11 +31,6 @@
 namespace varnak {
 namespace {
 
-class TNoQuestions : public TQuestions {
-public:
-  bool Confirm(const QString&) override { return false; }
-};
-
 struct TBenchNetwork {
   const char* Name;
   TNetworkShape Shape;

@@ -23,11 +23,6 @@
 namespace varnak {
 namespace {
 
-class TNoQuestions : public TQuestions {
-public:
-  bool Confirm(const QString&) override { return false; }
-};
-
 // The network, generated once and kept beside the executable for later runs
 // (the same shape and seed give the same file).
 struct TNetwork {

@@ -11,15 +11,6 @@
 #include "planner/graph/ObjGraphStream.h"
 #include "quillet/Library.h"
 
-namespace {
-
-class TNoQuestions : public varnak::TQuestions {
-public:
-  bool Confirm(const QString&) override { return false; }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
   quillet::QuilletLoad();
@@ -29,7 +20,7 @@ int main(int argc, char** argv) {
     Out << "Usage: gtfs-load-graph DIR\n";
     return 2;
   }
-  TNoQuestions Questions;
+  varnak::TNoQuestions Questions;
   varnak::TRoutesDataModule Module(QCoreApplication::arguments()[1] + "/Varnak.ini", Questions,
                                    varnak::TSettingsWrite::Never);
   Module.SetDatabaseDir(QCoreApplication::arguments()[1]);

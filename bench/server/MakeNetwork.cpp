@@ -16,15 +16,6 @@
 #include "planner/data/DataMod.h"
 #include "planner/data/NetworkGenerator.h"
 
-namespace {
-
-class TNoQuestions : public varnak::TQuestions {
-public:
-  bool Confirm(const QString&) override { return false; }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
   if ((argc != 2 && argc != 7) || QFileInfo::exists(argv[1])) {
@@ -52,7 +43,7 @@ int main(int argc, char** argv) {
     QDir(Partial).removeRecursively();
     QDir().mkpath(Partial);
     {
-      TNoQuestions Questions;
+      varnak::TNoQuestions Questions;
       varnak::TRoutesDataModule Module(QString(), Questions, varnak::TSettingsWrite::Never);
       Module.SetDatabaseDir(Partial);
       Module.CreateDatabase();

@@ -48,12 +48,6 @@ const QString Description =
     "mapping from GTFS to towns, routes and runs is described in the help page.\n\n"
     "demo creates the demo database velmont in the folder DIR, which must not exist yet.";
 
-// Answers no: a query never changes the database.
-class TNoQuestions : public TQuestions {
-public:
-  bool Confirm(const QString&) override { return false; }
-};
-
 struct TBadInput {
   QString Message;
 };

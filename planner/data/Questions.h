@@ -15,4 +15,11 @@ public:
   virtual bool Confirm(const QString& Text) = 0;
 };
 
+// Answers No to every question: for callers with nobody to ask (the command
+// line, the query server, benchmarks), whose modules must never drop anything.
+class TNoQuestions final : public TQuestions {
+public:
+  bool Confirm(const QString&) override { return false; }
+};
+
 }  // namespace varnak

@@ -24,11 +24,6 @@ void WriteAll(const QString& Path, const QByteArray& Data) {
   File.write(Data);
 }
 
-class NoQuestions : public TQuestions {
-public:
-  bool Confirm(const QString&) override { return false; }
-};
-
 TEST(SettingsFile, KeepsValuesByteForByteAndOtherKeys) {
   QTemporaryDir Folder;
   const QString Path = Folder.filePath("Varnak.ini");
@@ -59,7 +54,7 @@ TEST(SettingsFile, AFileWithANulByteIsRefusedAndLeftAsItIs) {
     EXPECT_NE(std::string(Error.what()).find(Path.toStdString() + " holds a NUL byte"), std::string::npos)
         << Error.what();
   }
-  NoQuestions Questions;
+  TNoQuestions Questions;
   EXPECT_THROW(TRoutesDataModule(Path, Questions), ESettingsError);
   EXPECT_EQ(ReadAll(Path), Contents);
 }
@@ -96,7 +91,7 @@ TEST(SettingsFile, UnreadableFileIsAnError) {
 TEST(DataModuleSettings, FirstStartUsesDefaultsAndWritesThemAtExit) {
   QTemporaryDir Folder;
   const QString Path = Folder.filePath("config/Varnak.ini");
-  NoQuestions Questions;
+  TNoQuestions Questions;
   {
     TRoutesDataModule Module(Path, Questions);
     EXPECT_EQ(Module.GetDatabaseDir(), QDir::currentPath() + "/velmont");
@@ -110,7 +105,7 @@ TEST(DataModuleSettings, FirstStartUsesDefaultsAndWritesThemAtExit) {
 TEST(DataModuleSettings, ReadsBackWhatItWroteAndNeverWritesWhenAsked) {
   QTemporaryDir Folder;
   const QString Path = Folder.filePath("Varnak.ini");
-  NoQuestions Questions;
+  TNoQuestions Questions;
   {
     TRoutesDataModule Module(Path, Questions);
     Module.SetDatabaseDir("sub\\data");

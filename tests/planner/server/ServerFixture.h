@@ -16,12 +16,6 @@
 
 namespace varnak::test {
 
-// Answers no: the tests' data modules never drop anything.
-class TNoQuestions : public TQuestions {
-public:
-  bool Confirm(const QString&) override { return false; }
-};
-
 // A route and its runs; a run is the vehicle, one time per town ("08:00",
 // or empty when the run skips the town) and DAYS.
 struct TTestRoute {
