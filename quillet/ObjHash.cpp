@@ -22,18 +22,27 @@ void CheckSlotCount(std::int32_t TableSize) {
 }  // namespace
 
 THashTable::THashTable(TClassRef AClass, TCompareFunc ACompare, THashFunc AHashFunc, std::int32_t ATableSize)
-    : TContainer(AClass), FHashFunc(AHashFunc), FTableSize(ATableSize) {
-  CheckSlotCount(ATableSize);
+    : TContainer(AClass), FDirectories(NewDirectories(ATableSize)), FHashFunc(AHashFunc), FTableSize(ATableSize) {
   FCompareFunc = ACompare;
 }
 
 void THashTable::SetUpSlots(THashFunc AHashFunc, std::int32_t ATableSize) {
   if (FSize != 0) throw Exception("THashTable::SetUpSlots needs an empty table");
-  CheckSlotCount(ATableSize);
-  FChains.clear();
+  FDirectories = NewDirectories(ATableSize);
   FHashFunc = AHashFunc;
   FTableSize = ATableSize;
 }
+
+std::vector<THashTable::TPageDirectory> THashTable::NewDirectories(std::int32_t ATableSize) {
+  CheckSlotCount(ATableSize);
+  return std::vector<TPageDirectory>(static_cast<std::size_t>(((ATableSize - 1) >> (2 * PageBits)) + 1));
+}
+
+std::int32_t THashTable::DirectoryLength() const noexcept {
+  return std::min(((FTableSize - 1) >> PageBits) + 1, 1 << PageBits);
+}
+
+std::int32_t THashTable::PageLength() const noexcept { return std::min(FTableSize, 1 << PageBits); }
 
 THashTable::THashTable() : TContainer(nullptr) {}
 
@@ -41,13 +50,18 @@ THashTable::~THashTable() { THashTable::Clear(); }
 
 TUnorderedList& THashTable::Chain(std::int32_t Slot) {
   if (Slot < 1 || Slot > FTableSize) RaiseInvalidIndex();
-  const auto Found = FChains.find(Slot);
-  if (Found != FChains.end()) return *Found->second;
-  // Made whole before it is entered, so a failed allocation leaves no
-  // entry behind.
-  auto Made = std::make_unique<TUnorderedList>(FElementClass, FCompareFunc);
-  Made->SetOwnership(FOwnership);
-  return *FChains.emplace(Slot, std::move(Made)).first->second;
+  constexpr std::int32_t Mask = (1 << PageBits) - 1;
+  const std::int32_t I = Slot - 1;
+  auto& Directory = FDirectories[static_cast<std::size_t>(I >> (2 * PageBits))];
+  if (!Directory) Directory = std::make_unique<TChainPage[]>(static_cast<std::size_t>(DirectoryLength()));
+  auto& Page = Directory[static_cast<std::size_t>((I >> PageBits) & Mask)];
+  if (!Page) Page = std::make_unique<std::unique_ptr<TUnorderedList>[]>(static_cast<std::size_t>(PageLength()));
+  auto& Found = Page[static_cast<std::size_t>(I & Mask)];
+  if (!Found) {
+    Found = std::make_unique<TUnorderedList>(FElementClass, FCompareFunc);
+    Found->SetOwnership(FOwnership);
+  }
+  return *Found;
 }
 
 TUnorderedList& THashTable::ChainOf(TObject* Obj) {
@@ -56,13 +70,15 @@ TUnorderedList& THashTable::ChainOf(TObject* Obj) {
 }
 
 std::vector<TUnorderedList*> THashTable::ChainsInSlotOrder() const {
-  std::vector<std::pair<std::int32_t, TUnorderedList*>> Slots;
-  Slots.reserve(FChains.size());
-  for (const auto& [Slot, Found] : FChains) Slots.emplace_back(Slot, Found.get());
-  std::sort(Slots.begin(), Slots.end());
   std::vector<TUnorderedList*> Chains;
-  Chains.reserve(Slots.size());
-  for (const auto& Entry : Slots) Chains.push_back(Entry.second);
+  for (const TPageDirectory& Directory : FDirectories) {
+    if (!Directory) continue;
+    for (std::int32_t P = 0; P < DirectoryLength(); ++P) {
+      if (!Directory[P]) continue;
+      for (std::int32_t C = 0; C < PageLength(); ++C)
+        if (Directory[P][C]) Chains.push_back(Directory[P][C].get());
+    }
+  }
   return Chains;
 }
 
@@ -97,7 +113,7 @@ void THashTable::Clear() {
 
 void THashTable::SetOwnership(bool Value) {
   TContainer::SetOwnership(Value);
-  for (auto& Entry : FChains) Entry.second->SetOwnership(Value);
+  for (TUnorderedList* Found : ChainsInSlotOrder()) Found->SetOwnership(Value);
 }
 
 void THashTable::ForEachCallProc(TProcIterator Proc, std::int32_t CallBackData) {

@@ -12,8 +12,10 @@
 // objects they remove; Detach hands its object back alive. The chains do
 // the destroying and always carry the table's flag. The table owns its
 // chains. A slot's chain is made when an object first goes to that slot (or
-// a lookup first asks it), so the memory a table takes follows the objects
-// it holds, not its size.
+// a lookup first asks it), and with it the page of up to 1024 slots that
+// holds it, so the memory a table takes follows the objects it holds, not
+// its size: a table of 2^29 - 1 slots with two objects takes tens of
+// kilobytes.
 //
 // Also the helpers from which hash functions are built, IntegerHash and
 // StringHash.
@@ -21,7 +23,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "quillet/ObjArray.h"
@@ -88,7 +89,23 @@ private:
   // The chains made so far, by slot.
   std::vector<TUnorderedList*> ChainsInSlotOrder() const;
 
-  std::unordered_map<std::int32_t, std::unique_ptr<TUnorderedList>> FChains;
+  // Slot S is chain I % 1024 of page I / 1024 % 1024 of directory
+  // I / 2^20, with I = S - 1 (below 2^29). Directories and pages are made
+  // on first use, none longer than the table needs (a table of 7 slots has
+  // one page of 7 chains). Pages hang below directories, not straight
+  // below the list, because a list of every page of 2^29 slots would take
+  // 4 MiB before the first object; this way two objects take 36 KiB.
+  static constexpr int PageBits = 10;
+  using TChainPage = std::unique_ptr<std::unique_ptr<TUnorderedList>[]>;
+  using TPageDirectory = std::unique_ptr<TChainPage[]>;
+  // The directory list for ATableSize slots, every directory still absent.
+  // Raises EInvalidArrayCapacity outside 1..TArrayIndexMax.
+  static std::vector<TPageDirectory> NewDirectories(std::int32_t ATableSize);
+  // Pages in a directory and chains in a page, for this table size.
+  std::int32_t DirectoryLength() const noexcept;
+  std::int32_t PageLength() const noexcept;
+
+  std::vector<TPageDirectory> FDirectories;
   THashFunc FHashFunc = nullptr;
   std::int32_t FTableSize = 0;
 };

@@ -145,6 +145,37 @@ TEST_F(HashTableTest, AcceptsObjectsOfDerivedClasses) {
   EXPECT_EQ(TextOf(Table->Search(Key("2"), 1)), "2");
 }
 
+// Slots on both sides of the boundaries where a new page of 1024 chains or
+// a new directory of 1024 pages begins, in tables whose size ends on and
+// just past them: each slot keeps its object, and the walk goes by slot.
+class HashPageBoundaries : public HashTableTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(HashPageBoundaries, EachSlotKeepsItsObjectAndTheWalkGoesBySlot) {
+  const std::int32_t Size = GetParam();
+  std::vector<std::int32_t> Slots;
+  for (std::int32_t Slot : {1, 2, 1024, 1025, 2048, 2049, 1 << 20, (1 << 20) + 1, Size - 1, Size})
+    if (Slot >= 1 && Slot <= Size) Slots.push_back(Slot);
+  std::sort(Slots.begin(), Slots.end());
+  Slots.erase(std::unique(Slots.begin(), Slots.end()), Slots.end());
+  auto Table = MakeTable(Size);
+  std::string Expected;
+  for (auto Slot = Slots.rbegin(); Slot != Slots.rend(); ++Slot) {
+    Table->Insert(new TTracked(std::to_string(*Slot - 1)));  // hashes to *Slot
+    Expected = std::to_string(*Slot) + ":" + std::to_string(*Slot - 1) + (Expected.empty() ? "" : " ") + Expected;
+  }
+  EXPECT_EQ(Walk(*Table), Expected);
+  for (std::int32_t Slot : Slots) {
+    const std::string Text = std::to_string(Slot - 1);
+    EXPECT_EQ(TextOf(Table->Search(Key(Text), 1)), Text);
+  }
+  Table->Clear();
+  EXPECT_EQ(Walk(*Table), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(TableSizes, HashPageBoundaries,
+                         ::testing::Values(1, 7, 1024, 1025, 2049, 1 << 20, (1 << 20) + 1, TArrayIndexMax),
+                         [](const auto& Info) { return "Slots" + std::to_string(Info.param); });
+
 // Ownership: Delete, Clear and destruction free only when owning; the
 // chains follow every change of the flag.
 struct TDropCase {
