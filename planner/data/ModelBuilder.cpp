@@ -6,12 +6,14 @@
 #include <numeric>
 #include <span>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/RoutePiece.h"
+#include "planner/data/RouteReaders.h"
 #include "planner/data/Schema.h"
 #include "planner/data/SqliteStatement.h"
 
@@ -33,6 +35,10 @@ public:
   TReadTransaction(const TReadTransaction&) = delete;
   TReadTransaction& operator=(const TReadTransaction&) = delete;
 
+  // True when the transaction was begun here (the connection has written
+  // nothing in it).
+  bool Own() const noexcept { return FOwn; }
+
 private:
   sqlite3* FHandle;
   bool FOwn;
@@ -49,11 +55,13 @@ class TBuilder {
 public:
   explicit TBuilder(sqlite3* Handle) : FHandle(Handle) { FArrays.VehicleBegin.push_back(0); }
 
-  TModelPointer Build() {
+  // Readers: as for BuildTimetableModel; InOwnTransaction: as
+  // SnapshotReaders takes it.
+  TModelPointer Build(unsigned Readers, bool InOwnTransaction) {
     ReadTowns();
     ReadRoutes();
-    FPieces.reserve(FRoutes.size());
-    for (const TRouteTable& Route : FRoutes) FPieces.push_back(ReadRoutePiece(FHandle, Route));
+    FPieces =
+        ReadRoutePieces(FHandle, FRoutes, SnapshotReaders(FHandle, InOwnTransaction, ReaderCount(Readers)));
     FArrays.RouteNameBegin.push_back(0);
     FArrays.RouteTownBegin.push_back(0);
     FArrays.RouteFirstRun.push_back(0);
@@ -63,6 +71,14 @@ public:
   }
 
 private:
+  // Readers, or for AutomaticReaders one per core up to 8, and one per 64
+  // routes (a reader's connection first parses the whole schema).
+  unsigned ReaderCount(unsigned Readers) const {
+    if (Readers != AutomaticReaders) return Readers;
+    const auto Cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return static_cast<unsigned>(std::min<std::size_t>(Cores, FRoutes.size() / 64 + 1));
+  }
+
   void ReadTowns() {
     const TStatement Towns = Prepare(FHandle, CreateNodesQueryText);
     if (!Towns) RaiseReading(FHandle, "Reading the towns");
@@ -236,11 +252,11 @@ private:
 
 }  // namespace
 
-TModelPointer BuildTimetableModel(QSqlDatabase& Database) {
+TModelPointer BuildTimetableModel(QSqlDatabase& Database, unsigned Readers) {
   sqlite3* Handle = SqliteHandle(Database);
   if (Handle == nullptr) RaiseDatabaseError("The timetable database is not open");
   const TReadTransaction Transaction(Handle);
-  return TBuilder(Handle).Build();
+  return TBuilder(Handle).Build(Readers, Transaction.Own());
 }
 
 QString UnreadableRoutesWarning(const TTimetableModel& Model) {

@@ -180,6 +180,49 @@ TEST_F(ModelBuilder, FindsTheNextRunOnAnEdgeOfManyRuns) {
   }
 }
 
+// Every array of Model, byte for byte, with its name and length.
+std::string ArrayBytes(const TTimetableModel& Model) {
+  std::string Bytes;
+  TModelView::ForEachArray(Model.Arrays(), [&](const char* Name, const auto& Array) {
+    Bytes += std::string(Name) + " " + std::to_string(Array.size()) + ":";
+    Bytes.append(reinterpret_cast<const char*>(Array.data()), Array.size_bytes());
+  });
+  return Bytes + " stop times " + std::to_string(Model.StopTimes());
+}
+
+// Generated networks with express edges and night runs, in either journal
+// mode, with a table lacking a column, a dropped table and a malformed time:
+// the route tables read on several connections give the model that one
+// connection reads, array for array, and the same unreadable routes.
+TEST_F(ModelBuilder, ModelDoesNotDependOnTheNumberOfReaders) {
+  const struct {
+    std::uint32_t Seed;
+    bool WriteAheadLog;
+  } Networks[] = {{5, false}, {6, false}, {7, true}};
+  TNetworkShape Shape{.Towns = 60, .RoutePairs = 20, .TownsPerRoute = 8, .RunsPerRoute = 30, .SkipChance = 0.2};
+  for (const auto& [Seed, WriteAheadLog] : Networks) {
+    QTemporaryDir Other;
+    Module->SetDatabaseDir(Other.path());
+    Module->CreateDatabase();
+    if (WriteAheadLog) Exec("PRAGMA journal_mode = WAL");
+    Shape.Seed = Seed;
+    GenerateNetwork(Module->Database(), Shape);
+    Exec("ALTER TABLE R0002A DROP COLUMN " + Rows("SELECT town FROM routestowns WHERE route = 'R0002A'")[3]);
+    Exec("DROP TABLE R0005B");
+    Exec("UPDATE R0009A SET " + Rows("SELECT town FROM routestowns WHERE route = 'R0009A'")[1] +
+         " = '9.45' WHERE rowid = 7");
+    const TModelPointer Alone = BuildTimetableModel(Module->Database(), 1);
+    EXPECT_EQ(UnreadableRoutesWarning(*Alone).toStdString(),
+              "The timetables of these routes could not be read and are left out of the search: R0002A, R0005B, "
+              "R0009A");
+    for (const unsigned Readers : {2u, 5u, AutomaticReaders}) {
+      const TModelPointer Together = BuildTimetableModel(Module->Database(), Readers);
+      EXPECT_TRUE(ArrayBytes(*Together) == ArrayBytes(*Alone)) << "seed " << Seed << ", " << Readers << " readers";
+      EXPECT_EQ(UnreadableRoutesWarning(*Together), UnreadableRoutesWarning(*Alone));
+    }
+  }
+}
+
 TEST_F(ModelBuilder, DaysWithoutAWeekdayLetterCountWhenNoWeekdayIsChosen) {
   Route("One", {"A", "B"}, {"1|daily|08:00|08:30"});
   const TModelPointer Model = Build();
