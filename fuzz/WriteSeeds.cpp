@@ -55,7 +55,7 @@ varnak::TMathGraph* Graph() {
   auto* Edge = new varnak::TGraphEdge(static_cast<varnak::TGraphNode*>(Graph->Nodes->GetNthObj(1)),
                                       static_cast<varnak::TGraphNode*>(Graph->Nodes->GetNthObj(2)));
   Edge->Cost = Real(2.0L);
-  Graph->Edges->Add(Edge);
+  Graph->AddEdge(Edge);
   return Graph;
 }
 }  // namespace

@@ -16,9 +16,10 @@ TGraphNode* ExtractNearest(quillet::TUnorderedList& Queue) {
 }
 
 void Relax(TGraphNode* Node, TGraphNode* Target, Real& Bound) {
-  for (int Index = 0; Index < Node->Edges->Count(); ++Index) Node->Edges->GetEdge(Index)->UpdateCost(Node);
-  for (int Index = 0; Index < Node->Edges->Count(); ++Index) {
-    TGraphEdge* Edge = Node->Edges->GetEdge(Index);
+  const TEdgeList& Out = Node->GetEdges();
+  for (int Index = 0; Index < Out.Count(); ++Index) Out.GetEdge(Index)->UpdateCost(Node);
+  for (int Index = 0; Index < Out.Count(); ++Index) {
+    TGraphEdge* Edge = Out.GetEdge(Index);
     TGraphNode* To = Edge->ToNode;
     const long double Sum = Node->Distance.ToExtended() + Edge->Cost.ToExtended();
     if (Sum < To->Distance.ToExtended()) {
