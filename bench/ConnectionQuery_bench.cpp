@@ -164,7 +164,7 @@ void BM_FirstLoad(benchmark::State& State) {
     State.ResumeTiming();
   }
   State.counters["towns"] = Net.Module->GetGraph().Nodes->GetSize();
-  State.counters["edges"] = Net.Module->GetGraph().GetEdges().Count();
+  State.counters["edges"] = Net.Module->GetGraph().Edges->Count();
   State.counters["stop_times"] = Net.StopTimes;
   State.counters["added_MB"] = Added / (1024.0 * 1024.0);
   State.counters["bytes_per_stop_time"] = Added / Net.StopTimes;

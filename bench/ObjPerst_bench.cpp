@@ -184,7 +184,7 @@ std::unique_ptr<varnak::TMathGraph> Graph(std::int32_t NodeCount) {
     for (std::int32_t Step = 1; Step <= 3; ++Step) {
       auto* Edge = new varnak::TGraphEdge(Nodes[K], Nodes[(K + Step) % NodeCount]);
       Edge->Cost = Real(static_cast<long double>(Step));
-      Result->AddEdge(Edge);
+      Result->Edges->Add(Edge);
     }
   return Result;
 }

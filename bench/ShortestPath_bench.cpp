@@ -6,10 +6,7 @@
 // first node to the last (the far corner of the grid). Counters: "reached",
 // the share of nodes that end below UnreachedDistance; "distance", the
 // target's (100000 when unreached: the search then exhausts what it can
-// reach). HeapSearch searches the unchanged graph again and again, so only
-// the first search attaches the edges to their nodes; HeapSearchReattached
-// attaches them before every search, as a search after a change does: the
-// two side by side give what skipping the attach saves.
+// reach).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,7 +34,7 @@ struct TBenchGraph {
     const auto Join = [&](int From, int To) {
       auto* Edge = new TGraphEdge(Nodes[static_cast<std::size_t>(From)], Nodes[static_cast<std::size_t>(To)]);
       Edge->Cost = Real(static_cast<long double>(Cost(Draw)));
-      Graph.AddEdge(Edge);
+      Graph.Edges->Add(Edge);
     };
     if (Shape == Random) {
       for (int Index = 0; Index < 4 * NodeCount; ++Index) Join(Node(Draw), Node(Draw));
@@ -74,15 +71,6 @@ void HeapSearch(benchmark::State& State) {
   Report(State, Bench);
 }
 
-void HeapSearchReattached(benchmark::State& State) {
-  TBenchGraph Bench(static_cast<TShape>(State.range(0)), static_cast<int>(State.range(1)));
-  for ([[maybe_unused]] auto _ : State) {
-    Bench.Graph.AttachEdges();
-    benchmark::DoNotOptimize(&Bench.Graph.ShortestPath(Bench.Nodes.front(), Bench.Nodes.back()));
-  }
-  Report(State, Bench);
-}
-
 void LinearScanSearch(benchmark::State& State) {
   TBenchGraph Bench(static_cast<TShape>(State.range(0)), static_cast<int>(State.range(1)));
   TEdgeList Path;
@@ -95,10 +83,6 @@ void LinearScanSearch(benchmark::State& State) {
 
 // The linear scan at 100,000 nodes takes minutes per search and is left out.
 BENCHMARK(HeapSearch)
-    ->ArgNames({"grid", "n"})
-    ->ArgsProduct({{Random, Grid}, {1000, 10000, 100000}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(HeapSearchReattached)
     ->ArgNames({"grid", "n"})
     ->ArgsProduct({{Random, Grid}, {1000, 10000, 100000}})
     ->Unit(benchmark::kMillisecond);

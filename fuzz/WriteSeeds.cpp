@@ -55,7 +55,7 @@ varnak::TMathGraph* Graph() {
   auto* Edge = new varnak::TGraphEdge(static_cast<varnak::TGraphNode*>(Graph->Nodes->GetNthObj(1)),
                                       static_cast<varnak::TGraphNode*>(Graph->Nodes->GetNthObj(2)));
   Edge->Cost = Real(2.0L);
-  Graph->AddEdge(Edge);
+  Graph->Edges->Add(Edge);
   return Graph;
 }
 }  // namespace

@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
   }
   std::sort(Times.begin() + 1, Times.end());
   Out << "LoadGraph: first " << Times[0] / 1e6 << " ms, then " << Times[3] / 1e6 << " ms (median of 5), "
-      << Module.GetGraph().Nodes->GetSize() << " towns, " << Module.GetGraph().GetEdges().Count()
-      << " edges\n";
+      << Module.GetGraph().Nodes->GetSize() << " towns, " << Module.GetGraph().Edges->Count() << " edges\n";
   return 0;
 }

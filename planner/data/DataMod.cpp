@@ -373,7 +373,7 @@ void TRoutesDataModule::BuildEdges() {
     auto Made = std::make_unique<TRouteEdge>(FTownNodes[Edge.FromTown], FTownNodes[Edge.ToTown],
                                              FRoutes[Edge.Route].Route.toStdString(), this);
     Made->Slot = static_cast<std::int32_t>(Number);
-    FGraph->AddEdge(Made.release());  // the graph owns its edges
+    FGraph->Edges->Add(Made.release());  // the graph owns its edges
   }
   FSql = std::make_unique<TSqlTimetable>(FDatabase, FRoutes, FEdgeStops);
   FEdgesBuilt = true;

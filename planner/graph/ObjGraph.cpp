@@ -32,7 +32,7 @@ QUILLET_DEFINE_CLASS(TMathGraph)
 
 TInteger::TInteger(std::int32_t AValue) : Value(static_cast<long double>(AValue)) {}
 
-TGraphNode::TGraphNode(TObject* AData) : Data(AData), FEdges(std::make_unique<TEdgeList>()) {}
+TGraphNode::TGraphNode(TObject* AData) : Data(AData), Edges(std::make_unique<TEdgeList>()) {}
 
 TGraphNode::~TGraphNode() { delete Data; }
 
@@ -65,15 +65,10 @@ std::int32_t TNodeList::IndexOfNode(const TGraphNode* Node) {
 
 TMathGraph::TMathGraph()
     : Nodes(std::make_unique<TNodeList>(ClassOf<TGraphNode>(), &CompareNodes)),
-      FEdges(std::make_unique<TEdgeList>()),
+      Edges(std::make_unique<TEdgeList>()),
       FPath(std::make_unique<TEdgeList>()) {}
 
 TMathGraph::~TMathGraph() { ClearEdges(); }
-
-void TMathGraph::AddEdge(TGraphEdge* Edge) {
-  FEdges->Add(Edge);
-  FAttached = false;
-}
 
 void TMathGraph::Clear() {
   ClearEdges();
@@ -82,30 +77,27 @@ void TMathGraph::Clear() {
 
 void TMathGraph::ClearEdges() {
   std::vector<TGraphEdge*> Owned;
-  Owned.reserve(static_cast<std::size_t>(FEdges->Count()));
-  for (int Index = 0; Index < FEdges->Count(); ++Index) Owned.push_back(FEdges->GetEdge(Index));
+  Owned.reserve(static_cast<std::size_t>(Edges->Count()));
+  for (int Index = 0; Index < Edges->Count(); ++Index) Owned.push_back(Edges->GetEdge(Index));
   std::sort(Owned.begin(), Owned.end());
   Owned.erase(std::unique(Owned.begin(), Owned.end()), Owned.end());
   FPath->Clear();
-  FEdges->Clear();
+  Edges->Clear();
   for (TGraphNode* Node : NumberNodes()) {
-    Node->FEdges->Clear();
+    Node->Edges->Clear();
     Node->PredEdge = nullptr;
   }
   for (TGraphEdge* Edge : Owned) delete Edge;
 }
 
 void TMathGraph::AttachEdges() {
-  // Not current while half made, should an append run out of memory.
-  FAttached = false;
-  for (TGraphNode* Node : NumberNodes()) Node->FEdges->Clear();
-  // FEdges holds only edges (its Add takes nothing else): the class test of
+  for (TGraphNode* Node : NumberNodes()) Node->Edges->Clear();
+  // Edges holds only edges (its Add takes nothing else): the class test of
   // the node's list would pass for every one.
-  for (int Index = 0; Index < FEdges->Count(); ++Index) {
-    TGraphEdge* Edge = FEdges->GetEdge(Index);
-    Edge->FromNode->FEdges->TList::Add(Edge);
+  for (int Index = 0; Index < Edges->Count(); ++Index) {
+    TGraphEdge* Edge = Edges->GetEdge(Index);
+    Edge->FromNode->Edges->TList::Add(Edge);
   }
-  FAttached = true;
 }
 
 std::vector<TGraphNode*> TMathGraph::NumberNodes() {
@@ -156,7 +148,7 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
   if (Source == nullptr || Target == nullptr || !IsNumbered(Search.Order, Source) ||
       !IsNumbered(Search.Order, Target))
     throw quillet::ENodeNotFound("Node is not in the graph");
-  if (!FAttached) AttachEdges();
+  AttachEdges();
   for (TGraphNode* Node : Search.Order) {
     Node->Distance = UnreachedDistance;
     Node->PredEdge = nullptr;
@@ -180,7 +172,7 @@ TEdgeList& TMathGraph::ShortestPath(TGraphNode* Source, TGraphNode* Target) {
 
 void TMathGraph::Expand(TSearch& Search, TGraphNode* Node) {
   Search.Expanded[static_cast<std::size_t>(Node->FSearchPosition)] = true;
-  const TEdgeList& Out = *Node->FEdges;
+  const TEdgeList& Out = *Node->Edges;
   for (int Index = 0; Index < Out.Count(); ++Index) Out.GetEdge(Index)->UpdateCost(Node);
   for (int Index = 0; Index < Out.Count(); ++Index) {
     TGraphEdge* Edge = Out.GetEdge(Index);
@@ -248,8 +240,8 @@ void TMathGraph::BuildMatrix() {
       (void)Cell.release();  // the row owns it
     }
   }
-  for (int Index = 0; Index < FEdges->Count(); ++Index) {
-    const TGraphEdge& Edge = *FEdges->GetEdge(Index);
+  for (int Index = 0; Index < Edges->Count(); ++Index) {
+    const TGraphEdge& Edge = *Edges->GetEdge(Index);
     auto& Row = ObjectAs<TArray>(Rows->GetObj(Nodes->IndexOfNode(Edge.FromNode)));
     ObjectAs<TInteger>(Row.GetObj(Nodes->IndexOfNode(Edge.ToNode))).Value = Edge.GetCost();
   }
@@ -269,8 +261,8 @@ void TMathGraph::EdgesFromMatrix() {
       auto Edge = std::make_unique<TGraphEdge>(&ObjectAs<TGraphNode>(Nodes->GetNthObj(I)),
                                                &ObjectAs<TGraphNode>(Nodes->GetNthObj(J)));
       Edge->Cost = Cost;
-      AddEdge(Edge.get());
-      (void)Edge.release();  // the graph owns it
+      Edges->Add(Edge.get());
+      (void)Edge.release();  // the edge list owns it
     }
   }
 }

@@ -6,23 +6,20 @@
 // Ownership:
 //   - A graph owns its node list, and the node list owns the nodes (clearing
 //     it frees them).
-//   - A graph owns the edges given to `AddEdge`: `Clear`, `ClearEdges` and
-//     destroying the graph free them (an edge added twice is freed once).
-//     Edge lists themselves own nothing.
+//   - A graph owns the edges listed in its `Edges`: `Clear`, `ClearEdges`
+//     and destroying the graph free them (an edge listed twice is freed
+//     once). Edge lists themselves own nothing, so `Edges->Clear()` alone
+//     would leak the edges: builders empty a graph with `TMathGraph::Clear`.
 //   - A node owns its outgoing edge list and its `Data` (the node frees
 //     `Data`; pass an object nobody else frees).
 //   - The path that `ShortestPath` returns and the cost matrix belong to the
 //     graph.
 // Invariants that builders keep (nodes go in with `Nodes->InsertAtTail`,
-// edges with `AddEdge`; that order is the order of the search's
+// edges with `Edges->Add`; that order is the order of the search's
 // tie-breaks):
-//   - every edge of the graph joins two nodes that are in `Nodes`;
+//   - every edge in `Edges` joins two nodes that are in `Nodes`;
 //   - a node is in one graph's `Nodes`, once;
 //   - a node leaves `Nodes` only together with every edge touching it.
-// What a search reads of the graph changes only through the graph: the
-// edges are added and freed by its operations, an edge's two nodes are fixed
-// when it is made, and only the graph writes the nodes' outgoing lists. So
-// the graph knows when they are stale (see `AttachEdges`).
 // Hooks (`UpdateCost`, `Improved`) may change costs and their own state but
 // not the search's labels (`Distance`, `PredEdge`) nor the graph.
 
@@ -85,19 +82,16 @@ public:
   // that leaves FromNode and costs EdgeCost. Does nothing here.
   virtual void Improved(TGraphNode* FromNode, Real EdgeCost);
 
-  // Outgoing edges as the last `AttachEdges` of a graph listed them (see
-  // there); empty until then.
-  const TEdgeList& GetEdges() const noexcept { return *FEdges; }
-
   quillet::TObject* Data;
   // Through which edge the last search reached this node best; null for the
   // source and for unreached nodes. Not owned.
   TGraphEdge* PredEdge = nullptr;
+  // Outgoing edges, rebuilt by `AttachEdges`; stale between searches.
+  std::unique_ptr<TEdgeList> Edges;
   Real Distance;
 
 private:
   friend class TMathGraph;
-  std::unique_ptr<TEdgeList> FEdges;
   // This node's 0-based position in the graph's Nodes during a search.
   std::int32_t FSearchPosition = -1;
 };
@@ -116,10 +110,8 @@ public:
   // state ANode has reached. Does nothing here.
   virtual void UpdateCost(TGraphNode* ANode);
 
-  // Fixed when the edge is made: a graph's outgoing lists stay as it made
-  // them while its edges are the same.
-  TGraphNode* const FromNode;
-  TGraphNode* const ToNode;
+  TGraphNode* FromNode;
+  TGraphNode* ToNode;
   Real Cost;
 };
 
@@ -183,34 +175,20 @@ public:
   // Clear, ClearEdges, AttachEdges and ShortestPath walk Nodes and leave
   // its current position on the last node.
 
-  // The graph's edges in the order they were added; see AddEdge.
-  const TEdgeList& GetEdges() const noexcept { return *FEdges; }
-  // Appends Edge to the graph's edges (a null Edge is ignored); the graph
-  // owns it from then on. The outgoing lists are stale until the next
-  // AttachEdges.
-  // REQUIRES: both of Edge's nodes are in Nodes (the invariants above).
-  void AddEdge(TGraphEdge* Edge);
-
   // Empties the graph for a reload: frees every edge (ClearEdges), then
   // every node (Clear on Nodes).
   void Clear();
-  // Frees every edge of the graph and forgets it everywhere it is
-  // referenced: the graph's edges, the nodes' outgoing lists and PredEdge,
-  // the last path. The nodes stay.
+  // Frees every edge listed in Edges and forgets it everywhere it is
+  // referenced: Edges, the nodes' outgoing lists and PredEdge, the last
+  // path. The nodes stay.
   void ClearEdges();
 
-  // Empties every node's outgoing list, then appends each edge of the
-  // graph's edges, in order, to its FromNode's list. The lists are then
-  // current until an edge is added (AddEdge, and so EdgesFromMatrix and
-  // reading a graph from a stream); ClearEdges and Clear empty every list,
-  // which keeps them current, and a node inserted meanwhile has an empty
-  // list, as it should. ShortestPath attaches only when they are not
-  // current.
+  // Empties every node's outgoing list, then appends each edge of Edges, in
+  // order, to its FromNode's list.
   void AttachEdges();
 
   // A cheapest chain of edges from Source to Target, found on a binary heap
-  // in O((V + E) log V) plus the hooks' work, after AttachEdges when the
-  // outgoing lists are stale; from the target back:
+  // in O((V + E) log V) plus the hooks' work; from the target back:
   // element 0 enters Target, the last element leaves Source; empty when
   // Target is unreached or equals Source. Afterwards every node holds the
   // search's Distance (UnreachedDistance when unreached) and PredEdge.
@@ -227,21 +205,22 @@ public:
   // leaves the search at once with the labels partly updated.
   TEdgeList& ShortestPath(TGraphNode* Source, TGraphNode* Target);
 
-  // Rebuilds Matrix from Nodes and the edges: n rows of n TInteger cells, cell
+  // Rebuilds Matrix from Nodes and Edges: n rows of n TInteger cells, cell
   // (i, j) the cost of the edge from the i-th to the j-th node, 0 for none;
   // a later edge between the same nodes overwrites an earlier one. Raises
   // EInvalidArrayCapacity for a graph without nodes, EInvalidIndex for an
   // edge whose node is not in Nodes; the old matrix is gone either way.
   void BuildMatrix();
-  // Rebuilds the edges from Matrix: frees the edges there were
-  // (ClearEdges), then adds one plain TGraphEdge per nonzero cell, in
-  // row-major order, with the cell's cost. Raises EInvalidIndex for a matrix
-  // larger than Nodes and EInvalidCast for a matrix that is not rows of
-  // TInteger cells or nodes that are not TGraphNodes; the edges made until
-  // then stay.
+  // Rebuilds Edges from Matrix: frees the edges there were (ClearEdges),
+  // then one plain TGraphEdge per nonzero cell, in row-major order, with the
+  // cell's cost. Raises EInvalidIndex for a matrix larger than Nodes and
+  // EInvalidCast for a matrix that is not rows of TInteger cells or nodes
+  // that are not TGraphNodes; the edges made until then stay in Edges.
   void EdgesFromMatrix();
 
   std::unique_ptr<TNodeList> Nodes;
+  // All edges in insertion order; see the ownership notes at the top.
+  std::unique_ptr<TEdgeList> Edges;
   // Cost matrix, built only when the graph is written; null until then.
   // Owned: replacing it or destroying the graph frees it with its rows.
   std::unique_ptr<quillet::TArray> Matrix;
@@ -257,13 +236,7 @@ private:
   // FPath empty, when it is longer than NodeCount - 1 edges.
   void FillPath(TGraphNode* Target, std::size_t NodeCount);
 
-  // All edges in insertion order; see the ownership notes at the top.
-  std::unique_ptr<TEdgeList> FEdges;
   std::unique_ptr<TEdgeList> FPath;
-  // Whether every node's outgoing list is what AttachEdges would make of the
-  // edges now: set by AttachEdges, cleared by AddEdge. ClearEdges leaves it,
-  // as emptying every list is what attaching no edges makes.
-  bool FAttached = false;
 };
 
 }  // namespace varnak

@@ -44,7 +44,7 @@ protected:
   }
   std::string Edges() {
     std::string Text;
-    const TEdgeList& All = Module->GetGraph().GetEdges();
+    TEdgeList& All = *Module->GetGraph().Edges;
     for (int Index = 0; Index < All.Count(); ++Index) {
       const auto* Edge = static_cast<const TRouteEdge*>(All.GetEdge(Index));
       Text += Edge->Route + ":" + static_cast<const TTownNode*>(Edge->FromNode)->Name->Text + ">" +

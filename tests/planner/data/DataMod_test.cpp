@@ -434,7 +434,7 @@ TEST_F(UnusableFile, TheSearchReadsWhileAnotherProgramWrites) {
   sqlite3_close(Other);
   Module->CreateTable("South", {"B", "A"});
   Module->LoadGraph();
-  EXPECT_EQ(Module->GetGraph().GetEdges().Count(), 2);
+  EXPECT_EQ(Module->GetGraph().Edges->Count(), 2);
 }
 
 }  // namespace

@@ -16,10 +16,9 @@ TGraphNode* ExtractNearest(quillet::TUnorderedList& Queue) {
 }
 
 void Relax(TGraphNode* Node, TGraphNode* Target, Real& Bound) {
-  const TEdgeList& Out = Node->GetEdges();
-  for (int Index = 0; Index < Out.Count(); ++Index) Out.GetEdge(Index)->UpdateCost(Node);
-  for (int Index = 0; Index < Out.Count(); ++Index) {
-    TGraphEdge* Edge = Out.GetEdge(Index);
+  for (int Index = 0; Index < Node->Edges->Count(); ++Index) Node->Edges->GetEdge(Index)->UpdateCost(Node);
+  for (int Index = 0; Index < Node->Edges->Count(); ++Index) {
+    TGraphEdge* Edge = Node->Edges->GetEdge(Index);
     TGraphNode* To = Edge->ToNode;
     const long double Sum = Node->Distance.ToExtended() + Edge->Cost.ToExtended();
     if (Sum < To->Distance.ToExtended()) {

@@ -51,13 +51,13 @@ protected:
   static void AddEdge(TMathGraph& Graph, std::int32_t From, std::int32_t To, long double Cost) {
     auto* Edge = new TGraphEdge(Node(Graph, From), Node(Graph, To));
     Edge->Cost = Real(Cost);
-    Graph.AddEdge(Edge);
+    Graph.Edges->Add(Edge);
   }
   // "A>B:2 B>C:1", edges in list order.
   static std::string EdgesOf(TMathGraph& Graph) {
     std::string Text;
-    for (int K = 0; K < Graph.GetEdges().Count(); ++K) {
-      const TGraphEdge& E = *Graph.GetEdges().GetEdge(K);
+    for (int K = 0; K < Graph.Edges->Count(); ++K) {
+      const TGraphEdge& E = *Graph.Edges->GetEdge(K);
       if (!Text.empty()) Text += ' ';
       Text += ObjectAs<TStringObj>(E.FromNode->Data).Text + ">" + ObjectAs<TStringObj>(E.ToNode->Data).Text +
               ":" + std::to_string(static_cast<int>(E.Cost.ToExtended()));
@@ -102,6 +102,7 @@ TEST_F(ObjGraphStreamTest, GraphTravelsAsNodesAndCostMatrix) {
   EXPECT_EQ(EdgesOf(Copy), "A>B:2 B>C:1");
   EXPECT_EQ(MatrixOf(Copy), "0 2 0|0 0 1|0 0 0");
   // The read graph searches like the written one.
+  Copy.AttachEdges();
   EXPECT_EQ(Copy.ShortestPath(Node(Copy, 1), Node(Copy, 3)).Count(), 2);
   EXPECT_EQ(Node(Copy, 3)->Distance, Real(3.0L));
 }

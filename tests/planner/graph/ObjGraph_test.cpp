@@ -6,10 +6,9 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <new>
 #include <sstream>
 #include <tuple>
-#include <type_traits>
-#include <utility>
 
 #include "quillet/ObjArray.h"
 #include "quillet/ObjType.h"
@@ -64,7 +63,7 @@ struct TDrawing {
       auto* Edge =
           new TGraphEdge(Node.at(Text.substr(0, Arrow)), Node.at(Text.substr(Arrow + 1, Colon - Arrow - 1)));
       if (Colon != std::string::npos) Edge->Cost = Real(std::stold(Text.substr(Colon + 1)));
-      Graph.AddEdge(Edge);
+      Graph.Edges->Add(Edge);
     }
   }
 
@@ -78,16 +77,6 @@ struct TDrawing {
     for (int Index = 0; Index < List.Count(); ++Index) {
       if (Index) Text += ' ';
       Text += NameOf(List.GetEdge(Index));
-    }
-    return Text;
-  }
-
-  // Every node's outgoing list in Nodes order: "A>B A>C|B>C|".
-  std::string ListsText() {
-    std::string Text;
-    for (bool More = Graph.Nodes->GotoFirst(); More;) {
-      Text += ListText(static_cast<TGraphNode*>(Graph.Nodes->GetCurrentObj())->GetEdges());
-      if ((More = Graph.Nodes->GotoNext())) Text += '|';
     }
     return Text;
   }
@@ -117,7 +106,7 @@ TEST(GraphModelTest, NewObjectsStartAsDescribed) {
   EXPECT_EQ(From.Distance, Real());
   EXPECT_EQ(From.PredEdge, nullptr);
   EXPECT_EQ(From.Data, nullptr);
-  EXPECT_EQ(From.GetEdges().Count(), 0);
+  EXPECT_EQ(From.Edges->Count(), 0);
   const TGraphEdge Edge(&From, &To);
   EXPECT_EQ(Edge.Cost, Real(1.0L));
   EXPECT_EQ(Edge.GetCost(), Real(1.0L));
@@ -127,7 +116,7 @@ TEST(GraphModelTest, NewObjectsStartAsDescribed) {
   TMathGraph Graph;
   EXPECT_EQ(Graph.Nodes->GetSize(), 0);
   EXPECT_EQ(Graph.Nodes->GetElementClass(), quillet::ClassOf<TGraphNode>());
-  EXPECT_EQ(Graph.GetEdges().Count(), 0);
+  EXPECT_EQ(Graph.Edges->Count(), 0);
   EXPECT_EQ(Graph.Matrix, nullptr);
 }
 
@@ -188,111 +177,90 @@ TEST_F(GraphTest, IndexOfNodeFindsByIdentity) {
 
 TEST_F(GraphTest, AttachEdgesListsOutgoingEdgesInGraphOrder) {
   Draw("A B C", "B>C A>B A>C C>A A>A");
+  const auto Outgoing = [&] {
+    return ListText(*Node["A"]->Edges) + "|" + ListText(*Node["B"]->Edges) + "|" +
+           ListText(*Node["C"]->Edges);
+  };
   Graph.AttachEdges();
-  EXPECT_EQ(ListsText(), "A>B A>C A>A|B>C|C>A");
+  EXPECT_EQ(Outgoing(), "A>B A>C A>A|B>C|C>A");
   Graph.AttachEdges();
-  EXPECT_EQ(ListsText(), "A>B A>C A>A|B>C|C>A");
+  EXPECT_EQ(Outgoing(), "A>B A>C A>A|B>C|C>A");
   Draw("", "C>B");  // the lists are stale until the next AttachEdges
-  EXPECT_EQ(ListsText(), "A>B A>C A>A|B>C|C>A");
+  EXPECT_EQ(Outgoing(), "A>B A>C A>A|B>C|C>A");
   Graph.AttachEdges();
-  EXPECT_EQ(ListsText(), "A>B A>C A>A|B>C|C>A C>B");
+  EXPECT_EQ(Outgoing(), "A>B A>C A>A|B>C|C>A C>B");
 }
 
-// What a search reads changes only through the graph, which then attaches
-// again: the routes around it are closed.
-static_assert(std::is_const_v<decltype(TGraphEdge::FromNode)> &&
-              std::is_const_v<decltype(TGraphEdge::ToNode)>);
-static_assert(std::is_same_v<decltype(std::declval<TGraphNode&>().GetEdges()), const TEdgeList&>);
-static_assert(std::is_same_v<decltype(std::declval<TMathGraph&>().GetEdges()), const TEdgeList&>);
-
-// A search after a change by any public route works on the graph as it is
-// then. The first search attached A>B B>C A>C:5; every case whose lists
-// differ from those needs the second search to attach again.
-struct TChangeCase {
-  const char* Change;
-  std::function<void(TDrawing&)> Make;
-  const char* Labels;  // after the second search, from A to C
-  const char* Lists;   // every node's outgoing list, in Nodes order
-};
-
-void PrintTo(const TChangeCase& Case, std::ostream* Out) { *Out << Case.Change; }
-
-TInteger& Cell(TMathGraph& Graph, quillet::TArrayIndex Row, quillet::TArrayIndex Column) {
-  return quillet::ObjectAs<TInteger>(
-      quillet::ObjectAs<quillet::TArray>(Graph.Matrix->GetObj(Row)).GetObj(Column));
+// A search works on the graph as it is then: whatever changed since the
+// last search, in the edges or in the lists, counts.
+TEST(GraphSearchTest, SeesEveryChangeSinceTheLastSearch) {
+  const struct {
+    const char* Change;
+    std::function<void(TDrawing&)> Make;
+    std::string Labels, Lists;  // after the second search; lists of A and B
+  } Cases[] = {
+      {"none", [](TDrawing&) {}, "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"an edge's end node", [](TDrawing& T) { T.Graph.Edges->GetEdge(0)->ToNode = T.Node["C"]; },
+       "A=0 B=100000 C=1/A>C", "A>C A>C|B>C"},
+      {"an edge's start node", [](TDrawing& T) { T.Graph.Edges->GetEdge(2)->FromNode = T.Node["B"]; },
+       "A=0 B=1/A>B C=2/B>C", "A>B|B>C B>C"},
+      {"an edge remade at the address of the one it replaces",
+       [](TDrawing& T) {
+         // What a new edge that the allocator puts where a freed one was
+         // looks like to the graph: the same pointer in Edges, other ends.
+         TGraphEdge* Edge = T.Graph.Edges->GetEdge(0);
+         Edge->~TGraphEdge();
+         new (Edge) TGraphEdge(T.Node["A"], T.Node["C"]);
+       },
+       "A=0 B=100000 C=1/A>C", "A>C A>C|B>C"},
+      {"an edge added", [](TDrawing& T) { T.Draw("", "A>C:0.5"); }, "A=0 B=1/A>B C=0.5/A>C",
+       "A>B A>C A>C|B>C"},
+      {"a list emptied", [](TDrawing& T) { T.Node["A"]->Edges->Clear(); }, "A=0 B=1/A>B C=2/B>C",
+       "A>B A>C|B>C"},
+      {"a list replaced", [](TDrawing& T) { T.Node["A"]->Edges = std::make_unique<TEdgeList>(); },
+       "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"an edge listed again", [](TDrawing& T) { T.Node["B"]->Edges->Add(T.Graph.Edges->GetEdge(0)); },
+       "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"two nodes' lists swapped", [](TDrawing& T) { std::swap(T.Node["A"]->Edges, T.Node["B"]->Edges); },
+       "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"a list remade at the address of the one it replaces",
+       [](TDrawing& T) {
+         TEdgeList* List = T.Node["A"]->Edges.get();
+         List->~TEdgeList();
+         new (List) TEdgeList();
+       },
+       "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C"},
+      {"the edges listed in another order",
+       [](TDrawing& T) {
+         auto Reordered = std::make_unique<TEdgeList>();
+         for (const int Index : {2, 0, 1}) Reordered->Add(T.Graph.Edges->GetEdge(Index));
+         T.Graph.Edges = std::move(Reordered);
+       },
+       "A=0 B=1/A>B C=2/B>C", "A>C A>B|B>C"},
+  };
+  for (const auto& Case : Cases) {
+    TDrawing Fresh;
+    Fresh.Draw("A B C", "A>B B>C A>C:5");
+    Fresh.Graph.ShortestPath(Fresh.Node["A"], Fresh.Node["C"]);
+    Case.Make(Fresh);
+    Fresh.Graph.ShortestPath(Fresh.Node["A"], Fresh.Node["C"]);
+    EXPECT_EQ(Fresh.LabelText(), Case.Labels) << Case.Change;
+    EXPECT_EQ(TDrawing::ListText(*Fresh.Node["A"]->Edges) + "|" + TDrawing::ListText(*Fresh.Node["B"]->Edges),
+              Case.Lists)
+        << Case.Change;
+  }
 }
-
-const TChangeCase ChangeCases[] = {
-    {"none", [](TDrawing&) {}, "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C|"},
-    {"attached by hand", [](TDrawing& T) { T.Graph.AttachEdges(); }, "A=0 B=1/A>B C=2/B>C", "A>B A>C|B>C|"},
-    {"an edge added", [](TDrawing& T) { T.Draw("", "A>C:0.5"); }, "A=0 B=1/A>B C=0.5/A>C",
-     "A>B A>C A>C|B>C|"},
-    {"an edge's cost", [](TDrawing& T) { T.Graph.GetEdges().GetEdge(2)->Cost = Real(0.5L); },
-     "A=0 B=1/A>B C=0.5/A>C", "A>B A>C|B>C|"},
-    {"a node added alone", [](TDrawing& T) { T.Draw("D", ""); }, "A=0 B=1/A>B C=2/B>C D=100000",
-     "A>B A>C|B>C||"},
-    {"a node added with an edge into it", [](TDrawing& T) { T.Draw("D", "B>D"); },
-     "A=0 B=1/A>B C=2/B>C D=2/B>D", "A>B A>C|B>C B>D||"},
-    {"the nodes in another order",
-     [](TDrawing& T) {
-       T.Graph.Nodes->GotoFirst();
-       T.Graph.Nodes->InsertAtTail(T.Graph.Nodes->DetachCurrent());
-     },
-     "B=1/A>B C=2/B>C A=0", "B>C||A>B A>C"},
-    {"the edges cleared", [](TDrawing& T) { T.Graph.ClearEdges(); }, "A=0 B=100000 C=100000", "||"},
-    {"a node deleted with its edges",
-     [](TDrawing& T) {
-       T.Graph.ClearEdges();
-       T.Graph.Nodes->Delete(T.Node["B"], 1);
-       T.Draw("", "A>C:5");
-     },
-     "A=0 C=5/A>C", "A>C|"},
-    {"the graph cleared and drawn again",
-     [](TDrawing& T) {
-       T.Graph.Clear();
-       T.Draw("A B C", "A>C:2 C>B");
-     },
-     "A=0 B=100000 C=2/A>C", "A>C||C>B"},
-    {"the edges remade from the matrix",  // as reading a graph from a stream does
-     [](TDrawing& T) {
-       T.Graph.BuildMatrix();
-       Cell(T.Graph, 1, 3).Value = Real(1.0L);
-       T.Graph.EdgesFromMatrix();
-     },
-     "A=0 B=1/A>B C=1/A>C", "A>B A>C|B>C|"},
-};
-
-class ChangeCaseTest : public ::testing::TestWithParam<TChangeCase> {};
-
-TEST_P(ChangeCaseTest, SearchSeesTheGraphAsItIsNow) {
-  const TChangeCase& Case = GetParam();
-  TDrawing Drawing;
-  Drawing.Draw("A B C", "A>B B>C A>C:5");
-  Drawing.Graph.ShortestPath(Drawing.Node["A"], Drawing.Node["C"]);
-  Case.Make(Drawing);
-  Drawing.Graph.ShortestPath(Drawing.Node["A"], Drawing.Node["C"]);
-  EXPECT_EQ(Drawing.LabelText(), Case.Labels);
-  EXPECT_EQ(Drawing.ListsText(), Case.Lists);
-}
-
-INSTANTIATE_TEST_SUITE_P(Changes, ChangeCaseTest, ::testing::ValuesIn(ChangeCases), [](const auto& Info) {
-  std::string Name;
-  for (const char* Each = Info.param.Change; *Each; ++Each)
-    if (std::isalnum(static_cast<unsigned char>(*Each))) Name += *Each;
-  return Name;
-});
 
 TEST_F(GraphTest, AttachEdgesAppendsToAStartNodeOutsideTheGraph) {
   // Breaks the graph's invariants, but the lists still follow Edges: the
   // outside node's list is never emptied, only appended to.
   Draw("A B", "A>B");
   TGraphNode Outside(new TStringObj("X"));
-  Graph.AddEdge(new TGraphEdge(&Outside, Node["B"]));
-  Graph.AddEdge(new TGraphEdge(Node["B"], Node["A"]));
+  Graph.Edges->Add(new TGraphEdge(&Outside, Node["B"]));
+  Graph.Edges->Add(new TGraphEdge(Node["B"], Node["A"]));
   Graph.AttachEdges();
   Graph.AttachEdges();
-  EXPECT_EQ(ListText(Node["A"]->GetEdges()) + "|" + ListText(Node["B"]->GetEdges()) + "|" +
-                ListText(Outside.GetEdges()),
+  EXPECT_EQ(ListText(*Node["A"]->Edges) + "|" + ListText(*Node["B"]->Edges) + "|" + ListText(*Outside.Edges),
             "A>B|B>A|X>B X>B");
   Graph.Clear();  // frees the edge from X before X goes
 }
@@ -307,8 +275,8 @@ struct TCountedGraph {
       Graph->Nodes->InsertAtTail(Each);
     }
     for (auto [From, To] : {std::pair{0, 1}, {1, 2}, {2, 0}, {0, 2}})
-      Graph->AddEdge(new TCountedEdge(Nodes[From], Nodes[To]));
-    Graph->AddEdge(Graph->GetEdges().GetEdge(0));
+      Graph->Edges->Add(new TCountedEdge(Nodes[From], Nodes[To]));
+    Graph->Edges->Add(Graph->Edges->GetEdge(0));
   }
   std::unique_ptr<TMathGraph> Graph = std::make_unique<TMathGraph>();
   TCountedNode* Nodes[3];
@@ -334,13 +302,13 @@ TEST(GraphLifetimeTest, ClearFreesEverythingAndTheGraphCanBeRefilled) {
   Graph.Clear();
   EXPECT_EQ(TLiveCount::Live, 0);
   EXPECT_EQ(Graph.Nodes->GetSize(), 0);
-  EXPECT_EQ(Graph.GetEdges().Count(), 0);
+  EXPECT_EQ(Graph.Edges->Count(), 0);
   EXPECT_EQ(Path.Count(), 0);
   auto* A = new TCountedNode;
   auto* B = new TCountedNode;
   Graph.Nodes->InsertAtTail(A);
   Graph.Nodes->InsertAtTail(B);
-  Graph.AddEdge(new TCountedEdge(A, B));
+  Graph.Edges->Add(new TCountedEdge(A, B));
   EXPECT_EQ(Graph.ShortestPath(A, B).Count(), 1);
 }
 
@@ -351,10 +319,10 @@ TEST(GraphLifetimeTest, ClearEdgesKeepsNodesAndForgetsEveryReference) {
   Graph.ClearEdges();
   EXPECT_EQ(TLiveCount::Live, 3 + 3);
   EXPECT_EQ(Path.Count(), 0);
-  EXPECT_EQ(Graph.GetEdges().Count(), 0);
+  EXPECT_EQ(Graph.Edges->Count(), 0);
   for (const TCountedNode* Each : Counted.Nodes) {
     EXPECT_EQ(Each->PredEdge, nullptr);
-    EXPECT_EQ(Each->GetEdges().Count(), 0);
+    EXPECT_EQ(Each->Edges->Count(), 0);
   }
   EXPECT_EQ(Graph.ShortestPath(Counted.Nodes[0], Counted.Nodes[2]).Count(), 0);
 }
@@ -419,7 +387,7 @@ TEST_F(GraphTest, ASumIsRoundedOnceFromItsExactValue) {
   // Real: it rounds up. Rounded to a double first, it would become the tie
   // 1 + 2^-40 and round to even, down to 1.
   Draw("S M T", "S>M M>T");
-  Graph.GetEdges().GetEdge(1)->Cost = Real(std::ldexp(1.0L, -40) + std::ldexp(1.0L, -60));
+  Graph.Edges->GetEdge(1)->Cost = Real(std::ldexp(1.0L, -40) + std::ldexp(1.0L, -60));
   Graph.ShortestPath(Node.at("S"), Node.at("T"));
   EXPECT_EQ(Node.at("T")->Distance.ToExtended(), 1.0L + std::ldexp(1.0L, -39));
 }
@@ -478,8 +446,7 @@ public:
   TLoggedEdge(TGraphNode* AFrom, TGraphNode* ATo, std::vector<std::string>* ALog)
       : TGraphEdge(AFrom, ATo), Log(ALog) {}
   void UpdateCost(TGraphNode* ANode) override {
-    Log->push_back(static_cast<TStringObj*>(ANode->Data)->Text + ">" +
-                   static_cast<TStringObj*>(ToNode->Data)->Text);
+    Log->push_back(static_cast<TStringObj*>(ANode->Data)->Text + ">" + static_cast<TStringObj*>(ToNode->Data)->Text);
   }
   std::vector<std::string>* Log;
 };
@@ -492,8 +459,8 @@ TEST_F(GraphTest, EveryEdgeOfAnExpandedNodeIsCosted) {
   Draw("A B C D", "");
   std::vector<std::string> Log;
   for (const auto& [From, To] : {std::pair{"A", "B"}, {"B", "A"}, {"B", "C"}, {"C", "B"}, {"D", "A"}})
-    Graph.AddEdge(new TLoggedEdge(Node[From], Node[To], &Log));
-  Graph.GetEdges().GetEdge(1)->Cost = Real(7.0L);
+    Graph.Edges->Add(new TLoggedEdge(Node[From], Node[To], &Log));
+  Graph.Edges->GetEdge(1)->Cost = Real(7.0L);
   Graph.ShortestPath(Node["A"], Node["C"]);
   EXPECT_EQ(Log, (std::vector<std::string>{"A>B", "B>A", "B>C"}));
   EXPECT_EQ(LabelText(), "A=0 B=1/A>B C=2/B>C D=100000");
@@ -517,11 +484,11 @@ TEST(SearchHookTest, HookCostsCountInTheSamePassAndCallsComeInOrder) {
                              Improved(2, 0, 5),   "UpdateCost 2 at 1", Improved(2, 1, 1)};
   EXPECT_EQ(Log, Expected);
   ASSERT_EQ(Path.Count(), 2);
-  EXPECT_EQ(Path.GetEdge(0), Graph.GetEdges().GetEdge(2));
-  EXPECT_EQ(Path.GetEdge(1), Graph.GetEdges().GetEdge(0));
+  EXPECT_EQ(Path.GetEdge(0), Graph.Edges->GetEdge(2));
+  EXPECT_EQ(Path.GetEdge(1), Graph.Edges->GetEdge(0));
   EXPECT_EQ(Nodes[2]->Distance, Real(3.0L));
   EXPECT_EQ(Nodes[2]->Clock, 6.0L);
-  EXPECT_EQ(Graph.GetEdges().GetEdge(2)->Cost, Real(1.0L));
+  EXPECT_EQ(Graph.Edges->GetEdge(2)->Cost, Real(1.0L));
 }
 
 }  // namespace

@@ -58,8 +58,7 @@ TGraphRecipe RandomSpec(const TShape& Shape, std::mt19937& Random) {
 // One copy of a random graph with what a search left in it.
 struct TRun {
   explicit TRun(const TGraphRecipe& Recipe) : Nodes(BuildTraceGraph(Recipe, Graph, Log)) {
-    for (int Index = 0; Index < Graph.GetEdges().Count(); ++Index)
-      EdgeIds[Graph.GetEdges().GetEdge(Index)] = Index;
+    for (int Index = 0; Index < Graph.Edges->Count(); ++Index) EdgeIds[Graph.Edges->GetEdge(Index)] = Index;
   }
 
   int IdOf(const TGraphEdge* Edge) const { return Edge == nullptr ? -1 : EdgeIds.at(Edge); }
@@ -91,8 +90,8 @@ void ExpectSameState(const TRun& Heap, const TRun& Reference) {
     EXPECT_EQ(Heap.IdOf(A.PredEdge), Reference.IdOf(B.PredEdge)) << "node " << Index;
     EXPECT_EQ(A.Clock, B.Clock) << "node " << Index;
   }
-  for (int Index = 0; Index < Heap.Graph.GetEdges().Count(); ++Index)
-    EXPECT_EQ(Heap.Graph.GetEdges().GetEdge(Index)->Cost, Reference.Graph.GetEdges().GetEdge(Index)->Cost)
+  for (int Index = 0; Index < Heap.Graph.Edges->Count(); ++Index)
+    EXPECT_EQ(Heap.Graph.Edges->GetEdge(Index)->Cost, Reference.Graph.Edges->GetEdge(Index)->Cost)
         << "edge " << Index;
 }
 

@@ -39,11 +39,11 @@ std::vector<TTraceNode*> BuildTraceGraph(const TGraphRecipe& Recipe, TMathGraph&
     TTraceNode* From = Nodes[static_cast<std::size_t>(Edge.From)];
     TTraceNode* To = Nodes[static_cast<std::size_t>(Edge.To)];
     if (Edge.Period > 0) {
-      Graph.AddEdge(new TTimedEdge(From, To, static_cast<int>(Id), Edge.Cost, Edge.Period, &Log));
+      Graph.Edges->Add(new TTimedEdge(From, To, static_cast<int>(Id), Edge.Cost, Edge.Period, &Log));
     } else {
       auto* Plain = new TGraphEdge(From, To);
       Plain->Cost = Real(Edge.Cost);
-      Graph.AddEdge(Plain);
+      Graph.Edges->Add(Plain);
     }
   }
   return Nodes;
