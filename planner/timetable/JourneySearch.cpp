@@ -73,6 +73,25 @@ bool TJourneySearch::Latest(const TJourneyTimetable::TGroup& Group, std::uint32_
   return false;
 }
 
+void TJourneySearch::BoundRides() {
+  FToDestination.assign(FTownCount, Unreached);
+  FToDestination[FTo] = 0;
+  FHeap.assign(1, {0, FTo});
+  const auto Later = [](const auto& A, const auto& B) { return A.first > B.first; };
+  while (!FHeap.empty()) {
+    std::pop_heap(FHeap.begin(), FHeap.end(), Later);
+    const auto [Minutes, Town] = FHeap.back();
+    FHeap.pop_back();
+    if (Minutes > FToDestination[Town]) continue;
+    for (const TJourneyTimetable::TLeastRide& Ride : FTimetable->RidesInto(Town))
+      if (Minutes + Ride.Minutes < FToDestination[Ride.From]) {
+        FToDestination[Ride.From] = Minutes + Ride.Minutes;
+        FHeap.push_back({Minutes + Ride.Minutes, Ride.From});
+        std::push_heap(FHeap.begin(), FHeap.end(), Later);
+      }
+  }
+}
+
 void TJourneySearch::Mark(TTownNumber Town) {
   if (FIsMarked[Town]) return;
   FIsMarked[Town] = 1;
@@ -126,7 +145,7 @@ void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First,
   for (std::uint32_t Stop = First; Stop < Group.StopCount; ++Stop) {
     const TTownNumber Town = Timetable.StopTown(Group, Stop);
     const int Here = Riding ? Trip.Day * Day + Timetable.Time(Group, Trip.Trip, Stop) : Unreached;
-    if (Riding && Here < Now[Town] && Here < Now[FTo] && !Timetable.LeavingOnly(Group, Stop)) {
+    if (Riding && Here < Now[Town] && Here + FToDestination[Town] < Now[FTo] && !Timetable.LeavingOnly(Group, Stop)) {
       Now[Town] = Here;
       Parents[Town] = {GroupNumber, Trip, Board, Stop};
       Mark(Town);
@@ -289,6 +308,7 @@ const std::vector<TJourney>& TJourneySearch::Search(const TJourneyTimetable& Tim
   FIsBoardable.assign(Towns, 0);
   FQueuedStop.assign(Timetable.GroupCount(), NotQueued);
   if (From == To) return FJourneys;
+  BoundRides();
   const int LastRound = Forward(Options.MaxChanges < 0 ? -1 : Options.MaxChanges + 1);
   std::vector<TJourneyLeg> Latest;
   // Later rounds arrive sooner: the earliest arrival comes first.

@@ -34,6 +34,7 @@
 // at once, each with its own TJourneySearch.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "planner/timetable/JourneyTimetable.h"
@@ -112,6 +113,8 @@ private:
   // vehicles; false when none was found.
   bool Backward(int Arrival, int Rounds, std::vector<TJourneyLeg>& Legs);
   void ScanBackward(std::uint32_t Group, std::uint32_t Last, int Round, int Rounds);
+  // FToDestination: the least minutes of riding from each town to FTo.
+  void BoundRides();
   void Mark(TTownNumber Town);
   // Queues every group through the marked towns, from the first (forward)
   // or last (backward) of their marked stops; the marked towns become the
@@ -128,6 +131,8 @@ private:
   // Round by round, TownCount each: earliest arrivals (forward) and latest
   // departures (backward), and how each was reached.
   std::vector<int> FArrivals, FDepartures;
+  std::vector<int> FToDestination;
+  std::vector<std::pair<int, TTownNumber>> FHeap;
   std::vector<TParent> FForwardParents, FBackwardParents;
   std::vector<TTownNumber> FMarked, FBoardable;
   std::vector<std::uint8_t> FIsMarked, FIsBoardable;

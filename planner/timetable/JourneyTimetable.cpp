@@ -186,13 +186,40 @@ TJourneyTimetable::TJourneyTimetable(TModelPointer Model) : FModel(std::move(Mod
     FTownStops.insert(FTownStops.end(), Stops.begin(), Stops.end());
     FTownStopBegin.push_back(static_cast<std::uint32_t>(FTownStops.size()));
   }
+  LayLeastRides();
+}
+
+void TJourneyTimetable::LayLeastRides() {
+  struct TRide {
+    TTownNumber To, From;
+    int Minutes;
+  };
+  std::vector<TRide> Rides;
+  for (const TGroup& Group : FGroups)
+    for (std::uint32_t Stop = 1; Stop < Group.StopCount; ++Stop) {
+      if (StopTown(Group, Stop) == StopTown(Group, Stop - 1)) continue;
+      int Least = Time(Group, 0, Stop) - Time(Group, 0, Stop - 1);
+      for (std::uint32_t Trip = 1; Trip < Group.TripCount; ++Trip)
+        Least = std::min(Least, Time(Group, Trip, Stop) - Time(Group, Trip, Stop - 1));
+      Rides.push_back({StopTown(Group, Stop), StopTown(Group, Stop - 1), Least});
+    }
+  std::sort(Rides.begin(), Rides.end(),
+            [](const TRide& A, const TRide& B) { return std::tie(A.To, A.From, A.Minutes) < std::tie(B.To, B.From, B.Minutes); });
+  FRideBegin.assign(FModel->TownCount() + 1, 0);
+  for (std::size_t Index = 0; Index < Rides.size(); ++Index) {
+    if (Index > 0 && Rides[Index].To == Rides[Index - 1].To && Rides[Index].From == Rides[Index - 1].From) continue;
+    FRides.push_back({Rides[Index].From, Rides[Index].Minutes});
+    ++FRideBegin[Rides[Index].To + 1];
+  }
+  std::partial_sum(FRideBegin.begin(), FRideBegin.end(), FRideBegin.begin());
 }
 
 std::size_t TJourneyTimetable::MemoryBytes() const noexcept {
   return FGroups.capacity() * sizeof(TGroup) + FStops.capacity() * sizeof(TTownNumber) +
          (FStopLow.capacity() + FStopHigh.capacity() + FTimes.capacity()) * sizeof(int) + FTripDays.capacity() +
          FTripRun.capacity() * sizeof(TRunNumber) + FTownStopBegin.capacity() * sizeof(std::uint32_t) +
-         FTownStops.capacity() * sizeof(TTownStop) + FGoesOnAs.capacity() * sizeof(TRunNumber);
+         FTownStops.capacity() * sizeof(TTownStop) + FGoesOnAs.capacity() * sizeof(TRunNumber) +
+         FRideBegin.capacity() * sizeof(std::uint32_t) + FRides.capacity() * sizeof(TLeastRide);
 }
 
 }  // namespace varnak

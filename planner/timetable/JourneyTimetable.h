@@ -27,6 +27,11 @@
 // round-based search needs. Trips of a group are in order of their first
 // minute, then run number.
 //
+// Least rides: for each town, the towns a trip goes to it from directly
+// (its stop before in a group) with the fewest minutes any trip takes for
+// that ride. No journey gets from one town to another sooner than the
+// shortest path over them, which bounds what a search needs to look at.
+//
 // Immutable once built; any number of searches read it at once. It holds
 // the model, which lives as long as the layout does.
 
@@ -89,6 +94,14 @@ public:
   TRunNumber TripRun(const TGroup& Group, std::uint32_t Trip) const noexcept {
     return FTripRun[Group.FirstTrip + Trip];
   }
+  struct TLeastRide {
+    TTownNumber From;
+    int Minutes;
+  };
+  // The least rides into Town, one per town it is ridden to from.
+  std::span<const TLeastRide> RidesInto(TTownNumber Town) const noexcept {
+    return {FRides.data() + FRideBegin[Town], FRides.data() + FRideBegin[Town + 1]};
+  }
   // The run that Run goes on as, or NoRun.
   static constexpr TRunNumber NoRun = ~TRunNumber{0};
   TRunNumber GoesOnAs(TRunNumber Run) const noexcept { return FGoesOnAs[Run]; }
@@ -96,6 +109,8 @@ public:
   std::size_t MemoryBytes() const noexcept;
 
 private:
+  void LayLeastRides();
+
   TModelPointer FModel;
   std::vector<TGroup> FGroups;
   std::vector<TTownNumber> FStops;
@@ -106,6 +121,8 @@ private:
   std::vector<std::uint32_t> FTownStopBegin;
   std::vector<TTownStop> FTownStops;
   std::vector<TRunNumber> FGoesOnAs;
+  std::vector<std::uint32_t> FRideBegin;
+  std::vector<TLeastRide> FRides;
 };
 
 }  // namespace varnak
