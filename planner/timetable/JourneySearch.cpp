@@ -154,6 +154,7 @@ void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First,
     // then, whose arrivals are known already.
     if (Stop + 1 == Group.StopCount || !FIsBoardable[Town] || Timetable.ArrivingOnly(Group, Stop)) continue;
     const int Ready = Town == FFrom ? FTime : Before[Town] + FChange;
+    if (Ready + FToDestination[Town] >= Now[FTo]) continue;
     if (Riding && (Ready > Here || !EarlierLeavesBy(Group, Trip, Stop, Ready))) continue;
     TTripOn Caught{};
     if (Earliest(Group, Stop, Ready, Caught) && (!Riding || Caught < Trip)) {
