@@ -126,6 +126,17 @@ bool TJourneySearch::EarlierLeavesBy(const TJourneyTimetable::TGroup& Group, TTr
   return Before.Day * Day + FTimetable->Time(Group, Before.Trip, Stop) >= Ready;
 }
 
+void TJourneySearch::DropHopeless(int Round) {
+  const int* Before = &FArrivals[static_cast<std::size_t>(Round - 1) * FTownCount];
+  const int Best = Before[FTo];
+  std::erase_if(FMarked, [&](TTownNumber Town) {
+    const int Ready = Town == FFrom ? FTime : Before[Town] + FChange;
+    if (Ready + FToDestination[Town] < Best) return false;
+    FIsMarked[Town] = 0;
+    return true;
+  });
+}
+
 void TJourneySearch::ClearMarks() {
   for (const TTownNumber Town : FMarked) FIsMarked[Town] = 0;
   FMarked.clear();
@@ -177,6 +188,7 @@ int TJourneySearch::Forward(int MaxRounds) {
     std::copy_n(FArrivals.begin() + static_cast<std::ptrdiff_t>(Base - FTownCount), FTownCount,
                 FArrivals.begin() + static_cast<std::ptrdiff_t>(Base));
     if (FForwardParents.size() < Base + FTownCount) FForwardParents.resize(Base + FTownCount);
+    DropHopeless(Round);
     QueueMarked(true);
     for (const std::uint32_t Group : FQueue) {
       ScanForward(Group, FQueuedStop[Group], Round);

@@ -120,6 +120,9 @@ private:
   // or last (backward) of their marked stops; the marked towns become the
   // towns where the round boards (alights, backward), and the marks clear.
   void QueueMarked(bool Forwards);
+  // Unmarks the towns marked in round Round - 1 from which even the least
+  // rides cannot beat the best arrival found.
+  void DropHopeless(int Round);
   void ClearMarks();
   std::vector<TJourneyLeg> ForwardLegs(int Round) const;
   bool Allowed(const std::vector<TJourneyLeg>& Legs, int Arrival) const;
