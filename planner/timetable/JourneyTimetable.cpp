@@ -170,12 +170,10 @@ TJourneyTimetable::TJourneyTimetable(TModelPointer Model) : FModel(std::move(Mod
                          static_cast<std::uint32_t>(FTimes.size())});
       for (std::uint32_t Stop = 0; Stop < StopCount; ++Stop) {
         FStops.push_back(Towns[Stop]);
-        FStopLow.push_back(Members.front()->Minutes[Stop]);
-        FStopHigh.push_back(Members.back()->Minutes[Stop]);
         AtTown[Towns[Stop]].push_back({Number, Stop});
+        for (const TTrip* Trip : Members) FTimes.push_back(Trip->Minutes[Stop]);
       }
       for (const TTrip* Trip : Members) {
-        FTimes.insert(FTimes.end(), Trip->Minutes.begin(), Trip->Minutes.end());
         FTripDays.push_back(Trip->Days);
         FTripRun.push_back(Trip->Run);
       }
@@ -216,7 +214,7 @@ void TJourneyTimetable::LayLeastRides() {
 
 std::size_t TJourneyTimetable::MemoryBytes() const noexcept {
   return FGroups.capacity() * sizeof(TGroup) + FStops.capacity() * sizeof(TTownNumber) +
-         (FStopLow.capacity() + FStopHigh.capacity() + FTimes.capacity()) * sizeof(int) + FTripDays.capacity() +
+         FTimes.capacity() * sizeof(int) + FTripDays.capacity() +
          FTripRun.capacity() * sizeof(TRunNumber) + FTownStopBegin.capacity() * sizeof(std::uint32_t) +
          FTownStops.capacity() * sizeof(TTownStop) + FGoesOnAs.capacity() * sizeof(TRunNumber) +
          FRideBegin.capacity() * sizeof(std::uint32_t) + FRides.capacity() * sizeof(TLeastRide);

@@ -46,11 +46,11 @@ namespace varnak {
 class TJourneyTimetable {
 public:
   struct TGroup {
-    std::uint32_t FirstStop;  // into Stops, StopLow and StopHigh
+    std::uint32_t FirstStop;  // into Stops
     std::uint32_t StopCount;
     std::uint32_t FirstTrip;  // into TripDays and TripRun
     std::uint32_t TripCount;
-    std::uint32_t FirstTime;  // into Times: trip by trip, StopCount each
+    std::uint32_t FirstTime;  // into Times: stop by stop, TripCount each
   };
   // A town's place in a group: the group and the stop's position in it.
   struct TTownStop {
@@ -80,14 +80,16 @@ public:
   bool LeavingOnly(const TGroup& Group, std::uint32_t Stop) const noexcept {
     return Stop > 0 && StopTown(Group, Stop - 1) == StopTown(Group, Stop);
   }
-  // Minutes of trip Trip (from the group's first) at Stop.
+  // Minutes of trip Trip (from the group's first) at Stop. A stop's times
+  // lie together, trip by trip: finding the first trip to catch there
+  // reads one or two cache lines.
   int Time(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
-    return FTimes[Group.FirstTime + Trip * Group.StopCount + Stop];
+    return FTimes[Group.FirstTime + Stop * Group.TripCount + Trip];
   }
   // The least and the greatest minutes of the group's trips at Stop.
-  int StopLow(const TGroup& Group, std::uint32_t Stop) const noexcept { return FStopLow[Group.FirstStop + Stop]; }
+  int StopLow(const TGroup& Group, std::uint32_t Stop) const noexcept { return Time(Group, 0, Stop); }
   int StopHigh(const TGroup& Group, std::uint32_t Stop) const noexcept {
-    return FStopHigh[Group.FirstStop + Stop];
+    return Time(Group, Group.TripCount - 1, Stop);
   }
   TDays TripDays(const TGroup& Group, std::uint32_t Trip) const noexcept { return FTripDays[Group.FirstTrip + Trip]; }
   // The run the trip begins with (its vehicle is the trip's).
@@ -114,7 +116,6 @@ private:
   TModelPointer FModel;
   std::vector<TGroup> FGroups;
   std::vector<TTownNumber> FStops;
-  std::vector<int> FStopLow, FStopHigh;
   std::vector<int> FTimes;
   std::vector<TDays> FTripDays;
   std::vector<TRunNumber> FTripRun;
