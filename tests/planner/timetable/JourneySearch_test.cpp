@@ -152,6 +152,21 @@ L: A B C
   L7||08:30|08:40|08:50
 )";
 
+// A to C directly by 10.00, or with two changes by 08.40; the night run
+// from B takes 110 minutes where fastbc takes 20: what a search may leave
+// out must be bounded by the quickest run, not by the first or the slowest.
+const char* const QuickestRun = R"(
+R1: A C
+  direct||08:00|10:00
+R2: A D
+  ad||08:00|08:05
+R3: D B
+  db||08:06|08:10
+R4: B C
+  slowbc||05:00|06:50
+  fastbc||08:20|08:40
+)";
+
 INSTANTIATE_TEST_SUITE_P(
     Drawn, JourneyRules,
     testing::Values(
@@ -179,6 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         TDrawn{"RunWithoutDaysOnNoParticularDay", NoDays, "A", "B", "07.00", ' ', 0, 8,
                "08.00>08.10 0: odd A 08.00 B 08.10\n"},
         TDrawn{"RunWithoutDaysNotOnAWeekday", NoDays, "A", "B", "07.00", 'm', 0, 8, ""},
+        TDrawn{"TheQuickestRunBoundsWhatTheSearchLeavesOut", QuickestRun, "A", "C", "07.55", ' ', 0, 8,
+               "08.00>08.40 2: ad A 08.00 D 08.05, db D 08.06 B 08.10, fastbc B 08.20 C 08.40\n"
+               "08.00>10.00 0: direct A 08.00 C 10.00\n"},
         TDrawn{"AnotherRunWithTheSameVehicleTextIsAChange", OneLine, "A", "C", "08.00", ' ', 0, 8,
                "08.00>08.20 1: L7 A 08.00 B 08.10, L7 B 08.12 C 08.20\n08.30>08.50 0: L7 A 08.30 C 08.50\n"}),
     [](const testing::TestParamInfo<TDrawn>& Info) { return Info.param.Name; });
