@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <span>
 #include <string>
@@ -62,6 +63,7 @@ public:
     ReadRoutes();
     FPieces =
         ReadRoutePieces(FHandle, FRoutes, SnapshotReaders(FHandle, InOwnTransaction, ReaderCount(Readers)));
+    ReserveForPieces();
     FArrays.RouteNameBegin.push_back(0);
     FArrays.RouteTownBegin.push_back(0);
     FArrays.RouteFirstRun.push_back(0);
@@ -115,6 +117,22 @@ private:
     for (const TRouteTable& Route : FRoutes)
       if (Route.Towns.size() > 0xFFFF)
         RaiseDatabaseError("Route " + QString::fromStdString(Route.Name) + " has too many towns");
+  }
+
+  // Room for every run, vehicle and edge of the pieces, and the vehicle
+  // table sized once for as many vehicles as there are runs.
+  void ReserveForPieces() {
+    std::size_t Runs = 0, VehicleBytes = 0, Edges = 0;
+    for (const TRoutePiece& Piece : FPieces) {
+      Runs += Piece.RunCount();
+      VehicleBytes += Piece.VehicleBytes.size();
+      Edges += Piece.Edges.size();
+    }
+    FArrays.RunVehicle.reserve(Runs);
+    FArrays.VehicleBegin.reserve(Runs + 1);
+    FArrays.VehicleBytes.reserve(VehicleBytes);
+    FEdges.reserve(Edges);
+    FVehicleSlots.assign(std::bit_ceil(2 * Runs + 2), NoVehicle);
   }
 
   // Numbers route Route's towns, runs and vehicles after those of the
@@ -171,10 +189,10 @@ private:
   }
 
   // The number of Vehicle's text, given when it first comes. The texts are
-  // found by an open-addressing table of vehicle numbers over their bytes:
-  // a run's vehicle is looked up for every row.
+  // found by an open-addressing table of vehicle numbers over their bytes
+  // (at most half full: ReserveForPieces): a run's vehicle is looked up for
+  // every row.
   TVehicleNumber VehicleNumber(std::string_view Vehicle) {
-    if (2 * (FArrays.VehicleBegin.size() - 1) >= FVehicleSlots.size()) GrowVehicleSlots();
     const std::size_t Mask = FVehicleSlots.size() - 1;
     for (std::size_t Slot = std::hash<std::string_view>()(Vehicle) & Mask;; Slot = (Slot + 1) & Mask) {
       const TVehicleNumber Found = FVehicleSlots[Slot];
@@ -191,16 +209,6 @@ private:
     return std::string_view(FArrays.VehicleBytes.data() + FArrays.VehicleBegin[Vehicle],
                             FArrays.VehicleBegin[Vehicle + 1] - FArrays.VehicleBegin[Vehicle]);
   }
-  void GrowVehicleSlots() {
-    FVehicleSlots.assign(std::max<std::size_t>(1024, 2 * FVehicleSlots.size()), NoVehicle);
-    const std::size_t Mask = FVehicleSlots.size() - 1;
-    for (TVehicleNumber Vehicle = 0; Vehicle + 1 < FArrays.VehicleBegin.size(); ++Vehicle) {
-      std::size_t Slot = std::hash<std::string_view>()(VehicleText(Vehicle)) & Mask;
-      while (FVehicleSlots[Slot] != NoVehicle) Slot = (Slot + 1) & Mask;
-      FVehicleSlots[Slot] = Vehicle;
-    }
-  }
-
   // Edges in the town graph's order (route, start, end), grouped by start
   // town; each edge's runs as its piece laid them, numbered for the network.
   void LayEdges() {
