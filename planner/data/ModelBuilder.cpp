@@ -45,6 +45,18 @@ private:
   bool FOwn;
 };
 
+// Calls Lay(Begin, End) for Parts stretches that cover [0, Count), each on
+// a thread of its own but the last, which the calling thread lays; returns
+// when all are laid. Lay must not raise. REQUIRES: Parts >= 1.
+template <class TLay>
+void LayInStretches(std::size_t Count, unsigned Parts, const TLay& Lay) {
+  const std::size_t Step = std::max<std::size_t>(1, (Count + Parts - 1) / Parts);
+  std::vector<std::jthread> Threads;
+  std::size_t Begin = 0;
+  for (; Begin + Step < Count; Begin += Step) Threads.emplace_back(Lay, Begin, Begin + Step);
+  Lay(Begin, Count);
+}
+
 // An edge of the whole network while the model is built, and the edge of
 // its route's piece whose runs it takes.
 struct TBuildEdge {
@@ -68,7 +80,7 @@ public:
     FArrays.RouteTownBegin.push_back(0);
     FArrays.RouteFirstRun.push_back(0);
     for (std::size_t Route = 0; Route < FRoutes.size(); ++Route) AddRoute(static_cast<TRouteNumber>(Route));
-    LayEdges();
+    LayEdges(ReaderCount(Readers));
     return std::make_shared<const TTimetableModel>(std::move(FArrays));
   }
 
@@ -211,7 +223,7 @@ private:
   }
   // Edges in the town graph's order (route, start, end), grouped by start
   // town; each edge's runs as its piece laid them, numbered for the network.
-  void LayEdges() {
+  void LayEdges(unsigned Parts) {
     const auto Key = [](const TBuildEdge& Built) {
       const TModelEdge& Edge = Built.Edge;
       return std::tuple(Edge.FromTown, Edge.Route, Edge.FromStop, Edge.ToStop);
@@ -222,29 +234,36 @@ private:
     for (const TBuildEdge& Built : FEdges) ++FArrays.TownEdgeBegin[Built.Edge.FromTown + 1];
     std::partial_sum(FArrays.TownEdgeBegin.begin(), FArrays.TownEdgeBegin.end(),
                      FArrays.TownEdgeBegin.begin());
-    std::size_t RunCount = 0;
-    for (const TBuildEdge& Built : FEdges) RunCount += Built.Edge.RunCount;
-    FArrays.Runs.resize(RunCount);
-    FArrays.EdgeHourRuns.resize(FEdges.size() * HoursPerEdge);
     FArrays.Edges.resize(FEdges.size());
     std::uint32_t Placed = 0;
     for (std::size_t At = 0; At < FEdges.size(); ++At) {
-      const TBuildEdge& Built = FEdges[At];
-      const TRoutePiece& Piece = FPieces[Built.Edge.Route];
-      const std::uint32_t PieceFirst = Built.Edge.FirstRun;
-      const std::uint32_t RunOffset = FArrays.RouteFirstRun[Built.Edge.Route] << TEdgeRun::DaysBits;
-      for (std::uint32_t Run = 0; Run < Built.Edge.RunCount; ++Run) {
-        TEdgeRun& Laid = FArrays.Runs[Placed + Run];
-        Laid = Piece.Runs[PieceFirst + Run];
-        Laid.RunAndDays += RunOffset;
-      }
-      for (std::size_t Hour = 0; Hour < HoursPerEdge; ++Hour)
-        FArrays.EdgeHourRuns[At * HoursPerEdge + Hour] =
-            Piece.EdgeHourRuns[Built.PieceEdge * HoursPerEdge + Hour] - PieceFirst + Placed;
-      FArrays.Edges[At] = Built.Edge;
+      FArrays.Edges[At] = FEdges[At].Edge;
       FArrays.Edges[At].FirstRun = Placed;
-      Placed += Built.Edge.RunCount;
+      Placed += FEdges[At].Edge.RunCount;
     }
+    FArrays.Runs.resize(Placed);
+    FArrays.EdgeHourRuns.resize(FEdges.size() * HoursPerEdge);
+    // The edges' places do not overlap: stretches of edges are laid on
+    // threads of their own.
+    LayInStretches(FEdges.size(), Parts, [&](std::size_t Begin, std::size_t End) {
+      for (std::size_t At = Begin; At < End; ++At) LayEdgeRuns(At);
+    });
+  }
+
+  // Edge At's runs and hours, numbered for the network, in their places.
+  void LayEdgeRuns(std::size_t At) {
+    const TBuildEdge& Built = FEdges[At];
+    const TRoutePiece& Piece = FPieces[Built.Edge.Route];
+    const std::uint32_t PieceFirst = Built.Edge.FirstRun, Placed = FArrays.Edges[At].FirstRun;
+    const std::uint32_t RunOffset = FArrays.RouteFirstRun[Built.Edge.Route] << TEdgeRun::DaysBits;
+    for (std::uint32_t Run = 0; Run < Built.Edge.RunCount; ++Run) {
+      TEdgeRun& Laid = FArrays.Runs[Placed + Run];
+      Laid = Piece.Runs[PieceFirst + Run];
+      Laid.RunAndDays += RunOffset;
+    }
+    for (std::size_t Hour = 0; Hour < HoursPerEdge; ++Hour)
+      FArrays.EdgeHourRuns[At * HoursPerEdge + Hour] =
+          Piece.EdgeHourRuns[Built.PieceEdge * HoursPerEdge + Hour] - PieceFirst + Placed;
   }
 
   sqlite3* FHandle;
