@@ -1,8 +1,10 @@
 #include "planner/timetable/JourneyTimetable.h"
 
 #include <algorithm>
-#include <map>
 #include <numeric>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 #include "quillet/ObjType.h"
 
@@ -28,70 +30,141 @@ int NextAt(int Previous, int Clock) {
   return Previous + (Clock - Previous % MinutesPerDay + MinutesPerDay) % MinutesPerDay;
 }
 
-// Every run's stops: an edge's run serves both its towns and none between,
-// so a run's pieces along its route, by start position, chain its stops.
-TRuns GatherRuns(const TTimetableModel& Model) {
-  struct TPiece {
-    std::uint16_t FromStop;
-    TTownNumber From, To;
-    std::uint16_t Departure, Arrival;
-    TDays Days;
-  };
+// The numbers of each route's edges, route by route.
+struct TRouteEdges {
+  std::vector<std::uint32_t> Begin;  // RouteCount + 1
+  std::vector<TEdgeNumber> Edges;
+};
+
+TRouteEdges EdgesByRoute(const TTimetableModel& Model) {
+  const auto& Edges = Model.Arrays().Edges;
+  TRouteEdges Result{std::vector<std::uint32_t>(Model.RouteCount() + 1, 0),
+                     std::vector<TEdgeNumber>(Edges.size())};
+  for (const TModelEdge& Edge : Edges) ++Result.Begin[Edge.Route + 1];
+  std::partial_sum(Result.Begin.begin(), Result.Begin.end(), Result.Begin.begin());
+  std::vector<std::uint32_t> Fill(Result.Begin.begin(), Result.Begin.end() - 1);
+  for (TEdgeNumber Edge = 0; Edge < Edges.size(); ++Edge) Result.Edges[Fill[Edges[Edge].Route]++] = Edge;
+  return Result;
+}
+
+// One run along one edge, placed at the position of the edge's start town
+// along the route.
+struct TPiece {
+  TTownNumber From, To;
+  std::uint16_t Departure, Arrival;
+  TDays Days;
+  bool Placed;
+};
+
+// The pieces of Route's runs: run by run (from the route's first), each
+// run's pieces by position along the route. An edge's run serves both its
+// towns and none between, so a run's pieces in that order chain its stops.
+void PlacePieces(const TTimetableModel& Model, TRouteNumber Route, const TRouteEdges& ByRoute,
+                 std::vector<TPiece>& Pieces) {
   const auto& Arrays = Model.Arrays();
-  std::vector<std::uint32_t> Begin(Model.RunCount() + 1, 0);
-  for (const TEdgeRun& Run : Arrays.Runs) ++Begin[Run.Run() + 1];
-  std::partial_sum(Begin.begin(), Begin.end(), Begin.begin());
-  std::vector<TPiece> Pieces(Arrays.Runs.size());
-  std::vector<std::uint32_t> Fill(Begin.begin(), Begin.end() - 1);
-  std::vector<TRouteNumber> RouteOf(Model.RunCount(), 0);
-  for (const TModelEdge& Edge : Arrays.Edges)
-    for (const TEdgeRun& Run : std::span(Arrays.Runs).subspan(Edge.FirstRun, Edge.RunCount)) {
-      Pieces[Fill[Run.Run()]++] = {Edge.FromStop, Edge.FromTown, Edge.ToTown, Run.Departure, Run.Arrival, Run.Days()};
-      RouteOf[Run.Run()] = Edge.Route;
+  const std::size_t Stops = Model.RouteTownsOf(Route).size();
+  const TRunNumber FirstRun = Arrays.RouteFirstRun[Route];
+  Pieces.assign((Arrays.RouteFirstRun[Route + 1] - FirstRun) * Stops, TPiece{});
+  for (std::uint32_t At = ByRoute.Begin[Route]; At < ByRoute.Begin[Route + 1]; ++At) {
+    const TModelEdge& Edge = Arrays.Edges[ByRoute.Edges[At]];
+    for (const TEdgeRun& Run : Model.RunsOf(ByRoute.Edges[At]))
+      Pieces[(Run.Run() - FirstRun) * Stops + Edge.FromStop] = {Edge.FromTown, Edge.ToTown, Run.Departure,
+                                                                Run.Arrival,   Run.Days(),  true};
+  }
+}
+
+// Run's stops from its pieces (Pieces: its places along the route).
+void ChainPieces(TRunNumber Run, TRouteNumber Route, std::span<const TPiece> Pieces, TRuns& Result) {
+  TWholeRun& Whole = Result.Runs[Run];
+  int Minute = 0;
+  for (const TPiece& Piece : Pieces) {
+    if (!Piece.Placed) continue;
+    if (Whole.StopCount == 0) {
+      Whole = {static_cast<std::uint32_t>(Result.Towns.size()), 1, Piece.Days, Route};
+      Minute = Piece.Departure;
+      Result.Towns.push_back(Piece.From);
+      Result.Minutes.push_back(Minute);
     }
+    Minute = NextAt(Minute, Piece.Arrival);
+    Result.Towns.push_back(Piece.To);
+    Result.Minutes.push_back(Minute);
+    ++Whole.StopCount;
+  }
+}
+
+// Every run's stops, route by route: each run's pieces are placed by their
+// position along the route, then chained.
+TRuns GatherRuns(const TTimetableModel& Model) {
+  const auto& Arrays = Model.Arrays();
+  const TRouteEdges ByRoute = EdgesByRoute(Model);
   TRuns Result;
   Result.Runs.resize(Model.RunCount());
-  for (TRunNumber Run = 0; Run < Model.RunCount(); ++Run) {
-    const auto First = Pieces.begin() + Begin[Run], Last = Pieces.begin() + Begin[Run + 1];
-    if (First == Last) continue;
-    std::sort(First, Last, [](const TPiece& A, const TPiece& B) { return A.FromStop < B.FromStop; });
-    TWholeRun& Whole = Result.Runs[Run];
-    Whole = {static_cast<std::uint32_t>(Result.Towns.size()), 0, First->Days, RouteOf[Run]};
-    Result.Towns.push_back(First->From);
-    Result.Minutes.push_back(First->Departure);
-    for (auto Piece = First; Piece != Last; ++Piece) {
-      Result.Towns.push_back(Piece->To);
-      Result.Minutes.push_back(NextAt(Result.Minutes.back(), Piece->Arrival));
-    }
-    Whole.StopCount = static_cast<std::uint32_t>(Result.Towns.size()) - Whole.FirstStop;
+  Result.Towns.reserve(Arrays.Runs.size() + Model.RunCount());
+  Result.Minutes.reserve(Arrays.Runs.size() + Model.RunCount());
+  std::vector<TPiece> Pieces;
+  for (TRouteNumber Route = 0; Route < Model.RouteCount(); ++Route) {
+    PlacePieces(Model, Route, ByRoute, Pieces);
+    const std::size_t Stops = Model.RouteTownsOf(Route).size();
+    for (TRunNumber Run = Arrays.RouteFirstRun[Route]; Run < Arrays.RouteFirstRun[Route + 1]; ++Run)
+      ChainPieces(Run, Route, std::span(Pieces).subspan((Run - Arrays.RouteFirstRun[Route]) * Stops, Stops),
+                  Result);
   }
   return Result;
 }
 
-// GoesOnAs of every run (see the header).
+// A run that some run may go on as: where and when it starts.
+struct TStart {
+  TVehicleNumber Vehicle;
+  TTownNumber Town;
+  int Minute;
+  TRunNumber Run;
+
+  auto Key() const noexcept { return std::tie(Vehicle, Town, Minute, Run); }
+  bool operator<(const TStart& Other) const noexcept { return Key() < Other.Key(); }
+};
+
+// Every run of two stops or more, by vehicle, start town, first minute, run;
+// vehicle v's are [Begin[v], Begin[v + 1]).
+struct TStarts {
+  std::vector<TStart> Starts;
+  std::vector<std::uint32_t> Begin;  // VehicleCount + 1
+};
+
+TStarts StartsOf(const TTimetableModel& Model, const TRuns& Runs) {
+  std::vector<TStart> Starts;
+  for (TRunNumber Run = 0; Run < Runs.Runs.size(); ++Run) {
+    const TWholeRun& Whole = Runs.Runs[Run];
+    if (Whole.StopCount >= 2)
+      Starts.push_back(
+          {Model.VehicleOfRun(Run), Runs.Towns[Whole.FirstStop], Runs.Minutes[Whole.FirstStop], Run});
+  }
+  std::sort(Starts.begin(), Starts.end());
+  std::vector<std::uint32_t> Begin(Model.Arrays().VehicleBegin.size(), 0);
+  for (const TStart& Start : Starts) ++Begin[Start.Vehicle + 1];
+  std::partial_sum(Begin.begin(), Begin.end(), Begin.begin());
+  return {std::move(Starts), std::move(Begin)};
+}
+
+// GoesOnAs of every run (see the header): the first start of the run's
+// vehicle at its last town, at or after its arrival's clock time, on
+// another route and every weekday the run reaches the town.
 std::vector<TRunNumber> Continuations(const TTimetableModel& Model, const TRuns& Runs) {
-  std::map<std::pair<TVehicleNumber, TTownNumber>, std::vector<TRunNumber>> Starting;
-  for (TRunNumber Run = 0; Run < Runs.Runs.size(); ++Run)
-    if (Runs.Runs[Run].StopCount >= 2)
-      Starting[{Model.VehicleOfRun(Run), Runs.Towns[Runs.Runs[Run].FirstStop]}].push_back(Run);
-  const auto FirstMinute = [&](TRunNumber Run) { return Runs.Minutes[Runs.Runs[Run].FirstStop]; };
-  for (auto& [Key, Candidates] : Starting)
-    std::stable_sort(Candidates.begin(), Candidates.end(),
-                     [&](TRunNumber A, TRunNumber B) { return FirstMinute(A) < FirstMinute(B); });
+  const TStarts Starts = StartsOf(Model, Runs);
   std::vector<TRunNumber> GoesOnAs(Runs.Runs.size(), TJourneyTimetable::NoRun);
   for (TRunNumber Run = 0; Run < Runs.Runs.size(); ++Run) {
     const TWholeRun& Whole = Runs.Runs[Run];
     if (Whole.StopCount < 2) continue;
     const std::uint32_t Last = Whole.FirstStop + Whole.StopCount - 1;
-    const auto Found = Starting.find({Model.VehicleOfRun(Run), Runs.Towns[Last]});
-    if (Found == Starting.end()) continue;
     const int Arrival = Runs.Minutes[Last];
     const TDays DaysThere = ShiftDays(Whole.Days, Arrival / MinutesPerDay);
-    for (const TRunNumber Next : Found->second) {
-      const TWholeRun& Other = Runs.Runs[Next];
-      if (Other.Route != Whole.Route && FirstMinute(Next) >= Arrival % MinutesPerDay &&
-          (Other.Days & DaysThere) == DaysThere) {
-        GoesOnAs[Run] = Next;
+    const TStart Earliest{Model.VehicleOfRun(Run), Runs.Towns[Last], Arrival % MinutesPerDay, 0};
+    const auto VehicleEnd = Starts.Starts.begin() + Starts.Begin[Earliest.Vehicle + 1];
+    for (auto Next =
+             std::lower_bound(Starts.Starts.begin() + Starts.Begin[Earliest.Vehicle], VehicleEnd, Earliest);
+         Next != VehicleEnd && Next->Town == Earliest.Town; ++Next) {
+      const TWholeRun& Other = Runs.Runs[Next->Run];
+      if (Other.Route != Whole.Route && (Other.Days & DaysThere) == DaysThere) {
+        GoesOnAs[Run] = Next->Run;
         break;
       }
     }
@@ -99,39 +172,207 @@ std::vector<TRunNumber> Continuations(const TTimetableModel& Model, const TRuns&
   return GoesOnAs;
 }
 
-struct TTrip {
-  TRunNumber Run;
-  TDays Days;
-  std::vector<TTownNumber> Towns;
-  std::vector<int> Minutes;
+// Every trip, one per run of two stops or more, in run order. A trip that
+// goes on as no other run is its run's stops (in Runs); the stops of the
+// others are joined in JoinedTowns and JoinedMinutes.
+struct TTrips {
+  struct TStops {
+    std::uint32_t First, Count;
+    bool Joined;
+  };
+  const TRuns* Runs = nullptr;
+  std::vector<TRunNumber> Run;
+  std::vector<TDays> Days;
+  std::vector<TStops> Stops;
+  std::vector<TTownNumber> JoinedTowns;
+  std::vector<int> JoinedMinutes;
+  std::size_t StopCount = 0;  // of all trips
+
+  std::uint32_t Count() const noexcept { return static_cast<std::uint32_t>(Run.size()); }
+  std::span<const TTownNumber> TownsOf(std::uint32_t Trip) const noexcept {
+    const TStops& Of = Stops[Trip];
+    return {(Of.Joined ? JoinedTowns.data() : Runs->Towns.data()) + Of.First, Of.Count};
+  }
+  std::span<const int> MinutesOf(std::uint32_t Trip) const noexcept {
+    const TStops& Of = Stops[Trip];
+    return {(Of.Joined ? JoinedMinutes.data() : Runs->Minutes.data()) + Of.First, Of.Count};
+  }
 };
 
-// The trip that begins with Run: its stops and those of the runs it goes on
-// as.
-TTrip TripOf(TRunNumber Run, const TRuns& Runs, const std::vector<TRunNumber>& GoesOnAs) {
-  TTrip Trip{Run, Runs.Runs[Run].Days, {}, {}};
-  std::vector<TRunNumber> Taken;
-  for (TRunNumber On = Run; On != TJourneyTimetable::NoRun;
-       On = GoesOnAs[On]) {
+// The stops of the trip that begins with Run and goes on as other runs:
+// Run's and those of the runs it goes on as. Taken: room for the runs
+// taken.
+TTrips::TStops JoinRuns(TRunNumber Run, const std::vector<TRunNumber>& GoesOnAs, TTrips& Trips,
+                        std::vector<TRunNumber>& Taken) {
+  const auto First = static_cast<std::uint32_t>(Trips.JoinedTowns.size());
+  Taken.clear();
+  for (TRunNumber On = Run; On != TJourneyTimetable::NoRun; On = GoesOnAs[On]) {
     if (std::find(Taken.begin(), Taken.end(), On) != Taken.end()) break;
     Taken.push_back(On);
-    const TWholeRun& Whole = Runs.Runs[On];
-    const int Base = Trip.Minutes.empty() ? 0 : Trip.Minutes.back() / MinutesPerDay * MinutesPerDay;
+    const TWholeRun& Whole = Trips.Runs->Runs[On];
+    const int Base =
+        Trips.JoinedMinutes.size() == First ? 0 : Trips.JoinedMinutes.back() / MinutesPerDay * MinutesPerDay;
     for (std::uint32_t Stop = 0; Stop < Whole.StopCount; ++Stop) {
-      Trip.Towns.push_back(Runs.Towns[Whole.FirstStop + Stop]);
-      Trip.Minutes.push_back(Base + Runs.Minutes[Whole.FirstStop + Stop]);
+      Trips.JoinedTowns.push_back(Trips.Runs->Towns[Whole.FirstStop + Stop]);
+      Trips.JoinedMinutes.push_back(Base + Trips.Runs->Minutes[Whole.FirstStop + Stop]);
     }
   }
-  return Trip;
+  return {First, static_cast<std::uint32_t>(Trips.JoinedTowns.size()) - First, true};
 }
+
+TTrips TripsOf(const TRuns& Runs, const std::vector<TRunNumber>& GoesOnAs) {
+  TTrips Trips;
+  Trips.Runs = &Runs;
+  std::vector<TRunNumber> Taken;
+  for (TRunNumber Run = 0; Run < Runs.Runs.size(); ++Run) {
+    const TWholeRun& Whole = Runs.Runs[Run];
+    if (Whole.StopCount < 2) continue;
+    Trips.Run.push_back(Run);
+    Trips.Days.push_back(Whole.Days);
+    Trips.Stops.push_back(GoesOnAs[Run] == TJourneyTimetable::NoRun
+                              ? TTrips::TStops{Whole.FirstStop, Whole.StopCount, false}
+                              : JoinRuns(Run, GoesOnAs, Trips, Taken));
+    Trips.StopCount += Trips.Stops.back().Count;
+  }
+  return Trips;
+}
+
+// For each trip the rank of its list of towns among the distinct lists, in
+// lexicographic order (the order groups are laid out in).
+struct TListRanks {
+  std::vector<std::uint32_t> OfTrip;
+  std::uint32_t Lists;
+};
+
+TListRanks TownListRanks(const TTrips& Trips) {
+  const auto Bytes = [](std::span<const TTownNumber> Towns) {
+    return std::string_view(reinterpret_cast<const char*>(Towns.data()), Towns.size_bytes());
+  };
+  std::unordered_map<std::string_view, std::uint32_t> Numbers;
+  std::vector<std::uint32_t> Number(Trips.Count());
+  std::vector<std::uint32_t> Example;  // a trip of each list
+  for (std::uint32_t Trip = 0; Trip < Trips.Count(); ++Trip) {
+    // Runs of a route mostly serve the same towns as the run before.
+    if (Trip > 0 && std::ranges::equal(Trips.TownsOf(Trip), Trips.TownsOf(Trip - 1))) {
+      Number[Trip] = Number[Trip - 1];
+      continue;
+    }
+    const auto [Found, Added] = Numbers.try_emplace(Bytes(Trips.TownsOf(Trip)), Example.size());
+    if (Added) Example.push_back(Trip);
+    Number[Trip] = Found->second;
+  }
+  std::vector<std::uint32_t> Order(Example.size());
+  std::iota(Order.begin(), Order.end(), 0);
+  std::sort(Order.begin(), Order.end(), [&](std::uint32_t A, std::uint32_t B) {
+    return std::ranges::lexicographical_compare(Trips.TownsOf(Example[A]), Trips.TownsOf(Example[B]));
+  });
+  std::vector<std::uint32_t> Rank(Order.size());
+  for (std::uint32_t At = 0; At < Order.size(); ++At) Rank[Order[At]] = At;
+  for (std::uint32_t& Value : Number) Value = Rank[Value];
+  return {std::move(Number), static_cast<std::uint32_t>(Example.size())};
+}
+
+// A trip in the order groups are laid out in: by list of towns (its rank),
+// then minutes stop by stop, then run number. Key holds the rank and the
+// first minute, which settle most comparisons.
+struct TOrderedTrip {
+  std::uint64_t Key;  // rank << 32 | first minute
+  std::uint32_t Trip;
+};
+
+// The trips by list (counted out rank by rank), then each list's by
+// minutes and run number.
+std::vector<TOrderedTrip> TripOrder(const TTrips& Trips) {
+  const TListRanks Ranks = TownListRanks(Trips);
+  std::vector<std::uint32_t> Begin(Ranks.Lists + 1, 0);
+  for (const std::uint32_t Rank : Ranks.OfTrip) ++Begin[Rank + 1];
+  std::partial_sum(Begin.begin(), Begin.end(), Begin.begin());
+  std::vector<std::uint32_t> Fill(Begin.begin(), Begin.end() - 1);
+  std::vector<TOrderedTrip> Order(Trips.Count());
+  for (std::uint32_t Trip = 0; Trip < Trips.Count(); ++Trip)
+    Order[Fill[Ranks.OfTrip[Trip]]++] = {
+        std::uint64_t{Ranks.OfTrip[Trip]} << 32 | static_cast<std::uint32_t>(Trips.MinutesOf(Trip)[0]), Trip};
+  const auto Earlier = [&](const TOrderedTrip& A, const TOrderedTrip& B) {
+    if (A.Key != B.Key) return A.Key < B.Key;
+    const auto MinutesA = Trips.MinutesOf(A.Trip), MinutesB = Trips.MinutesOf(B.Trip);
+    const auto Differ = std::ranges::mismatch(MinutesA, MinutesB);
+    if (Differ.in1 != MinutesA.end()) return *Differ.in1 < *Differ.in2;
+    return Trips.Run[A.Trip] < Trips.Run[B.Trip];
+  };
+  for (std::uint32_t List = 0; List < Ranks.Lists; ++List)
+    std::sort(Order.begin() + Begin[List], Order.begin() + Begin[List + 1], Earlier);
+  return Order;
+}
+
+bool SameTowns(const TOrderedTrip& A, const TOrderedTrip& B) { return A.Key >> 32 == B.Key >> 32; }
 
 // Trip can follow Last in a group whose first trip is First: it reaches no
 // town sooner than Last, nor a day or more after First.
-bool Follows(const TTrip& Trip, const TTrip& First, const TTrip& Last) {
-  for (std::size_t Stop = 0; Stop < Trip.Minutes.size(); ++Stop)
-    if (Trip.Minutes[Stop] < Last.Minutes[Stop] || Trip.Minutes[Stop] - First.Minutes[Stop] > MinutesPerDay)
-      return false;
+bool Follows(std::span<const int> Trip, std::span<const int> First, std::span<const int> Last) {
+  for (std::size_t Stop = 0; Stop < Trip.size(); ++Stop)
+    if (Trip[Stop] < Last[Stop] || Trip[Stop] - First[Stop] > MinutesPerDay) return false;
   return true;
+}
+
+// Trips (of one list of towns, in order) split first fit into groups in
+// which no trip overtakes another.
+std::vector<std::vector<std::uint32_t>> SplitNeverOvertaking(const TTrips& Trips,
+                                                             std::span<const TOrderedTrip> Ordered) {
+  std::vector<std::vector<std::uint32_t>> Split;
+  for (const auto [Key, Trip] : Ordered) {
+    const auto Fits = std::find_if(Split.begin(), Split.end(), [&](const std::vector<std::uint32_t>& Group) {
+      return Follows(Trips.MinutesOf(Trip), Trips.MinutesOf(Group.front()), Trips.MinutesOf(Group.back()));
+    });
+    if (Fits == Split.end())
+      Split.push_back({Trip});
+    else
+      Fits->push_back(Trip);
+  }
+  return Split;
+}
+
+using TGroup = TJourneyTimetable::TGroup;
+
+// The groups' arrays, as the layout keeps them (see the header).
+struct TGroupArrays {
+  std::vector<TGroup> Groups;
+  std::vector<TTownNumber> Stops;
+  std::vector<int> Times;
+  std::vector<TDays> TripDays;
+  std::vector<TRunNumber> TripRun;
+};
+
+void AddGroup(const TTrips& Trips, std::span<const TTownNumber> Towns,
+              const std::vector<std::uint32_t>& Members, TGroupArrays& Arrays) {
+  const auto StopCount = static_cast<std::uint32_t>(Towns.size());
+  Arrays.Groups.push_back({static_cast<std::uint32_t>(Arrays.Stops.size()), StopCount,
+                           static_cast<std::uint32_t>(Arrays.TripDays.size()),
+                           static_cast<std::uint32_t>(Members.size()),
+                           static_cast<std::uint32_t>(Arrays.Times.size())});
+  Arrays.Stops.insert(Arrays.Stops.end(), Towns.begin(), Towns.end());
+  for (std::uint32_t Stop = 0; Stop < StopCount; ++Stop)
+    for (const std::uint32_t Trip : Members) Arrays.Times.push_back(Trips.MinutesOf(Trip)[Stop]);
+  for (const std::uint32_t Trip : Members) {
+    Arrays.TripDays.push_back(Trips.Days[Trip]);
+    Arrays.TripRun.push_back(Trips.Run[Trip]);
+  }
+}
+
+// Every list of towns's trips split into groups, lists in lexicographic
+// order.
+TGroupArrays LayGroups(const TTrips& Trips) {
+  TGroupArrays Arrays;
+  Arrays.Times.reserve(Trips.StopCount);
+  Arrays.TripDays.reserve(Trips.Count());
+  Arrays.TripRun.reserve(Trips.Count());
+  const std::vector<TOrderedTrip> Order = TripOrder(Trips);
+  for (std::size_t First = 0, Last = 0; First < Order.size(); First = Last) {
+    const auto Towns = Trips.TownsOf(Order[First].Trip);
+    for (Last = First + 1; Last < Order.size() && SameTowns(Order[Last], Order[First]);) ++Last;
+    for (const auto& Members : SplitNeverOvertaking(Trips, std::span(Order).subspan(First, Last - First)))
+      AddGroup(Trips, Towns, Members, Arrays);
+  }
+  return Arrays;
 }
 
 }  // namespace
@@ -140,51 +381,26 @@ TJourneyTimetable::TJourneyTimetable(TModelPointer Model) : FModel(std::move(Mod
   if (!FModel) quillet::RaiseInvalidIndex();
   const TRuns Runs = GatherRuns(*FModel);
   FGoesOnAs = Continuations(*FModel, Runs);
-  std::map<std::vector<TTownNumber>, std::vector<TTrip>> ByTowns;
-  for (TRunNumber Run = 0; Run < Runs.Runs.size(); ++Run) {
-    if (Runs.Runs[Run].StopCount < 2) continue;
-    TTrip Trip = TripOf(Run, Runs, FGoesOnAs);
-    std::vector<TTownNumber> Towns = Trip.Towns;
-    ByTowns[std::move(Towns)].push_back(std::move(Trip));
-  }
-  std::vector<std::vector<TTownStop>> AtTown(FModel->TownCount());
-  for (auto& [Towns, Trips] : ByTowns) {
-    std::sort(Trips.begin(), Trips.end(), [](const TTrip& A, const TTrip& B) {
-      return std::tie(A.Minutes, A.Run) < std::tie(B.Minutes, B.Run);
-    });
-    std::vector<std::vector<const TTrip*>> Split;
-    for (const TTrip& Trip : Trips) {
-      const auto Fits = std::find_if(Split.begin(), Split.end(), [&](const std::vector<const TTrip*>& Group) {
-        return Follows(Trip, *Group.front(), *Group.back());
-      });
-      if (Fits == Split.end())
-        Split.push_back({&Trip});
-      else
-        Fits->push_back(&Trip);
-    }
-    const std::uint32_t StopCount = static_cast<std::uint32_t>(Towns.size());
-    for (const auto& Members : Split) {
-      const auto Number = static_cast<std::uint32_t>(FGroups.size());
-      FGroups.push_back({static_cast<std::uint32_t>(FStops.size()), StopCount,
-                         static_cast<std::uint32_t>(FTripDays.size()), static_cast<std::uint32_t>(Members.size()),
-                         static_cast<std::uint32_t>(FTimes.size())});
-      for (std::uint32_t Stop = 0; Stop < StopCount; ++Stop) {
-        FStops.push_back(Towns[Stop]);
-        AtTown[Towns[Stop]].push_back({Number, Stop});
-        for (const TTrip* Trip : Members) FTimes.push_back(Trip->Minutes[Stop]);
-      }
-      for (const TTrip* Trip : Members) {
-        FTripDays.push_back(Trip->Days);
-        FTripRun.push_back(Trip->Run);
-      }
-    }
-  }
-  FTownStopBegin.push_back(0);
-  for (const auto& Stops : AtTown) {
-    FTownStops.insert(FTownStops.end(), Stops.begin(), Stops.end());
-    FTownStopBegin.push_back(static_cast<std::uint32_t>(FTownStops.size()));
-  }
+  TGroupArrays Groups = LayGroups(TripsOf(Runs, FGoesOnAs));
+  FGroups = std::move(Groups.Groups);
+  FStops = std::move(Groups.Stops);
+  FTimes = std::move(Groups.Times);
+  FTripDays = std::move(Groups.TripDays);
+  FTripRun = std::move(Groups.TripRun);
+  LayTownStops();
   LayLeastRides();
+}
+
+// Each town's stops in groups, by group, then stop.
+void TJourneyTimetable::LayTownStops() {
+  FTownStopBegin.assign(FModel->TownCount() + 1, 0);
+  for (const TTownNumber Town : FStops) ++FTownStopBegin[Town + 1];
+  std::partial_sum(FTownStopBegin.begin(), FTownStopBegin.end(), FTownStopBegin.begin());
+  FTownStops.resize(FStops.size());
+  std::vector<std::uint32_t> Fill(FTownStopBegin.begin(), FTownStopBegin.end() - 1);
+  for (std::uint32_t Group = 0; Group < FGroups.size(); ++Group)
+    for (std::uint32_t Stop = 0; Stop < FGroups[Group].StopCount; ++Stop)
+      FTownStops[Fill[StopTown(FGroups[Group], Stop)]++] = {Group, Stop};
 }
 
 void TJourneyTimetable::LayLeastRides() {
@@ -201,23 +417,32 @@ void TJourneyTimetable::LayLeastRides() {
         Least = std::min(Least, Time(Group, Trip, Stop) - Time(Group, Trip, Stop - 1));
       Rides.push_back({StopTown(Group, Stop), StopTown(Group, Stop - 1), Least});
     }
-  std::sort(Rides.begin(), Rides.end(),
-            [](const TRide& A, const TRide& B) { return std::tie(A.To, A.From, A.Minutes) < std::tie(B.To, B.From, B.Minutes); });
+  // Counted out by town ridden to, then each town's by the town ridden
+  // from and minutes: the first of each pair of towns is its least ride.
+  std::vector<std::uint32_t> Begin(FModel->TownCount() + 1, 0);
+  for (const TRide& Ride : Rides) ++Begin[Ride.To + 1];
+  std::partial_sum(Begin.begin(), Begin.end(), Begin.begin());
+  std::vector<std::uint32_t> Fill(Begin.begin(), Begin.end() - 1);
+  std::vector<TRide> ByTown(Rides.size());
+  for (const TRide& Ride : Rides) ByTown[Fill[Ride.To]++] = Ride;
   FRideBegin.assign(FModel->TownCount() + 1, 0);
-  for (std::size_t Index = 0; Index < Rides.size(); ++Index) {
-    if (Index > 0 && Rides[Index].To == Rides[Index - 1].To && Rides[Index].From == Rides[Index - 1].From) continue;
-    FRides.push_back({Rides[Index].From, Rides[Index].Minutes});
-    ++FRideBegin[Rides[Index].To + 1];
+  for (TTownNumber Town = 0; Town < FModel->TownCount(); ++Town) {
+    const auto First = ByTown.begin() + Begin[Town], Last = ByTown.begin() + Begin[Town + 1];
+    std::sort(First, Last, [](const TRide& A, const TRide& B) {
+      return std::tie(A.From, A.Minutes) < std::tie(B.From, B.Minutes);
+    });
+    for (auto Ride = First; Ride != Last; ++Ride)
+      if (Ride == First || Ride->From != (Ride - 1)->From) FRides.push_back({Ride->From, Ride->Minutes});
+    FRideBegin[Town + 1] = static_cast<std::uint32_t>(FRides.size());
   }
-  std::partial_sum(FRideBegin.begin(), FRideBegin.end(), FRideBegin.begin());
 }
 
 std::size_t TJourneyTimetable::MemoryBytes() const noexcept {
   return FGroups.capacity() * sizeof(TGroup) + FStops.capacity() * sizeof(TTownNumber) +
-         FTimes.capacity() * sizeof(int) + FTripDays.capacity() +
-         FTripRun.capacity() * sizeof(TRunNumber) + FTownStopBegin.capacity() * sizeof(std::uint32_t) +
-         FTownStops.capacity() * sizeof(TTownStop) + FGoesOnAs.capacity() * sizeof(TRunNumber) +
-         FRideBegin.capacity() * sizeof(std::uint32_t) + FRides.capacity() * sizeof(TLeastRide);
+         FTimes.capacity() * sizeof(int) + FTripDays.capacity() + FTripRun.capacity() * sizeof(TRunNumber) +
+         FTownStopBegin.capacity() * sizeof(std::uint32_t) + FTownStops.capacity() * sizeof(TTownStop) +
+         FGoesOnAs.capacity() * sizeof(TRunNumber) + FRideBegin.capacity() * sizeof(std::uint32_t) +
+         FRides.capacity() * sizeof(TLeastRide);
 }
 
 }  // namespace varnak

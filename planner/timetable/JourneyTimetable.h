@@ -111,6 +111,7 @@ public:
   std::size_t MemoryBytes() const noexcept;
 
 private:
+  void LayTownStops();
   void LayLeastRides();
 
   TModelPointer FModel;

@@ -107,6 +107,8 @@ void TTimetableModel::Check() const {
         const TEdgeRun& Run = EdgeRuns[Index];
         if (Run.Departure >= MinutesPerDay || Run.Arrival >= MinutesPerDay || Run.Run() >= Runs)
           RaiseDamaged("Runs");
+        if (Run.Run() < FView.RouteFirstRun[Edge.Route] || Run.Run() >= FView.RouteFirstRun[Edge.Route + 1])
+          RaiseDamaged("Runs: a run of another route");
         if (Index > 0 && EdgeRuns[Index - 1].Departure > Run.Departure) RaiseDamaged("Runs: order");
       }
     }

@@ -176,8 +176,8 @@ public:
   // Raises EModelDamaged, naming the array, unless every array has its
   // length, every begin list rises from 0 to its array's end, every number
   // names an element that exists, each edge joins the towns of its route's
-  // stops, its runs lie in Runs in their order with the least travel it
-  // names, and every time is below a day: so that no search reads
+  // stops, its runs are runs of its route and lie in Runs in their order
+  // with the least travel it names, and every time is below a day: so that no search reads
   // outside the arrays. The constructors call it.
   void Check() const;
 

@@ -157,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
         TDamageCase{"RunNumberMissing", [](TModelArrays& A) { A.Runs[0].RunAndDays = 9u << TEdgeRun::DaysBits; }},
         TDamageCase{"RouteTownMissing", [](TModelArrays& A) { A.RouteTowns[1] = 2; }},
         TDamageCase{"RouteRunsShort", [](TModelArrays& A) { A.RouteFirstRun[1] = 1; }},
+        TDamageCase{"EdgeRunOfAnotherRoute",
+                    [](TModelArrays& A) {
+                      A.RouteNameBytes.push_back('s');
+                      A.RouteNameBegin.push_back(static_cast<std::uint32_t>(A.RouteNameBytes.size()));
+                      A.RouteTownBegin.push_back(A.RouteTownBegin.back());
+                      A.RouteFirstRun = {0, 1, 2};
+                      A.RouteReadable.push_back(1);
+                    }},
         TDamageCase{"NoVehicleBegin", [](TModelArrays& A) { A.VehicleBegin.clear(); A.RunVehicle.clear(); }},
         TDamageCase{"ReadableFlagMissing", [](TModelArrays& A) { A.RouteReadable.clear(); }}),
     [](const testing::TestParamInfo<TDamageCase>& Info) { return std::string(Info.param.Name); });
