@@ -30,6 +30,21 @@ int NextAt(int Previous, int Clock) {
   return Previous + (Clock - Previous % MinutesPerDay + MinutesPerDay) % MinutesPerDay;
 }
 
+// Items 0 .. Items - 1 counted out by key, in their order within each key:
+// calls Place(Item, Position) for every item, in item order, and returns
+// where each key's items begin (Keys + 1 entries, the last Items).
+// REQUIRES: KeyOf(Item) < Keys.
+template <class TKeyOf, class TPlace>
+std::vector<std::uint32_t> CountOut(std::size_t Items, std::size_t Keys, const TKeyOf& KeyOf,
+                                    const TPlace& Place) {
+  std::vector<std::uint32_t> Begin(Keys + 1, 0);
+  for (std::size_t Item = 0; Item < Items; ++Item) ++Begin[KeyOf(Item) + 1];
+  std::partial_sum(Begin.begin(), Begin.end(), Begin.begin());
+  std::vector<std::uint32_t> Fill(Begin.begin(), Begin.end() - 1);
+  for (std::size_t Item = 0; Item < Items; ++Item) Place(Item, Fill[KeyOf(Item)]++);
+  return Begin;
+}
+
 // The numbers of each route's edges, route by route.
 struct TRouteEdges {
   std::vector<std::uint32_t> Begin;  // RouteCount + 1
@@ -38,12 +53,10 @@ struct TRouteEdges {
 
 TRouteEdges EdgesByRoute(const TTimetableModel& Model) {
   const auto& Edges = Model.Arrays().Edges;
-  TRouteEdges Result{std::vector<std::uint32_t>(Model.RouteCount() + 1, 0),
-                     std::vector<TEdgeNumber>(Edges.size())};
-  for (const TModelEdge& Edge : Edges) ++Result.Begin[Edge.Route + 1];
-  std::partial_sum(Result.Begin.begin(), Result.Begin.end(), Result.Begin.begin());
-  std::vector<std::uint32_t> Fill(Result.Begin.begin(), Result.Begin.end() - 1);
-  for (TEdgeNumber Edge = 0; Edge < Edges.size(); ++Edge) Result.Edges[Fill[Edges[Edge].Route]++] = Edge;
+  TRouteEdges Result{{}, std::vector<TEdgeNumber>(Edges.size())};
+  Result.Begin = CountOut(
+      Edges.size(), Model.RouteCount(), [&](std::size_t Edge) { return Edges[Edge].Route; },
+      [&](std::size_t Edge, std::uint32_t At) { Result.Edges[At] = static_cast<TEdgeNumber>(Edge); });
   return Result;
 }
 
@@ -130,19 +143,24 @@ struct TStarts {
   std::vector<std::uint32_t> Begin;  // VehicleCount + 1
 };
 
+// Counted out vehicle by vehicle, then each vehicle's sorted.
 TStarts StartsOf(const TTimetableModel& Model, const TRuns& Runs) {
-  std::vector<TStart> Starts;
+  std::vector<TStart> InRunOrder;
   for (TRunNumber Run = 0; Run < Runs.Runs.size(); ++Run) {
     const TWholeRun& Whole = Runs.Runs[Run];
     if (Whole.StopCount >= 2)
-      Starts.push_back(
+      InRunOrder.push_back(
           {Model.VehicleOfRun(Run), Runs.Towns[Whole.FirstStop], Runs.Minutes[Whole.FirstStop], Run});
   }
-  std::sort(Starts.begin(), Starts.end());
-  std::vector<std::uint32_t> Begin(Model.Arrays().VehicleBegin.size(), 0);
-  for (const TStart& Start : Starts) ++Begin[Start.Vehicle + 1];
-  std::partial_sum(Begin.begin(), Begin.end(), Begin.begin());
-  return {std::move(Starts), std::move(Begin)};
+  TStarts Result{std::vector<TStart>(InRunOrder.size()), {}};
+  Result.Begin = CountOut(
+      InRunOrder.size(), Model.Arrays().VehicleBegin.size() - 1,
+      [&](std::size_t Start) { return InRunOrder[Start].Vehicle; },
+      [&](std::size_t Start, std::uint32_t At) { Result.Starts[At] = InRunOrder[Start]; });
+  for (std::size_t Vehicle = 0; Vehicle + 1 < Result.Begin.size(); ++Vehicle)
+    std::sort(Result.Starts.begin() + Result.Begin[Vehicle],
+              Result.Starts.begin() + Result.Begin[Vehicle + 1]);
+  return Result;
 }
 
 // GoesOnAs of every run (see the header): the first start of the run's
@@ -284,14 +302,15 @@ struct TOrderedTrip {
 // minutes and run number.
 std::vector<TOrderedTrip> TripOrder(const TTrips& Trips) {
   const TListRanks Ranks = TownListRanks(Trips);
-  std::vector<std::uint32_t> Begin(Ranks.Lists + 1, 0);
-  for (const std::uint32_t Rank : Ranks.OfTrip) ++Begin[Rank + 1];
-  std::partial_sum(Begin.begin(), Begin.end(), Begin.begin());
-  std::vector<std::uint32_t> Fill(Begin.begin(), Begin.end() - 1);
   std::vector<TOrderedTrip> Order(Trips.Count());
-  for (std::uint32_t Trip = 0; Trip < Trips.Count(); ++Trip)
-    Order[Fill[Ranks.OfTrip[Trip]]++] = {
-        std::uint64_t{Ranks.OfTrip[Trip]} << 32 | static_cast<std::uint32_t>(Trips.MinutesOf(Trip)[0]), Trip};
+  const std::vector<std::uint32_t> Begin = CountOut(
+      Trips.Count(), Ranks.Lists, [&](std::size_t Trip) { return Ranks.OfTrip[Trip]; },
+      [&](std::size_t Trip, std::uint32_t At) {
+        const auto Number = static_cast<std::uint32_t>(Trip);
+        Order[At] = {
+            std::uint64_t{Ranks.OfTrip[Trip]} << 32 | static_cast<std::uint32_t>(Trips.MinutesOf(Number)[0]),
+            Number};
+      });
   const auto Earlier = [&](const TOrderedTrip& A, const TOrderedTrip& B) {
     if (A.Key != B.Key) return A.Key < B.Key;
     const auto MinutesA = Trips.MinutesOf(A.Trip), MinutesB = Trips.MinutesOf(B.Trip);
@@ -393,14 +412,14 @@ TJourneyTimetable::TJourneyTimetable(TModelPointer Model) : FModel(std::move(Mod
 
 // Each town's stops in groups, by group, then stop.
 void TJourneyTimetable::LayTownStops() {
-  FTownStopBegin.assign(FModel->TownCount() + 1, 0);
-  for (const TTownNumber Town : FStops) ++FTownStopBegin[Town + 1];
-  std::partial_sum(FTownStopBegin.begin(), FTownStopBegin.end(), FTownStopBegin.begin());
   FTownStops.resize(FStops.size());
-  std::vector<std::uint32_t> Fill(FTownStopBegin.begin(), FTownStopBegin.end() - 1);
-  for (std::uint32_t Group = 0; Group < FGroups.size(); ++Group)
-    for (std::uint32_t Stop = 0; Stop < FGroups[Group].StopCount; ++Stop)
-      FTownStops[Fill[StopTown(FGroups[Group], Stop)]++] = {Group, Stop};
+  std::uint32_t Group = 0;  // the group of stop At: stops come in order
+  FTownStopBegin = CountOut(
+      FStops.size(), FModel->TownCount(), [&](std::size_t At) { return FStops[At]; },
+      [&](std::size_t At, std::uint32_t Place) {
+        while (At >= FGroups[Group].FirstStop + FGroups[Group].StopCount) ++Group;
+        FTownStops[Place] = {Group, static_cast<std::uint32_t>(At) - FGroups[Group].FirstStop};
+      });
 }
 
 void TJourneyTimetable::LayLeastRides() {
@@ -419,12 +438,10 @@ void TJourneyTimetable::LayLeastRides() {
     }
   // Counted out by town ridden to, then each town's by the town ridden
   // from and minutes: the first of each pair of towns is its least ride.
-  std::vector<std::uint32_t> Begin(FModel->TownCount() + 1, 0);
-  for (const TRide& Ride : Rides) ++Begin[Ride.To + 1];
-  std::partial_sum(Begin.begin(), Begin.end(), Begin.begin());
-  std::vector<std::uint32_t> Fill(Begin.begin(), Begin.end() - 1);
   std::vector<TRide> ByTown(Rides.size());
-  for (const TRide& Ride : Rides) ByTown[Fill[Ride.To]++] = Ride;
+  const std::vector<std::uint32_t> Begin = CountOut(
+      Rides.size(), FModel->TownCount(), [&](std::size_t Ride) { return Rides[Ride].To; },
+      [&](std::size_t Ride, std::uint32_t At) { ByTown[At] = Rides[Ride]; });
   FRideBegin.assign(FModel->TownCount() + 1, 0);
   for (TTownNumber Town = 0; Town < FModel->TownCount(); ++Town) {
     const auto First = ByTown.begin() + Begin[Town], Last = ByTown.begin() + Begin[Town + 1];
