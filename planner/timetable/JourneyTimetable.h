@@ -24,8 +24,8 @@
 // than the trips before it, whatever day they start: a group's times at a
 // town lie within one day of each other). So the first trip a traveller can
 // catch at a town is the first to reach every later town, which is what a
-// round-based search needs. Trips of a group are in order of their first
-// minute, then run number.
+// round-based search needs. Trips of a group are in order of their minutes,
+// town by town, then run number.
 //
 // Least rides: for each town, the towns a trip goes to it from directly
 // (its stop before in a group) with the fewest minutes any trip takes for
