@@ -130,8 +130,7 @@ void TJourneySearch::DropHopeless(int Round) {
   const int* Before = &FArrivals[static_cast<std::size_t>(Round - 1) * FTownCount];
   const int Best = Before[FTo];
   std::erase_if(FMarked, [&](TTownNumber Town) {
-    const int Ready = Town == FFrom ? FTime : Before[Town] + FChange;
-    if (Ready + FToDestination[Town] < Best) return false;
+    if (!Hopeless(ReadyAt(Before, Town), Town, Best)) return false;
     FIsMarked[Town] = 0;
     return true;
   });
@@ -156,7 +155,7 @@ void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First,
   for (std::uint32_t Stop = First; Stop < Group.StopCount; ++Stop) {
     const TTownNumber Town = Timetable.StopTown(Group, Stop);
     const int Here = Riding ? Trip.Day * Day + Timetable.Time(Group, Trip.Trip, Stop) : Unreached;
-    if (Riding && Here < Now[Town] && Here + FToDestination[Town] < Now[FTo] && !Timetable.LeavingOnly(Group, Stop)) {
+    if (Riding && Here < Now[Town] && !Hopeless(Here, Town, Now[FTo]) && !Timetable.LeavingOnly(Group, Stop)) {
       Now[Town] = Here;
       Parents[Town] = {GroupNumber, Trip, Board, Stop};
       Mark(Town);
@@ -164,8 +163,8 @@ void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First,
     // A town the round before did not improve gives the trip it gave
     // then, whose arrivals are known already.
     if (Stop + 1 == Group.StopCount || !FIsBoardable[Town] || Timetable.ArrivingOnly(Group, Stop)) continue;
-    const int Ready = Town == FFrom ? FTime : Before[Town] + FChange;
-    if (Ready + FToDestination[Town] >= Now[FTo]) continue;
+    const int Ready = ReadyAt(Before, Town);
+    if (Hopeless(Ready, Town, Now[FTo])) continue;
     if (Riding && (Ready > Here || !EarlierLeavesBy(Group, Trip, Stop, Ready))) continue;
     TTripOn Caught{};
     if (Earliest(Group, Stop, Ready, Caught) && (!Riding || Caught < Trip)) {
@@ -235,7 +234,7 @@ void TJourneySearch::ScanBackward(std::uint32_t GroupNumber, std::uint32_t Last,
     const TTownNumber Town = Timetable.StopTown(Group, Stop);
     const int Here = Riding ? Trip.Day * Day + Timetable.Time(Group, Trip.Trip, Stop) : -Unreached;
     if (Riding && Here > Now[Town] && Reached[Town] != Unreached && !Timetable.ArrivingOnly(Group, Stop) &&
-        Here >= (Town == FFrom ? FTime : Reached[Town] + FChange)) {
+        Here >= ReadyAt(Reached, Town)) {
       Now[Town] = Here;
       Parents[Town] = {GroupNumber, Trip, Stop, Alight};
       Mark(Town);

@@ -100,6 +100,16 @@ private:
   TDays DaysOn(int Start) const noexcept {
     return FDayIndex < 0 ? EveryDay : static_cast<TDays>(1u << (((FDayIndex + Start) % 7 + 7) % 7));
   }
+  // When a traveller who reached Town at Arrivals[Town] can leave it by
+  // another vehicle (at once at the first town).
+  int ReadyAt(const int* Arrivals, TTownNumber Town) const noexcept {
+    return Town == FFrom ? FTime : Arrivals[Town] + FChange;
+  }
+  // Whether being at Town at Minute cannot lead to an arrival before Best:
+  // not even the least rides from there would.
+  bool Hopeless(int Minute, TTownNumber Town, int Best) const noexcept {
+    return Minute + FToDestination[Town] >= Best;
+  }
   bool Earliest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Ready, TTripOn& Found) const;
   bool Latest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Latest, TTripOn& Found) const;
   // Whether a trip before Trip leaves Stop at or after Ready; when not,
