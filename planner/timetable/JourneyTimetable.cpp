@@ -359,6 +359,8 @@ struct TGroupArrays {
   std::vector<int> Times;
   std::vector<TDays> TripDays;
   std::vector<TRunNumber> TripRun;
+  std::vector<std::uint32_t> ServedFrom, ServedUpTo;
+  std::vector<std::uint8_t> Served;
 };
 
 void AddGroup(const TTrips& Trips, std::span<const TTownNumber> Towns,
@@ -374,6 +376,8 @@ void AddGroup(const TTrips& Trips, std::span<const TTownNumber> Towns,
   for (const std::uint32_t Trip : Members) {
     Arrays.TripDays.push_back(Trips.Days[Trip]);
     Arrays.TripRun.push_back(Trips.Run[Trip]);
+    Arrays.ServedFrom.push_back(0);
+    Arrays.ServedUpTo.push_back(StopCount - 1);
   }
 }
 
@@ -406,6 +410,9 @@ TJourneyTimetable::TJourneyTimetable(TModelPointer Model) : FModel(std::move(Mod
   FTimes = std::move(Groups.Times);
   FTripDays = std::move(Groups.TripDays);
   FTripRun = std::move(Groups.TripRun);
+  FServedFrom = std::move(Groups.ServedFrom);
+  FServedUpTo = std::move(Groups.ServedUpTo);
+  FServed = std::move(Groups.Served);
   LayTownStops();
   LayLeastRides();
 }
@@ -457,6 +464,7 @@ void TJourneyTimetable::LayLeastRides() {
 std::size_t TJourneyTimetable::MemoryBytes() const noexcept {
   return FGroups.capacity() * sizeof(TGroup) + FStops.capacity() * sizeof(TTownNumber) +
          FTimes.capacity() * sizeof(int) + FTripDays.capacity() + FTripRun.capacity() * sizeof(TRunNumber) +
+         (FServedFrom.capacity() + FServedUpTo.capacity()) * sizeof(std::uint32_t) + FServed.capacity() +
          FTownStopBegin.capacity() * sizeof(std::uint32_t) + FTownStops.capacity() * sizeof(TTownStop) +
          FGoesOnAs.capacity() * sizeof(TRunNumber) + FRideBegin.capacity() * sizeof(std::uint32_t) +
          FRides.capacity() * sizeof(TLeastRide);

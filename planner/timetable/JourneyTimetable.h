@@ -45,12 +45,16 @@ namespace varnak {
 
 class TJourneyTimetable {
 public:
+  static constexpr std::uint32_t EveryTripServes = ~std::uint32_t{0};
   struct TGroup {
     std::uint32_t FirstStop;  // into Stops
     std::uint32_t StopCount;
-    std::uint32_t FirstTrip;  // into TripDays and TripRun
+    std::uint32_t FirstTrip;  // into TripDays, TripRun and the trips' skips
     std::uint32_t TripCount;
     std::uint32_t FirstTime;  // into Times: stop by stop, TripCount each
+    // Into Served (laid out as Times), or EveryTripServes when every trip
+    // serves every stop.
+    std::uint32_t FirstServed = EveryTripServes;
   };
   // A town's place in a group: the group and the stop's position in it.
   struct TTownStop {
@@ -86,6 +90,22 @@ public:
   int Time(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
     return FTimes[Group.FirstTime + Stop * Group.TripCount + Trip];
   }
+  // Whether the trip serves Stop. At a stop it does not serve, its Time
+  // is that of the trips before it that do (the latest of them; for trips
+  // before the first that serves it, the first's), so a stop's times stay
+  // in order whichever trips serve it.
+  bool Serves(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
+    return ServesFrom(Group, Trip, Stop) || ServesUpTo(Group, Trip, Stop) ||
+           FServed[Group.FirstServed + Stop * Group.TripCount + Trip] != 0;
+  }
+  // Whether the trip serves every stop from Stop to the group's last.
+  bool ServesFrom(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
+    return Stop >= FServedFrom[Group.FirstTrip + Trip];
+  }
+  // Whether the trip serves every stop from the group's first to Stop.
+  bool ServesUpTo(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
+    return Stop <= FServedUpTo[Group.FirstTrip + Trip];
+  }
   // The least and the greatest minutes of the group's trips at Stop.
   int StopLow(const TGroup& Group, std::uint32_t Stop) const noexcept { return Time(Group, 0, Stop); }
   int StopHigh(const TGroup& Group, std::uint32_t Stop) const noexcept {
@@ -120,6 +140,11 @@ private:
   std::vector<int> FTimes;
   std::vector<TDays> FTripDays;
   std::vector<TRunNumber> FTripRun;
+  // Per trip: the first stop from which it serves every later stop, and
+  // the last up to which it serves every stop before (0 and StopCount - 1
+  // for a trip that serves them all).
+  std::vector<std::uint32_t> FServedFrom, FServedUpTo;
+  std::vector<std::uint8_t> FServed;
   std::vector<std::uint32_t> FTownStopBegin;
   std::vector<TTownStop> FTownStops;
   std::vector<TRunNumber> FGoesOnAs;
