@@ -58,7 +58,7 @@ void TCsvTable::FieldEnd(void* Data, std::size_t Size, void* Self) {
   if (Table.FError) return;
   const std::string_view Field(static_cast<const char*>(Data), Data == nullptr ? 0 : Size);
   Table.FFieldBreaks += std::count(Field.begin(), Field.end(), '\n');
-  Table.FText.append(Field);
+  Table.FText.append(Trimmed(Field));
   Table.FEnds.push_back(Table.FText.size());
 }
 
@@ -102,7 +102,7 @@ void TCsvTable::EndRow(int Terminator) {
 void TCsvTable::TakeHeader() {
   FHeaderRead = true;
   for (std::size_t Field = 0; Field + 1 < FEnds.size(); ++Field) {
-    const std::string_view Name = Trimmed(std::string_view(FText).substr(FEnds[Field], FEnds[Field + 1] - FEnds[Field]));
+    const std::string_view Name = std::string_view(FText).substr(FEnds[Field], FEnds[Field + 1] - FEnds[Field]);
     for (std::size_t Column = 0; Column < FColumns.size(); ++Column)
       if (FPositions[Column] < 0 && Name == FColumns[Column].Name) FPositions[Column] = static_cast<int>(Field);
   }

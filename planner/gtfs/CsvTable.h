@@ -2,8 +2,9 @@
 // One CSV file of a feed read row by row (RFC 4180 through libcsv): the
 // header names the columns, in any order, with extra columns ignored; a
 // UTF-8 byte-order mark, CRLF or LF line ends, quoted fields holding commas,
-// quotes or line breaks, and blank lines are accepted. Blanks around an
-// unquoted field are dropped.
+// quotes or line breaks, and blank lines are accepted. Blanks (spaces and
+// tabs) around a field are dropped, inside quotes too: no GTFS value begins
+// or ends with one, and feeds that hold "RASA " beside "RASA" mean one name.
 
 #include <QString>
 #include <cstdint>

@@ -119,6 +119,15 @@ const TRuleCase RuleCases[] = {
      "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
      "  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n",
      50},
+    {"BlanksInsideQuotesAroundValuesAreDropped",
+     {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\n\"b\",\"Birch\",50.01,10.0,,,\nc,Cedar,50.02,10.0,,,\n"
+                                  "\"b2 \",\"Birch \",50.0103,10.0,,,B2\n"},
+      {"trips.txt", TwoTrips},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"
+                                       "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,\" b2\",2\nt2,09:20:00,09:20:00,c,3\n"}},
+     "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+     "  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n",
+     50},
     {"NameOfAFixedColumnGetsSuffix",
      {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,Birch,50.01,10.0,,,\nc,Days,50.02,10.0,,,\n"}},
      "R1 0 1: Alder, Birch, Days_(c)\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
