@@ -21,7 +21,8 @@ bool TJourneySearch::Earliest(const TJourneyTimetable::TGroup& Group, std::uint3
                               TTripOn& Found) const {
   const TJourneyTimetable& Timetable = *FTimetable;
   const int End = CatchEnd(Ready), Low = Timetable.StopLow(Group, Stop);
-  for (int Start = FloorDays(Ready - Timetable.StopHigh(Group, Stop) + Day - 1); Start * Day + Low < End; ++Start) {
+  for (int Start = FloorDays(Ready - Timetable.StopHigh(Group, Stop) + Day - 1); Start * Day + Low < End;
+       ++Start) {
     const int Wanted = Ready - Start * Day;
     std::uint32_t First = 0, Count = Group.TripCount;
     while (Count > 0) {
@@ -36,7 +37,7 @@ bool TJourneySearch::Earliest(const TJourneyTimetable::TGroup& Group, std::uint3
     const TDays Days = DaysOn(Start);
     for (std::uint32_t Trip = First; Trip < Group.TripCount; ++Trip) {
       if (Start * Day + Timetable.Time(Group, Trip, Stop) >= End) break;
-      if (RunTaken(Timetable.TripDays(Group, Trip), Days)) {
+      if (Timetable.Serves(Group, Trip, Stop) && RunTaken(Timetable.TripDays(Group, Trip), Days)) {
         Found = {Start, Trip};
         return true;
       }
@@ -64,7 +65,7 @@ bool TJourneySearch::Latest(const TJourneyTimetable::TGroup& Group, std::uint32_
     const TDays Days = DaysOn(Start);
     for (std::uint32_t Trip = After; Trip-- > 0;) {
       if (Start * Day + Timetable.Time(Group, Trip, Stop) < FTime) break;
-      if (RunTaken(Timetable.TripDays(Group, Trip), Days)) {
+      if (Timetable.Serves(Group, Trip, Stop) && RunTaken(Timetable.TripDays(Group, Trip), Days)) {
         Found = {Start, Trip};
         return true;
       }
@@ -120,10 +121,85 @@ void TJourneySearch::QueueMarked(bool Forwards) {
 
 bool TJourneySearch::EarlierLeavesBy(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t Stop,
                                      int Ready) const noexcept {
-  // The trip before in the group's order, that day or the day before: no
-  // trip before it leaves later (the group's trips never overtake).
-  const TTripOn Before = Trip.Trip > 0 ? TTripOn{Trip.Day, Trip.Trip - 1} : TTripOn{Trip.Day - 1, Group.TripCount - 1};
-  return Before.Day * Day + FTimetable->Time(Group, Before.Trip, Stop) >= Ready;
+  // No trip before the one before leaves later (the group's trips never
+  // overtake, and Time keeps a stop's times in order).
+  return MinuteAt(Group, PreviousTrip(Group, Trip), Stop) >= Ready;
+}
+
+bool TJourneySearch::RideOn(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
+                            TTripOn& Found) const {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  if (Timetable.Serves(Group, Ride.Trip.Trip, Stop)) {
+    Found = Ride.Trip;
+    return true;
+  }
+  for (TTripOn Trip = NextTrip(Group, Ride.Trip); MinuteAt(Group, Trip, Ride.Stop) < Ride.Window;
+       Trip = NextTrip(Group, Trip))
+    if (Timetable.Serves(Group, Trip.Trip, Stop) && Timetable.Serves(Group, Trip.Trip, Ride.Stop) &&
+        RunTaken(Timetable.TripDays(Group, Trip.Trip), DaysOn(Trip.Day))) {
+      Found = Trip;
+      return true;
+    }
+  return false;
+}
+
+bool TJourneySearch::RideBack(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
+                              TTripOn& Found) const {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  if (Timetable.Serves(Group, Ride.Trip.Trip, Stop)) {
+    Found = Ride.Trip;
+    return true;
+  }
+  for (TTripOn Trip = PreviousTrip(Group, Ride.Trip);; Trip = PreviousTrip(Group, Trip)) {
+    // Earlier trips reach the ride's stop sooner still: too soon once the
+    // traveller could no longer wait there for the vehicle left by.
+    const int Arrival = MinuteAt(Group, Trip, Ride.Stop);
+    if (Arrival < FTime || Ride.Window >= CatchEnd(Arrival + FChange)) return false;
+    if (Timetable.Serves(Group, Trip.Trip, Stop) && Timetable.Serves(Group, Trip.Trip, Ride.Stop) &&
+        RunTaken(Timetable.TripDays(Group, Trip.Trip), DaysOn(Trip.Day))) {
+      Found = Trip;
+      return true;
+    }
+  }
+}
+
+TJourneySearch::TReach TJourneySearch::ReachForward(const TJourneyTimetable::TGroup& Group,
+                                                    std::uint32_t Stop) const {
+  // Most scans hold a single ride, whose trip serves the stop.
+  if (FRides.size() == 1 && FTimetable->Serves(Group, FRides[0].Trip.Trip, Stop))
+    return {FRides[0].Trip, FRides[0].Stop, MinuteAt(Group, FRides[0].Trip, Stop)};
+  TReach Best{{}, 0, Unreached};
+  TTripOn Trip{};
+  for (const TRide& Ride : FRides)
+    if (RideOn(Group, Ride, Stop, Trip) && MinuteAt(Group, Trip, Stop) < Best.Minute)
+      Best = {Trip, Ride.Stop, MinuteAt(Group, Trip, Stop)};
+  return Best;
+}
+
+TJourneySearch::TReach TJourneySearch::ReachBackward(const TJourneyTimetable::TGroup& Group,
+                                                     std::uint32_t Stop) const {
+  TReach Best{{}, 0, -Unreached};
+  TTripOn Trip{};
+  for (const TRide& Ride : FRides)
+    if (RideBack(Group, Ride, Stop, Trip) && MinuteAt(Group, Trip, Stop) > Best.Minute)
+      Best = {Trip, Ride.Stop, MinuteAt(Group, Trip, Stop)};
+  return Best;
+}
+
+void TJourneySearch::AddRide(const TJourneyTimetable::TGroup& Group, const TRide& Ride, bool Forwards) {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  // A trip that serves every stop on gives them all itself; an earlier one
+  // (forward; a later one, backward) then comes no worse at each.
+  const auto Whole = [&](TTripOn Trip) {
+    return Forwards ? Timetable.ServesFrom(Group, Trip.Trip, Ride.Stop)
+                    : Timetable.ServesUpTo(Group, Trip.Trip, Ride.Stop);
+  };
+  const auto NoWorse = [&](TTripOn Trip, TTripOn Than) { return Forwards ? !(Than < Trip) : !(Trip < Than); };
+  for (const TRide& Other : FRides)
+    if (Whole(Other.Trip) && NoWorse(Other.Trip, Ride.Trip)) return;
+  if (Whole(Ride.Trip))
+    std::erase_if(FRides, [&](const TRide& Other) { return NoWorse(Ride.Trip, Other.Trip); });
+  FRides.push_back(Ride);
 }
 
 void TJourneySearch::DropHopeless(int Round) {
@@ -149,15 +225,14 @@ void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First,
   const int* Before = &FArrivals[static_cast<std::size_t>(Round - 1) * FTownCount];
   int* Now = &FArrivals[static_cast<std::size_t>(Round) * FTownCount];
   TParent* Parents = &FForwardParents[static_cast<std::size_t>(Round) * FTownCount];
-  bool Riding = false;
-  TTripOn Trip{};
-  std::uint32_t Board = 0;
+  FRides.clear();
   for (std::uint32_t Stop = First; Stop < Group.StopCount; ++Stop) {
     const TTownNumber Town = Timetable.StopTown(Group, Stop);
-    const int Here = Riding ? Trip.Day * Day + Timetable.Time(Group, Trip.Trip, Stop) : Unreached;
-    if (Riding && Here < Now[Town] && !Hopeless(Here, Town, Now[FTo]) && !Timetable.LeavingOnly(Group, Stop)) {
-      Now[Town] = Here;
-      Parents[Town] = {GroupNumber, Trip, Board, Stop};
+    const TReach Reach = ReachForward(Group, Stop);
+    if (Reach.Minute < Now[Town] && !Hopeless(Reach.Minute, Town, Now[FTo]) &&
+        !Timetable.LeavingOnly(Group, Stop)) {
+      Now[Town] = Reach.Minute;
+      Parents[Town] = {GroupNumber, Reach.Trip, Reach.Stop, Stop};
       Mark(Town);
     }
     // A town the round before did not improve gives the trip it gave
@@ -165,13 +240,13 @@ void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First,
     if (Stop + 1 == Group.StopCount || !FIsBoardable[Town] || Timetable.ArrivingOnly(Group, Stop)) continue;
     const int Ready = ReadyAt(Before, Town);
     if (Hopeless(Ready, Town, Now[FTo])) continue;
-    if (Riding && (Ready > Here || !EarlierLeavesBy(Group, Trip, Stop, Ready))) continue;
+    // Nothing caught here beats the trip that reaches the stop first when
+    // that one serves every stop on and is the first to catch.
+    if (Reach.Minute != Unreached && Timetable.ServesFrom(Group, Reach.Trip.Trip, Stop) &&
+        (Ready > Reach.Minute || !EarlierLeavesBy(Group, Reach.Trip, Stop, Ready)))
+      continue;
     TTripOn Caught{};
-    if (Earliest(Group, Stop, Ready, Caught) && (!Riding || Caught < Trip)) {
-      Riding = true;
-      Trip = Caught;
-      Board = Stop;
-    }
+    if (Earliest(Group, Stop, Ready, Caught)) AddRide(Group, {Caught, Stop, CatchEnd(Ready)}, true);
   }
 }
 
@@ -210,7 +285,7 @@ std::vector<TJourneyLeg> TJourneySearch::ForwardLegs(int Round) const {
     const TJourneyTimetable::TGroup& Group = Timetable.Group(Parent.Group);
     const TTownNumber Start = Timetable.StopTown(Group, Parent.Board);
     Legs.push_back({Start, Town, Timetable.Model().VehicleOfRun(Timetable.TripRun(Group, Parent.Trip.Trip)),
-                    Parent.Trip.Day * Day + Timetable.Time(Group, Parent.Trip.Trip, Parent.Board), At(Round)});
+                    MinuteAt(Group, Parent.Trip, Parent.Board), At(Round)});
     Town = Start;
     --Round;
   }
@@ -227,29 +302,28 @@ void TJourneySearch::ScanBackward(std::uint32_t GroupNumber, std::uint32_t Last,
   // vehicles, so no sooner than the forward search reached the town then.
   const int* Reached = &FArrivals[static_cast<std::size_t>(Rounds - Round) * FTownCount];
   TParent* Parents = &FBackwardParents[static_cast<std::size_t>(Round) * FTownCount];
-  bool Riding = false;
-  TTripOn Trip{};
-  std::uint32_t Alight = 0;
+  FRides.clear();
   for (std::uint32_t Stop = Last + 1; Stop-- > 0;) {
     const TTownNumber Town = Timetable.StopTown(Group, Stop);
-    const int Here = Riding ? Trip.Day * Day + Timetable.Time(Group, Trip.Trip, Stop) : -Unreached;
-    if (Riding && Here > Now[Town] && Reached[Town] != Unreached && !Timetable.ArrivingOnly(Group, Stop) &&
-        Here >= ReadyAt(Reached, Town)) {
-      Now[Town] = Here;
-      Parents[Town] = {GroupNumber, Trip, Stop, Alight};
+    const TReach Reach = ReachBackward(Group, Stop);
+    if (Reach.Minute > Now[Town] && Reached[Town] != Unreached && !Timetable.ArrivingOnly(Group, Stop) &&
+        Reach.Minute >= ReadyAt(Reached, Town)) {
+      Now[Town] = Reach.Minute;
+      Parents[Town] = {GroupNumber, Reach.Trip, Stop, Reach.Stop};
       Mark(Town);
     }
     if (Stop == 0 || !FIsBoardable[Town] || Timetable.LeavingOnly(Group, Stop)) continue;
     const int Leave = Before[Town];
     const int LatestArrival = Town == FTo ? Leave : Leave - FChange;
+    // Nothing left here beats the trip that leaves the stop last when that
+    // one serves every stop before and passes it after LatestArrival.
+    if (Reach.Minute != -Unreached && Timetable.ServesUpTo(Group, Reach.Trip.Trip, Stop) &&
+        LatestArrival < Reach.Minute)
+      continue;
     TTripOn Caught{};
-    if ((!Riding || LatestArrival >= Here) && Latest(Group, Stop, LatestArrival, Caught) &&
-        (Town == FTo || Leave < CatchEnd(Caught.Day * Day + Timetable.Time(Group, Caught.Trip, Stop) + FChange)) &&
-        (!Riding || Trip < Caught)) {
-      Riding = true;
-      Trip = Caught;
-      Alight = Stop;
-    }
+    if (Latest(Group, Stop, LatestArrival, Caught) &&
+        (Town == FTo || Leave < CatchEnd(MinuteAt(Group, Caught, Stop) + FChange)))
+      AddRide(Group, {Caught, Stop, Town == FTo ? -Unreached : Leave}, false);
   }
 }
 
@@ -284,8 +358,8 @@ bool TJourneySearch::Backward(int Arrival, int Rounds, std::vector<TJourneyLeg>&
     const TParent& Parent = FBackwardParents[static_cast<std::size_t>(Round) * FTownCount + Town];
     const TJourneyTimetable::TGroup& Group = Timetable.Group(Parent.Group);
     const TTownNumber End = Timetable.StopTown(Group, Parent.Alight);
-    Legs.push_back({Town, End, Timetable.Model().VehicleOfRun(Timetable.TripRun(Group, Parent.Trip.Trip)), At(Round),
-                    Parent.Trip.Day * Day + Timetable.Time(Group, Parent.Trip.Trip, Parent.Alight)});
+    Legs.push_back({Town, End, Timetable.Model().VehicleOfRun(Timetable.TripRun(Group, Parent.Trip.Trip)),
+                    At(Round), MinuteAt(Group, Parent.Trip, Parent.Alight)});
     Town = End;
     --Round;
   }

@@ -29,6 +29,14 @@
 // the same search backwards from its arrival finds the latest departure,
 // kept within the towns and times the forward search showed reachable.
 //
+// Trips of a group may leave some of its stops out. A scan of a group then
+// keeps the rides it has boarded (a trip caught at a stop); at a stop its
+// trip does not serve, a ride gives the first later trip that serves both
+// its stop and this one and that the traveller could still have caught. A
+// ride whose trip serves every stop from here on outdoes the rides that
+// board it or a later trip; in a group whose trips serve every stop the
+// scan so keeps a single ride.
+//
 // Threads: a TJourneySearch is the scratch state of one search at a time;
 // the layout is only read, so any number of threads can search one layout
 // at once, each with its own TJourneySearch.
@@ -94,6 +102,21 @@ private:
     TTripOn Trip;
     std::uint32_t Board, Alight;
   };
+  // A trip caught at Stop (boarded, forward; left, backward) in a scan of a
+  // group. Forward, Window is the end of the catch window at Stop; backward,
+  // the minute the traveller leaves Stop again.
+  struct TRide {
+    TTripOn Trip;
+    std::uint32_t Stop;
+    int Window;
+  };
+  // What a scan's rides give at a stop: the trip, caught at Stop, that
+  // reaches it first (forward) or leaves it last (backward), at Minute.
+  struct TReach {
+    TTripOn Trip;
+    std::uint32_t Stop;
+    int Minute;
+  };
   static constexpr int Unreached = 1 << 29;
   static constexpr std::uint32_t NotQueued = ~std::uint32_t{0};
 
@@ -110,12 +133,46 @@ private:
   bool Hopeless(int Minute, TTownNumber Town, int Best) const noexcept {
     return Minute + FToDestination[Town] >= Best;
   }
+  // The minute at Stop of Trip (a placeholder where it does not serve it,
+  // see TJourneyTimetable::Serves).
+  int MinuteAt(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t Stop) const noexcept {
+    return Trip.Day * MinutesPerDay + FTimetable->Time(Group, Trip.Trip, Stop);
+  }
+  // The trip after (before) Trip in the group's order: after a day's last
+  // comes the next day's first.
+  static TTripOn NextTrip(const TJourneyTimetable::TGroup& Group, TTripOn Trip) noexcept {
+    return Trip.Trip + 1 < Group.TripCount ? TTripOn{Trip.Day, Trip.Trip + 1} : TTripOn{Trip.Day + 1, 0};
+  }
+  static TTripOn PreviousTrip(const TJourneyTimetable::TGroup& Group, TTripOn Trip) noexcept {
+    return Trip.Trip > 0 ? TTripOn{Trip.Day, Trip.Trip - 1} : TTripOn{Trip.Day - 1, Group.TripCount - 1};
+  }
+  // The first trip that serves Stop and leaves it at or after Ready, before
+  // the end of the next day (Latest: the last that serves Stop and reaches
+  // it by Latest, leaving no sooner than the time asked); false for none.
   bool Earliest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Ready, TTripOn& Found) const;
   bool Latest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Latest, TTripOn& Found) const;
   // Whether a trip before Trip leaves Stop at or after Ready; when not,
   // Trip is the first a traveller ready then can catch.
   bool EarlierLeavesBy(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t Stop,
                        int Ready) const noexcept;
+  // The trip that a forward (backward) ride gives at Stop: its own when it
+  // serves Stop, else the first later (last earlier) trip that serves both
+  // stops, runs that day and is still caught at the ride's stop; false for
+  // none.
+  bool RideOn(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
+              TTripOn& Found) const;
+  bool RideBack(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
+                TTripOn& Found) const;
+  // The best of what the scan's rides give at Stop: the earliest arrival
+  // (forward) or the latest departure (backward); Minute is Unreached
+  // (-Unreached) for none.
+  TReach ReachForward(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop) const;
+  TReach ReachBackward(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop) const;
+  // Adds Ride to the scan's rides at Stop, unless a ride whose trip serves
+  // every stop on from Stop (forward; up to Stop, backward) already rides
+  // its trip or one that is no worse; when Ride's trip serves them all, the
+  // rides it is no worse than go.
+  void AddRide(const TJourneyTimetable::TGroup& Group, const TRide& Ride, bool Forwards);
   // The rounds forward; the number of the last.
   int Forward(int MaxRounds);
   void ScanForward(std::uint32_t Group, std::uint32_t First, int Round);
@@ -150,6 +207,7 @@ private:
   std::vector<TTownNumber> FMarked, FBoardable;
   std::vector<std::uint8_t> FIsMarked, FIsBoardable;
   std::vector<std::uint32_t> FQueuedStop, FQueue;
+  std::vector<TRide> FRides;
   std::vector<TJourney> FJourneys;
 };
 

@@ -94,17 +94,19 @@ public:
   // is that of the trips before it that do (the latest of them; for trips
   // before the first that serves it, the first's), so a stop's times stay
   // in order whichever trips serve it.
+  // (Most groups' trips serve all their stops, which the group tells
+  // without reading the trips' skips.)
   bool Serves(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
     return ServesFrom(Group, Trip, Stop) || ServesUpTo(Group, Trip, Stop) ||
            FServed[Group.FirstServed + Stop * Group.TripCount + Trip] != 0;
   }
   // Whether the trip serves every stop from Stop to the group's last.
   bool ServesFrom(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
-    return Stop >= FServedFrom[Group.FirstTrip + Trip];
+    return Group.FirstServed == EveryTripServes || Stop >= FServedFrom[Group.FirstTrip + Trip];
   }
   // Whether the trip serves every stop from the group's first to Stop.
   bool ServesUpTo(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
-    return Stop <= FServedUpTo[Group.FirstTrip + Trip];
+    return Group.FirstServed == EveryTripServes || Stop <= FServedUpTo[Group.FirstTrip + Trip];
   }
   // The least and the greatest minutes of the group's trips at Stop.
   int StopLow(const TGroup& Group, std::uint32_t Stop) const noexcept { return Time(Group, 0, Stop); }

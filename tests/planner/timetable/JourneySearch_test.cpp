@@ -167,6 +167,18 @@ R4: B C
   fastbc||08:20|08:40
 )";
 
+// One route whose runs leave towns out: "skip" does not stop at C, so a
+// traveller for C at A waits for "all"; "direct" does not stop at B and
+// reaches C in the same minute as "early", which does.
+const char* const Skipping = R"(
+R1: A B C D
+  skip||08:00|08:10|-|08:30
+  all||08:20|08:30|08:40|08:50
+R2: E F G
+  early||08:00|08:10|08:30
+  direct||08:05|-|08:30
+)";
+
 INSTANTIATE_TEST_SUITE_P(
     Drawn, JourneyRules,
     testing::Values(
@@ -197,6 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
         TDrawn{"TheQuickestRunBoundsWhatTheSearchLeavesOut", QuickestRun, "A", "C", "07.55", ' ', 0, 8,
                "08.00>08.40 2: ad A 08.00 D 08.05, db D 08.06 B 08.10, fastbc B 08.20 C 08.40\n"
                "08.00>10.00 0: direct A 08.00 C 10.00\n"},
+        TDrawn{"TheFirstRunCaughtLeavesTheTownOut", Skipping, "A", "C", "07.50", ' ', 0, 8,
+               "08.20>08.40 0: all A 08.20 C 08.40\n"},
+        TDrawn{"TheFirstRunCaughtServesTheTown", Skipping, "A", "D", "07.50", ' ', 0, 8,
+               "08.00>08.30 0: skip A 08.00 D 08.30\n"},
+        TDrawn{"TheLastRunToArriveLeavesTheFirstTownOut", Skipping, "F", "G", "08.00", ' ', 0, 8,
+               "08.10>08.30 0: early F 08.10 G 08.30\n"},
+        TDrawn{"TheLatestDepartureByARunThatLeavesATownOut", Skipping, "E", "G", "07.50", ' ', 0, 8,
+               "08.05>08.30 0: direct E 08.05 G 08.30\n"},
         TDrawn{"AnotherRunWithTheSameVehicleTextIsAChange", OneLine, "A", "C", "08.00", ' ', 0, 8,
                "08.00>08.20 1: L7 A 08.00 B 08.10, L7 B 08.12 C 08.20\n08.30>08.50 0: L7 A 08.30 C 08.50\n"}),
     [](const testing::TestParamInfo<TDrawn>& Info) { return Info.param.Name; });
