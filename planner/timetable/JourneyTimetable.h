@@ -19,17 +19,33 @@
 // leaving by the second; the chain goes on while the next run goes on too
 // (a run is never taken twice in one chain).
 //
-// Groups: trips with the same list of towns, split so that within a group
-// no trip overtakes another anywhere (each reaches every town no sooner
-// than the trips before it, whatever day they start: a group's times at a
-// town lie within one day of each other). So the first trip a traveller can
-// catch at a town is the first to reach every later town, which is what a
-// round-based search needs. Trips of a group are in order of their minutes,
-// town by town, then run number.
+// Groups. The trips of a single run (one that goes on as no other) are
+// grouped by route: a route runs one way, and each of its runs visits its
+// towns (TTimetableModel::RouteTownsOf) in route order, leaving some blank,
+// so a group's stops are the route's towns, in route order, that at least
+// one of its trips serves, and a trip need not serve them all (Serves). A
+// joined trip (a run and the runs it goes on as) is grouped with the
+// joined trips of exactly its list of towns, and serves every stop.
+//
+// A route's trips (or a list's) are in order of their minute at the first
+// stop they serve, then their minutes stop by stop, then the positions
+// along the route of the stops they serve, then run number; in that order
+// each goes into the first group it fits, else into a new one. A trip fits
+// when at every stop it serves it is there no sooner than the group's
+// trips that serve it, nor more than a day after any of them. So within a
+// group no trip overtakes another anywhere (each reaches every town it
+// serves no sooner than the trips before it that serve it, whatever day
+// they start: a group's times at a town lie within one day of each other),
+// and the first trip a traveller can catch at a town is the first to
+// reach every later town it serves, which is what a round-based search
+// needs. A group's trips are in the order they were put in. Groups are
+// laid out route by route (route order), then the joined trips' groups by
+// list of towns (lexicographic order).
 //
 // Least rides: for each town, the towns a trip goes to it from directly
-// (its stop before in a group) with the fewest minutes any trip takes for
-// that ride. No journey gets from one town to another sooner than the
+// (the stop before it that the trip serves in its group, so also over the
+// stops it passes without serving) with the fewest minutes any trip takes
+// for that ride. No journey gets from one town to another sooner than the
 // shortest path over them, which bounds what a search needs to look at.
 //
 // Immutable once built; any number of searches read it at once. It holds
@@ -49,11 +65,12 @@ public:
   struct TGroup {
     std::uint32_t FirstStop;  // into Stops
     std::uint32_t StopCount;
-    std::uint32_t FirstTrip;  // into TripDays, TripRun and the trips' skips
+    std::uint32_t FirstTrip;  // into TripDays, TripRun, ServedFrom and ServedBefore
     std::uint32_t TripCount;
     std::uint32_t FirstTime;  // into Times: stop by stop, TripCount each
-    // Into Served (laid out as Times), or EveryTripServes when every trip
-    // serves every stop.
+    // Into Served (laid out as Times: stop by stop, TripCount bytes each,
+    // 1 where the trip serves the stop), or EveryTripServes when every
+    // trip serves every stop.
     std::uint32_t FirstServed = EveryTripServes;
   };
   // A town's place in a group: the group and the stop's position in it.
@@ -104,11 +121,13 @@ public:
   bool ServesFrom(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
     return Group.FirstServed == EveryTripServes || Stop >= FServedFrom[Group.FirstTrip + Trip];
   }
-  // Whether the trip serves every stop from the group's first to Stop.
+  // Whether the trip serves every stop from the group's first to Stop
+  // (never, for a trip that does not serve the first).
   bool ServesUpTo(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
-    return Group.FirstServed == EveryTripServes || Stop <= FServedUpTo[Group.FirstTrip + Trip];
+    return Group.FirstServed == EveryTripServes || Stop < FServedBefore[Group.FirstTrip + Trip];
   }
-  // The least and the greatest minutes of the group's trips at Stop.
+  // The least and the greatest minutes of the group's trips that serve
+  // Stop.
   int StopLow(const TGroup& Group, std::uint32_t Stop) const noexcept { return Time(Group, 0, Stop); }
   int StopHigh(const TGroup& Group, std::uint32_t Stop) const noexcept {
     return Time(Group, Group.TripCount - 1, Stop);
@@ -142,10 +161,12 @@ private:
   std::vector<int> FTimes;
   std::vector<TDays> FTripDays;
   std::vector<TRunNumber> FTripRun;
-  // Per trip: the first stop from which it serves every later stop, and
-  // the last up to which it serves every stop before (0 and StopCount - 1
-  // for a trip that serves them all).
-  std::vector<std::uint32_t> FServedFrom, FServedUpTo;
+  // Per trip: the least stop from which it serves every stop to the
+  // group's last (StopCount when it does not serve the last), and how
+  // many of the group's first stops it serves one after the other (0 when
+  // it does not serve the first): 0 and StopCount for a trip that serves
+  // them all.
+  std::vector<std::uint32_t> FServedFrom, FServedBefore;
   std::vector<std::uint8_t> FServed;
   std::vector<std::uint32_t> FTownStopBegin;
   std::vector<TTownStop> FTownStops;
