@@ -167,15 +167,17 @@ R4: B C
   fastbc||08:20|08:40
 )";
 
-// One route whose runs leave towns out: "skip" does not stop at C, so a
-// traveller for C at A waits for "all"; "direct" does not stop at B and
-// reaches C in the same minute as "early", which does.
+// Routes whose runs leave towns out: "skip" does not stop at C, so a
+// traveller for C at A waits for "all"; "direct" does not stop at F and
+// reaches G in the same minute as "early" and "later", which do: from F,
+// the latest departure for that arrival is by "later".
 const char* const Skipping = R"(
 R1: A B C D
   skip||08:00|08:10|-|08:30
   all||08:20|08:30|08:40|08:50
 R2: E F G
   early||08:00|08:10|08:30
+  later||08:02|08:15|08:30
   direct||08:05|-|08:30
 )";
 
@@ -214,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDrawn{"TheFirstRunCaughtServesTheTown", Skipping, "A", "D", "07.50", ' ', 0, 8,
                "08.00>08.30 0: skip A 08.00 D 08.30\n"},
         TDrawn{"TheLastRunToArriveLeavesTheFirstTownOut", Skipping, "F", "G", "08.00", ' ', 0, 8,
-               "08.10>08.30 0: early F 08.10 G 08.30\n"},
+               "08.15>08.30 0: later F 08.15 G 08.30\n"},
         TDrawn{"TheLatestDepartureByARunThatLeavesATownOut", Skipping, "E", "G", "07.50", ' ', 0, 8,
                "08.05>08.30 0: direct E 08.05 G 08.30\n"},
         TDrawn{"AnotherRunWithTheSameVehicleTextIsAChange", OneLine, "A", "C", "08.00", ' ', 0, 8,
