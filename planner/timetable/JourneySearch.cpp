@@ -126,17 +126,22 @@ bool TJourneySearch::EarlierLeavesBy(const TJourneyTimetable::TGroup& Group, TTr
   return MinuteAt(Group, PreviousTrip(Group, Trip), Stop) >= Ready;
 }
 
+bool TJourneySearch::RidesBetween(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t One,
+                                  std::uint32_t Other) const noexcept {
+  const TJourneyTimetable& Timetable = *FTimetable;
+  return Timetable.Serves(Group, Trip.Trip, One) && Timetable.Serves(Group, Trip.Trip, Other) &&
+         RunTaken(Timetable.TripDays(Group, Trip.Trip), DaysOn(Trip.Day));
+}
+
 bool TJourneySearch::RideOn(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
                             TTripOn& Found) const {
-  const TJourneyTimetable& Timetable = *FTimetable;
-  if (Timetable.Serves(Group, Ride.Trip.Trip, Stop)) {
+  if (FTimetable->Serves(Group, Ride.Trip.Trip, Stop)) {
     Found = Ride.Trip;
     return true;
   }
   for (TTripOn Trip = NextTrip(Group, Ride.Trip); MinuteAt(Group, Trip, Ride.Stop) < Ride.Window;
        Trip = NextTrip(Group, Trip))
-    if (Timetable.Serves(Group, Trip.Trip, Stop) && Timetable.Serves(Group, Trip.Trip, Ride.Stop) &&
-        RunTaken(Timetable.TripDays(Group, Trip.Trip), DaysOn(Trip.Day))) {
+    if (RidesBetween(Group, Trip, Ride.Stop, Stop)) {
       Found = Trip;
       return true;
     }
@@ -145,8 +150,7 @@ bool TJourneySearch::RideOn(const TJourneyTimetable::TGroup& Group, const TRide&
 
 bool TJourneySearch::RideBack(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
                               TTripOn& Found) const {
-  const TJourneyTimetable& Timetable = *FTimetable;
-  if (Timetable.Serves(Group, Ride.Trip.Trip, Stop)) {
+  if (FTimetable->Serves(Group, Ride.Trip.Trip, Stop)) {
     Found = Ride.Trip;
     return true;
   }
@@ -155,8 +159,7 @@ bool TJourneySearch::RideBack(const TJourneyTimetable::TGroup& Group, const TRid
     // traveller could no longer wait there for the vehicle left by.
     const int Arrival = MinuteAt(Group, Trip, Ride.Stop);
     if (Arrival < FTime || Ride.Window >= CatchEnd(Arrival + FChange)) return false;
-    if (Timetable.Serves(Group, Trip.Trip, Stop) && Timetable.Serves(Group, Trip.Trip, Ride.Stop) &&
-        RunTaken(Timetable.TripDays(Group, Trip.Trip), DaysOn(Trip.Day))) {
+    if (RidesBetween(Group, Trip, Ride.Stop, Stop)) {
       Found = Trip;
       return true;
     }

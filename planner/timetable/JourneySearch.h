@@ -155,6 +155,9 @@ private:
   // Trip is the first a traveller ready then can catch.
   bool EarlierLeavesBy(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t Stop,
                        int Ready) const noexcept;
+  // Whether Trip serves both stops and runs on the day it is started.
+  bool RidesBetween(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t One,
+                    std::uint32_t Other) const noexcept;
   // The trip that a forward (backward) ride gives at Stop: its own when it
   // serves Stop, else the first later (last earlier) trip that serves both
   // stops, runs that day and is still caught at the ride's stop; false for
