@@ -159,9 +159,11 @@ private:
   bool RidesBetween(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t One,
                     std::uint32_t Other) const noexcept;
   // The trip that a forward (backward) ride gives at Stop: its own when it
-  // serves Stop, else the first later (last earlier) trip that serves both
-  // stops, runs that day and is still caught at the ride's stop; false for
-  // none.
+  // serves Stop, else the first later trip that serves both stops, runs
+  // that day and still leaves the ride's stop within its catch window
+  // (backward: the last earlier one that reaches the ride's stop no sooner
+  // than the time asked and in time to catch the vehicle left by there);
+  // false for none.
   bool RideOn(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
               TTripOn& Found) const;
   bool RideBack(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
