@@ -8,8 +8,8 @@
 #include "planner/data/DataErrors.h"
 #include "planner/data/DataMod.h"
 #include "planner/data/LegRows.h"
-#include "planner/data/Schema.h"
 #include "planner/graph/uSearchRoutine.h"
+#include "planner/query/TownName.h"
 
 namespace varnak {
 
@@ -141,7 +141,10 @@ int Query(const QCommandLineParser& Parser, const QString& Command, const QStrin
   // The model is mapped from the cache beside the database while it is
   // current, so a question costs the search, not the load.
   Module.SetModelSourcing(TModelSourcing::CacheFile);
-  const QString From = ColumnName(Parser.value("from")), To = ColumnName(Parser.value("to"));
+  const auto Town = [&](const char* Option) {
+    return QString::fromStdString(ReadTownName(Parser.value(Option).toStdString()));
+  };
+  const QString From = Town("from"), To = Town("to");
   const bool Json = Parser.isSet("json");
   bool Found = false;
   if (Planner) {

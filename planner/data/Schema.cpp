@@ -4,11 +4,14 @@
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/SqlName.h"
+#include "planner/query/TownName.h"
 
 namespace varnak {
 
 QString ColumnName(const QString& Town) { return QString(Town).replace(' ', '_'); }
-QString TownCaption(const QString& Column) { return QString(Column).replace('_', ' '); }
+QString TownCaption(const QString& Column) {
+  return QString::fromStdString(ShownTownName(Column.toStdString()));
+}
 
 void CheckRouteColumns(const QStringList& Towns) {
   QHash<QString, QString> Taken;  // name key -> what took it

@@ -55,9 +55,9 @@ inline const QString RoutesTownsTable = "routestowns";
 
 // Town with every blank replaced by an underscore.
 QString ColumnName(const QString& Town);
-// The town of column name Column as a person reads it: every underscore
-// shown as the blank it was typed as (a town typed with an underscore reads
-// with a blank too, since the column keeps no difference).
+// The town of column name Column as a person reads it (ShownTownName: every
+// underscore shown as the blank it was typed as; a town typed with an
+// underscore reads with a blank too, since the column keeps no difference).
 QString TownCaption(const QString& Column);
 
 // Raises EDatabaseError, naming the towns, when a town is empty, when two

@@ -4,8 +4,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-#include "planner/data/Schema.h"
 #include "planner/graph/uSearchRoutine.h"
+#include "planner/query/TownName.h"
 
 namespace varnak {
 
@@ -46,9 +46,9 @@ char DayOf(const QString& Name) {
 }
 
 std::string TownOf(const TQueryParameters& Parameters, const QString& Name) {
-  const QString Town = Required(Parameters, Name).trimmed();
-  if (Town.isEmpty()) throw EBadRequest("Missing town: " + Name.toStdString() + " is empty");
-  return ColumnName(Town).toStdString();
+  std::string Town = ReadTownName(Required(Parameters, Name).toStdString());
+  if (Town.empty()) throw EBadRequest("Missing town: " + Name.toStdString() + " is empty");
+  return Town;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // URL (database=NAME&Departure=TOWN&Arrival=TOWN&Hour=HH&Minute=MM&WeekDay=NAME),
 // and format=json or format=html.
 //
-// Values are percent-decoded as UTF-8 and "+" is a blank. Blanks in a town
-// name are read as underscores, as the tables store them. Hour "." Minute is
+// Values are percent-decoded as UTF-8 and "+" is a blank. A town is read
+// by the rule of every typed town (ReadTownName). Hour "." Minute is
 // read by the rule of every typed time (ReadTypedTime: one or two hour
 // digits, two minute digits, blanks ignored); WeekDay is an English weekday
 // name in any case, or empty for any day.

@@ -60,6 +60,16 @@ TEST_F(QueryCommand, PrintsJson) {
   EXPECT_TRUE(Out.contains("\"vehicle\":\"bus \\\"1\\\"\\\\\"")) << Out.toStdString();
 }
 
+// A typed town is read by the rule of every front end: blanks around it
+// dropped, blanks and underscores inside it the same.
+TEST_F(QueryCommand, ReadsTownsByTheOneTownRule) {
+  for (const QString Typed : {"Old Town", " Old Town", "Old_Town  ", "\tOld_Town", " Old_Town "}) {
+    EXPECT_EQ(Run(Query({"--from", Typed, "--to", " Hill ", "--time", "07.30"})), ExitConnection)
+        << '"' << Typed.toStdString() << "\" " << Err.toStdString();
+    EXPECT_EQ(Out, "bus 1\tOld_Town\t08.00\tHill\t09.00\n");
+  }
+}
+
 // A route that cannot be read is named on the error stream; the question is
 // still answered from the rest.
 TEST_F(QueryCommand, WarnsOfUnreadableRoutes) {
