@@ -80,7 +80,7 @@ void PrintLegs(const std::vector<TLegRow>& Rows, bool Json, QTextStream& Out) {
 // the day asked (JourneyClockTime).
 std::vector<TLegRow> LegRows(const TPlannedJourney& Journey, bool Clock) {
   const auto Time = [&](int Minutes) {
-    return Clock ? ClockTime(Minutes % MinutesPerDay) : JourneyClockTime(Minutes).toStdString();
+    return Clock ? ClockTime(Minutes % MinutesPerDay) : JourneyClockTime(Minutes);
   };
   std::vector<TLegRow> Rows;
   for (const TPlannedLeg& Leg : Journey.Legs)
@@ -94,7 +94,8 @@ std::vector<TLegRow> LegRows(const TPlannedJourney& Journey, bool Clock) {
 void PrintJourneys(const std::vector<TPlannedJourney>& Journeys, bool Json, QTextStream& Out) {
   QStringList Objects;
   for (const TPlannedJourney& Journey : Journeys) {
-    const QString Departure = JourneyClockTime(Journey.Departure), Arrival = JourneyClockTime(Journey.Arrival);
+    const QString Departure = QString::fromStdString(JourneyClockTime(Journey.Departure)),
+                  Arrival = QString::fromStdString(JourneyClockTime(Journey.Arrival));
     const int Minutes = Journey.Arrival - Journey.Departure;
     const std::vector<TLegRow> Rows = LegRows(Journey, false);
     if (Json) {

@@ -465,13 +465,6 @@ void TRoutesDataModule::AddLeg(TTownNode* From, TTownNode* To, const std::string
   FLegs.push_back(std::move(Leg));
 }
 
-QString JourneyClockTime(int Minutes) {
-  if (Minutes < 0) throw quillet::EConvertError("Invalid Time");
-  const int Days = Minutes / MinutesPerDay;
-  const QString Clock = QString::fromStdString(ClockTime(Minutes % MinutesPerDay));
-  return Days == 0 ? Clock : Clock + "+" + QString::number(Days);
-}
-
 std::vector<TPlannedJourney> TRoutesDataModule::GetJourneys(const QString& Departure, const QString& Arrival,
                                                            const QString& Time, char Day,
                                                            const TJourneyOptions& Options) {

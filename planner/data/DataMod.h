@@ -62,7 +62,8 @@ enum class TSettingsWrite { AtExit, Never };
 enum class TTimetableMode { Model, GraphOverModel, StatementPerEdge };
 
 // A journey of the journey planner in texts. Minutes count from midnight of
-// the day asked (1440 and more on the days after; see JourneyClockTime).
+// the day asked (1440 and more on the days after; see JourneyClockTime of
+// planner/query/Clock.h).
 struct TPlannedLeg {
   QString Vehicle, From, To;
   int Departure = 0, Arrival = 0;
@@ -71,10 +72,6 @@ struct TPlannedJourney {
   int Departure = 0, Arrival = 0, Changes = 0;
   std::vector<TPlannedLeg> Legs;
 };
-// Minutes as a clock time HH.MM, followed by "+N" on the N-th day after the
-// day asked ("00.10+1"). REQUIRES: Minutes >= 0 (raises
-// quillet::EConvertError).
-QString JourneyClockTime(int Minutes);
 
 inline const QString DefaultQueryURL = R"(http:\\localhost:8080\scripts\cadencia.exe?database=velmont)";
 

@@ -4,7 +4,9 @@
 // question's day, so that 1450 is 00.10 of the next day. The legs' own texts
 // (Departure, ToNode's Time) give only the clock time; these minutes add the
 // day, which a journey through the night or a wait for the next day's run
-// needs.
+// needs (DayOffset, planner/query/Clock.h).
+
+#include "planner/query/Clock.h"
 
 namespace varnak {
 
@@ -19,9 +21,5 @@ struct TLegTimes {
 // minutes DepartureClock and arrives at clock minutes ArrivalClock (a ride
 // of less than a day, past midnight when ArrivalClock is earlier).
 TLegTimes LegTimesOf(int QuestionMinutes, int MinutesToArrival, int DepartureClock, int ArrivalClock);
-
-// The day of Minutes on that clock: 0 for the question's day, 1 for the
-// next, and so on.
-inline int DayOffset(int Minutes) { return Minutes / 1440; }
 
 }  // namespace varnak

@@ -6,7 +6,6 @@ namespace varnak {
 
 namespace {
 
-const QStringList WeekdayNames = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 // The search window's column captions.
 const QStringList LegColumns = {"Vehicles", "Departure Node", "Departure Time", "Arrival Node", "Arrival Time"};
 
@@ -59,9 +58,11 @@ QString TownField(const QString& Name, const std::string& Value) {
 
 QString WeekdayField(const QString& Chosen) {
   QString Select = "<select name=\"WeekDay\"><option value=\"\">(any day)</option>";
-  for (const QString& Name : WeekdayNames)
+  for (const std::string_view Day : WeekdayNames) {
+    const QString Name = QString::fromLatin1(Day.data(), static_cast<qsizetype>(Day.size()));
     Select += "<option" + QString(Name.compare(Chosen, Qt::CaseInsensitive) == 0 ? " selected" : "") + ">" +
               Name + "</option>";
+  }
   return Field("Weekday", Select + "</select>");
 }
 

@@ -13,12 +13,6 @@ std::uint64_t QueueEntry(std::uint32_t Minutes, TTownNumber Town) {
   return std::uint64_t{Minutes} << 32 | Town;
 }
 
-// The weekday letter Passed days after Day (a blank stays blank).
-char DayAfter(char Day, std::uint32_t Passed) {
-  const int Index = WeekdayIndex(Day);
-  return Index < 0 ? AnyDay : detail::WeekdayLetters[(static_cast<std::uint32_t>(Index) + Passed) % 7];
-}
-
 }  // namespace
 
 void TEarliestArrival::Reset(std::uint32_t TownCount) {
@@ -60,9 +54,9 @@ void TEarliestArrival::Expand(const TTimetableModel& Model, TTownNumber Town, in
   FExpanded[Town] = 1;
   const std::uint32_t Reached = FLabels[Town].Minutes;
   const std::uint32_t Clock = static_cast<std::uint32_t>(Time) + Reached;
-  const char DayHere = DayAfter(Day, Clock / MinutesPerDay);
+  const char DayHere = WeekdayAfter(Day, static_cast<int>(Clock / MinutesPerDay));
   const int ClockHere = static_cast<int>(Clock % MinutesPerDay);
-  const TDays Today = DayBits(DayHere), Tomorrow = DayBits(NextWeekday(DayHere));
+  const TDays Today = DayBits(DayHere), Tomorrow = DayBits(WeekdayAfter(DayHere, 1));
   const std::span<const TModelEdge> Edges = Model.EdgesFrom(Town);
   const TModelView& Arrays = Model.Arrays();
   // The runs that the edges' lookups read lie far apart in memory: they are
@@ -108,7 +102,7 @@ void TEarliestArrival::CollectLegs(const TTimetableModel& Model, int Time, char 
     const std::uint32_t Minutes = FLabels[End].Minutes;
     const std::uint32_t Clock = static_cast<std::uint32_t>(Time) + Minutes;
     FLegs.push_back({Model.Edge(FPath[First].Edge).FromTown, End, Vehicle, FPath[First].Run.Departure,
-                     static_cast<int>(Clock % MinutesPerDay), DayAfter(Day, Clock / MinutesPerDay), Minutes});
+                     static_cast<int>(Clock % MinutesPerDay), WeekdayAfter(Day, static_cast<int>(Clock / MinutesPerDay)), Minutes});
     First = Last + 1;
   }
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The weekdays on which a run operates, as a set of bits: bit i for weekday
-// index i (0 Monday .. 6 Sunday, WeekdayIndex of uSearchRoutine.h).
+// index i (0 Monday .. 6 Sunday, WeekdayIndex of planner/query/Clock.h).
 
 #include <cstdint>
 #include <string_view>
 
-#include "planner/graph/uSearchRoutine.h"
+#include "planner/query/Clock.h"
 
 namespace varnak {
 

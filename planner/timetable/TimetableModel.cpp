@@ -188,7 +188,7 @@ TRunChoice TTimetableModel::NextDeparture(TEdgeNumber Number, int Time, char Day
   const TModelEdge& Found = Edge(Number);
   if (Time < 0 || Time >= MinutesPerDay)
     throw quillet::EConvertError(std::to_string(Time) + " minutes is not a time of day");
-  return NextDeparture(Found, Time, DayBits(Day), DayBits(NextWeekday(Day)));
+  return NextDeparture(Found, Time, DayBits(Day), DayBits(WeekdayAfter(Day, 1)));
 }
 
 TRunChoice TTimetableModel::NextDeparture(const TModelEdge& Edge, int Time, TDays Today,

@@ -35,7 +35,9 @@
 #include <string_view>
 #include <vector>
 
-#include "planner/graph/uSearchRoutine.h"
+#include "planner/query/Clock.h"
+#include "planner/query/RunChoice.h"
+#include "platform/Exception.h"
 #include "planner/timetable/RunDays.h"
 
 namespace varnak {
@@ -232,6 +234,7 @@ private:
 
 // A model whose arrays do not hold together (a damaged file, a faulty
 // builder).
+using quillet::Exception;
 QUILLET_EXCEPTION(EModelDamaged, Exception)
 
 }  // namespace varnak

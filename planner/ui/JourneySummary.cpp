@@ -1,6 +1,6 @@
 #include "planner/ui/JourneySummary.h"
 
-#include "planner/graph/uSearchRoutine.h"
+#include "planner/query/Clock.h"
 
 namespace varnak {
 namespace {
@@ -25,8 +25,13 @@ std::pair<std::size_t, int> LongestWait(const std::vector<TSummaryLeg>& Legs) {
 
 }  // namespace
 
-const QStringList& WeekdayNames() {
-  static const QStringList Names{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const QStringList& WeekdayNameList() {
+  static const QStringList Names = [] {
+    QStringList List;
+    for (const std::string_view Name : WeekdayNames)
+      List << QString::fromLatin1(Name.data(), static_cast<qsizetype>(Name.size()));
+    return List;
+  }();
   return Names;
 }
 
@@ -39,10 +44,8 @@ QString DurationText(int Minutes) {
 }
 
 QString DayMark(int Minutes, int Weekday) {
-  const int Days = DayOffset(Minutes);
-  if (Days == 0) return QString();
-  QString Mark = QStringLiteral("+") + QString::number(Days);
-  if (Weekday >= 0) Mark += u' ' + WeekdayNames()[(Weekday + Days) % 7];
+  QString Mark = QString::fromStdString(varnak::DayMark(Minutes));
+  if (!Mark.isEmpty() && Weekday >= 0) Mark += u' ' + WeekdayNameList()[(Weekday + DayOffset(Minutes)) % 7];
   return Mark;
 }
 

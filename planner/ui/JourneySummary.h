@@ -18,13 +18,15 @@
 
 namespace varnak {
 
-// "Monday" to "Sunday", in that order: the search window's weekday names.
-const QStringList& WeekdayNames();
+// "Monday" to "Sunday", in that order (WeekdayNames): the search window's
+// weekday names.
+const QStringList& WeekdayNameList();
 
 // "47 min", "2 h 47 min", "3 h"; REQUIRES: Minutes >= 0.
 QString DurationText(int Minutes);
-// Empty on the question's day; "+N" N days later, followed by the weekday's
-// name when the question names a weekday.
+// DayMark of planner/query/Clock.h (empty on the question's day, "+N" N
+// days later), followed by the weekday's name when the question names a
+// weekday.
 QString DayMark(int Minutes, int Weekday);
 // ClockText, followed by a blank and DayMark when that is not empty.
 QString TimeWithDay(const QString& ClockText, int Minutes, int Weekday);

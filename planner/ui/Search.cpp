@@ -195,7 +195,7 @@ void TSearchForm::CreateTimeFields(QWidget* Panel) {
   HourEdit = PlaceField(new TMaskEdit(Panel), 16, 176, 41);
   Combobox = PlaceField(new QComboBox(Panel), 336, 168, 145);
   Combobox->addItem(QString());
-  Combobox->addItems(WeekdayNames());
+  Combobox->addItems(WeekdayNameList());
   Label1 = PlaceLabel(Panel, QStringLiteral("URL"), 32, 208, PixelFont(URLLabelPixels, true));
   URLEdit = PlaceField(new QLineEdit(Panel), 16, 232, 465);
 }

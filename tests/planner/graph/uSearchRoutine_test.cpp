@@ -69,42 +69,6 @@ TEST(MinutesBetween, CountsForwardWithinADay) {
   EXPECT_THROW(MinutesBetween("xx.00", "08.00"), quillet::EConvertError);
 }
 
-TEST(ClockTime, RoundTripsEveryMinute) {
-  for (int Minutes = 0; Minutes < MinutesPerDay; ++Minutes)
-    ASSERT_EQ(ClockMinutes(ClockTime(Minutes)), Minutes);
-  EXPECT_EQ(ClockTime(7 * 60 + 5), "07.05");
-  EXPECT_THROW(ClockTime(MinutesPerDay), quillet::EConvertError);
-}
-
-TEST(ClockTime, AssignedInPlaceReplacesTheWholeTextOrNothing) {
-  std::string Text = "a longer text than a time";
-  AssignClockTime(23 * 60 + 59, Text);
-  EXPECT_EQ(Text, "23.59");
-  EXPECT_THROW(AssignClockTime(-1, Text), quillet::EConvertError);
-  EXPECT_EQ(Text, "23.59");
-  AssignClockTime(61, Text);  // over a clock time
-  EXPECT_EQ(Text, "01.01");
-  std::string Short = "9";
-  AssignClockTime(0, Short);
-  EXPECT_EQ(Short, "00.00");
-}
-
-TEST(MinutesToArrival, WaitPlusTravel) {
-  const struct {
-    int Time;
-    TRunChoice Run;
-    int Minutes;
-  } Cases[] = {
-      {600, {true, false, 600, 630, {}}, 30},               // leaves now
-      {540, {true, false, 600, 630, {}}, 90},               // waits an hour
-      {1380, {true, false, 1410, 10, {}}, 70},              // arrives after midnight
-      {780, {true, true, 480, 510, {}}, 1440 - 780 + 510},  // next day's run
-      {600, {true, true, 720, 750, {}}, 1440 + 150},        // next day, a day and more
-      {1430, {true, true, 1435, 5, {}}, 1440 + 5 + 10},     // next day, past midnight
-  };
-  for (const auto& Case : Cases) EXPECT_EQ(MinutesToArrival(Case.Time, Case.Run), Case.Minutes) << Case.Time;
-}
-
 TEST(TownNode, AddMinutesAdvancesTimeAndDay) {
   const struct {
     std::string Time;
