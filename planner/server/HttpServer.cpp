@@ -34,6 +34,16 @@ int RefusalStatus(const beast::error_code& Error) {
   return 400;
 }
 
+// True unless Request's body is framed by a transfer coding other than
+// chunked alone: the server decodes no other, and a request that a proxy in
+// front might frame otherwise (an unknown coding beside Content-Length) is
+// refused rather than guessed at.
+bool FramedReadably(const http::request<http::string_body>& Request) {
+  const auto Codings = Request.equal_range(http::field::transfer_encoding);
+  if (Codings.first == Codings.second) return true;
+  return std::next(Codings.first) == Codings.second && beast::iequals(Codings.first->value(), "chunked");
+}
+
 // One connection: reads a request, answers it, and reads the next while
 // the client keeps the connection alive.
 class TSession : public std::enable_shared_from_this<TSession> {
@@ -59,12 +69,11 @@ private:
 
   void OnRead(beast::error_code Error, std::size_t) {
     if (Error) {
-      if (const int Status = RefusalStatus(Error); Status != 0)
-        Write({Status, "text/plain; charset=utf-8", "Bad request: " + Error.message() + "\n", {}}, false, false,
-              11);
+      if (const int Status = RefusalStatus(Error); Status != 0) Refuse(Status, Error.message());
       return;
     }
     const http::request<http::string_body>& Request = FParser->get();
+    if (!FramedReadably(Request)) return Refuse(400, "unsupported Transfer-Encoding");
     const TWebRequest Asked{std::string(Request.method_string()), std::string(Request.target()),
                             std::string(Request[http::field::accept])};
     TWebResponse Answer;
@@ -74,6 +83,11 @@ private:
       Answer = {500, "text/plain; charset=utf-8", "Internal error\n", {}};
     }
     Write(std::move(Answer), Request.method() == http::verb::head, Request.keep_alive(), Request.version());
+  }
+
+  // Answers a request that is not read as one, and closes the connection.
+  void Refuse(int Status, const std::string& Why) {
+    Write({Status, "text/plain; charset=utf-8", "Bad request: " + Why + "\n", {}}, false, false, 11);
   }
 
   void Write(TWebResponse Answer, bool Head, bool KeepAlive, unsigned Version) {

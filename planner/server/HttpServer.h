@@ -14,7 +14,8 @@
 // - at most MaxConnections open connections; a connection beyond them gets
 //   503 and is closed at once.
 // A request that is not HTTP gets 400 and its connection is closed; the
-// server goes on.
+// server goes on. So does a request whose body is framed by any transfer
+// coding but chunked alone, or by both Transfer-Encoding and Content-Length.
 
 #include <chrono>
 #include <cstddef>

@@ -285,6 +285,13 @@ TEST(QueryServerBounds, AMalformedRequestGetsAnErrorAndTheServerGoesOn) {
       {"GET /" + std::string(4096, 'a') + " HTTP/1.1\r\n\r\n", 431},
       {"GET / HTTP/1.1\r\nX-Long: " + std::string(4096, 'b') + "\r\n\r\n", 431},
       {"GET / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'c'), 413},
+      // A body framed by a transfer coding the server does not read, or by
+      // two framings at once, may be read otherwise by a proxy in front.
+      {"GET / HTTP/1.1\r\nTransfer-Encoding: xchunked\r\nContent-Length: 3\r\n\r\nabc", 400},
+      {"GET / HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: xchunked\r\n\r\nabc", 400},
+      {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 400},
+      {"GET / HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 400},
+      {"GET / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", 400},
   };
   for (const auto& [Bytes, Status] : Cases) {
     THttpClient Client(Server.Port());
@@ -292,6 +299,10 @@ TEST(QueryServerBounds, AMalformedRequestGetsAnErrorAndTheServerGoesOn) {
     EXPECT_TRUE(Client.WaitForClose()) << Bytes.substr(0, 60);
   }
   THttpClient After(Server.Port());
+  EXPECT_EQ(After.Request("/").Status, 200);
+  // A chunked body alone is read, and the connection kept.
+  EXPECT_EQ(After.SendRaw("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "3\r\nabc\r\n0\r\n\r\n").Status, 200);
   EXPECT_EQ(After.Request("/").Status, 200);
 }
 
