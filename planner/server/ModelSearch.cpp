@@ -45,7 +45,7 @@ public:
   // Raises EDatabaseError when the database cannot be read.
   qlonglong DataVersion() {
     if (!FConnection.Database().isOpen()) {
-      OpenDatabaseFile(FConnection.Database(), FDatabaseFile);
+      OpenDatabaseFile(FConnection.Database(), FDatabaseFile, TDatabaseAccess::ReadOnly);
       FQuery = QSqlQuery(FConnection.Database());
       FQuery.prepare("PRAGMA data_version");
     }
@@ -110,7 +110,8 @@ void TModelSearch::Keep() {
     TVersion Version;
     std::exception_ptr Error;
     try {
-      if (!Connection.Database().isOpen()) OpenDatabaseFile(Connection.Database(), FDatabaseFile);
+      if (!Connection.Database().isOpen())
+        OpenDatabaseFile(Connection.Database(), FDatabaseFile, TDatabaseAccess::ReadOnly);
       Version.Model = Store.Current(Connection.Database());
       if (Version.Model != Held) Version.Towns = TownsOf(*Version.Model);
     } catch (...) {

@@ -17,6 +17,11 @@
 // request and waits for it (requests that wait together share one check).
 // So a change committed before a request is seen by its answer.
 //
+// Every connection opens the file for reading only, as the command line's
+// query does: a database the server may not write (a read-only file or
+// folder) is served, and another program's open write transaction fails no
+// answer (it is read past, or waited for while it commits).
+//
 // Ownership: a searching thread's connection and search state live until
 // that thread ends (they are kept in the thread's own storage), so the
 // threads that search must end before the program does. The keeper thread

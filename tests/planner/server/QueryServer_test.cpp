@@ -9,15 +9,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <random>
 #include <thread>
 
 #include "ServerFixture.h"
 #include "planner/data/DataMod.h"
+#include "planner/data/DatabaseFile.h"
 #include "planner/data/DemoDatabase.h"
 #include "planner/data/LegRows.h"
 #include "planner/data/NetworkGenerator.h"
 #include "planner/data/Schema.h"
+#include "tests/planner/data/ReadOnlyPath.h"
 
 namespace varnak::test {
 namespace {
@@ -266,6 +269,66 @@ TEST(QueryServerChanges, TheNextAnswerSeesWhatAnotherProgramCommitted) {
     EXPECT_TRUE(Contains(Reply.Body, R"({"vehicle":"W1","from":"Dover","departure":"09.30","to":"Gorse","arrival":"09.45"})"))
         << Reply.Body;
     EXPECT_TRUE(Contains(Client->Request("/").Body, "<option value=\"Gorse\">"));
+  }
+}
+
+// The server only reads: a database it may not write is answered, in a
+// read-only file or folder, in either journal mode.
+struct TReadOnlyCase {
+  const char* Name;
+  const char* JournalMode;
+  bool FolderReadOnly;  // else the file
+};
+
+void PrintTo(const TReadOnlyCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
+
+class ReadOnlyTest : public testing::TestWithParam<TReadOnlyCase> {};
+
+TEST_P(ReadOnlyTest, AnswersADatabaseItMayOnlyRead) {
+  QTemporaryDir Folder;
+  WriteRoutes(Folder.path(), LinesNetwork());
+  ExecElsewhere(Folder.path(), QString("PRAGMA journal_mode = ") + GetParam().JournalMode);
+  const TReadOnlyPath ReadOnly(GetParam().FolderReadOnly ? Folder.path() : Folder.filePath(DatabaseFileName));
+  if (!ReadOnly.Failure().empty()) GTEST_SKIP() << ReadOnly.Failure();
+  TTestServer Server({{"lines", Folder.path()}}, 2);
+  THttpClient Client(Server.Port());
+  const THttpReply Reply =
+      Client.Request(QuestionTarget("lines", "Alder", "Dover", "07", "55", "Monday") + "&format=json");
+  EXPECT_EQ(Reply.Status, 200) << Reply.Body;
+  EXPECT_EQ(Reply.Body, LinesJson);
+  EXPECT_TRUE(Contains(Client.Request("/").Body, "<option value=\"Dover\">"));
+}
+
+INSTANTIATE_TEST_SUITE_P(QueryServer, ReadOnlyTest,
+                         testing::Values(TReadOnlyCase{"ReadOnlyFile", "delete", false},
+                                         TReadOnlyCase{"ReadOnlyFileWithLog", "wal", false},
+                                         TReadOnlyCase{"ReadOnlyFolder", "delete", true},
+                                         TReadOnlyCase{"ReadOnlyFolderWithLog", "wal", true}),
+                         [](const testing::TestParamInfo<TReadOnlyCase>& Info) { return Info.param.Name; });
+
+// Another program's write transaction, open while the server first opens
+// the database and while it answers, delays no answer and fails none; the
+// answers see what it commits once it has.
+TEST(QueryServerChanges, AWriterHoldingItsTransactionFailsNoQuestion) {
+  for (const char* JournalMode : {"delete", "wal"}) {
+    QTemporaryDir Folder;
+    WriteRoutes(Folder.path(), LinesNetwork());
+    ExecElsewhere(Folder.path(), QString("PRAGMA journal_mode = ") + JournalMode);
+    const std::string Target = QuestionTarget("lines", "Alder", "Dover", "07", "55", "Monday") + "&format=json";
+    TOtherProgram Writer(Folder.path());
+    Writer.Exec("BEGIN IMMEDIATE");
+    Writer.Exec("UPDATE \"East\" SET \"Dover\" = '09:05:00' WHERE VEHICLE = 'E1'");
+    TTestServer Server({{"lines", Folder.path()}}, 2);
+    std::vector<std::unique_ptr<THttpClient>> Clients;
+    for (int Index = 0; Index < 4; ++Index) {
+      Clients.push_back(std::make_unique<THttpClient>(Server.Port()));
+      const THttpReply Reply = Clients.back()->Request(Target);
+      EXPECT_EQ(Reply.Status, 200) << JournalMode << ": " << Reply.Body;
+      EXPECT_EQ(Reply.Body, LinesJson) << JournalMode;
+    }
+    Writer.Exec("COMMIT");
+    for (auto& Client : Clients)
+      EXPECT_TRUE(Contains(Client->Request(Target).Body, R"("to":"Dover","arrival":"09.05")")) << JournalMode;
   }
 }
 

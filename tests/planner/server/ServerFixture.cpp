@@ -39,18 +39,24 @@ void WriteRoutes(const QString& Folder, const std::vector<TTestRoute>& Routes) {
   }
 }
 
-void ExecElsewhere(const QString& Folder, const QString& Statement) {
-  const QString Name = "varnak-test-elsewhere";
-  {
-    QSqlDatabase Database = QSqlDatabase::addDatabase("QSQLITE", Name);
-    OpenDatabaseFile(Database, Folder + "/" + DatabaseFileName);
-    QSqlQuery Query(Database);
-    EXPECT_TRUE(Query.exec(Statement)) << Query.lastError().text().toStdString();
-    Query.finish();
-    Database.close();
-  }
-  QSqlDatabase::removeDatabase(Name);
+TOtherProgram::TOtherProgram(const QString& Folder) {
+  static int Count = 0;
+  FName = QString("varnak-test-elsewhere-%1").arg(++Count);
+  QSqlDatabase Database = QSqlDatabase::addDatabase("QSQLITE", FName);
+  OpenDatabaseFile(Database, Folder + "/" + DatabaseFileName);
 }
+
+TOtherProgram::~TOtherProgram() {
+  QSqlDatabase::database(FName, false).close();
+  QSqlDatabase::removeDatabase(FName);
+}
+
+void TOtherProgram::Exec(const QString& Statement) {
+  QSqlQuery Query(QSqlDatabase::database(FName, false));
+  EXPECT_TRUE(Query.exec(Statement)) << Query.lastError().text().toStdString();
+}
+
+void ExecElsewhere(const QString& Folder, const QString& Statement) { TOtherProgram(Folder).Exec(Statement); }
 
 TTestServer::TTestServer(const std::vector<std::pair<QString, QString>>& Databases, int Threads,
                          THttpLimits Limits) {

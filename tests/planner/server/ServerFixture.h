@@ -27,6 +27,21 @@ struct TTestRoute {
 // Creates a timetable database in Folder (which must exist) holding Routes.
 void WriteRoutes(const QString& Folder, const std::vector<TTestRoute>& Routes);
 
+// A connection of its own on the database in Folder, as another program
+// has it: what it runs is committed by its own statements only.
+class TOtherProgram {
+public:
+  explicit TOtherProgram(const QString& Folder);
+  ~TOtherProgram();
+  TOtherProgram(const TOtherProgram&) = delete;
+  TOtherProgram& operator=(const TOtherProgram&) = delete;
+  // Runs Statement, failing the test when it fails.
+  void Exec(const QString& Statement);
+
+private:
+  QString FName;
+};
+
 // Runs Statement on the database in Folder through a connection of its own,
 // as another program would.
 void ExecElsewhere(const QString& Folder, const QString& Statement);
