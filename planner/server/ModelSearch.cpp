@@ -1,9 +1,13 @@
 #include "planner/server/ModelSearch.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <atomic>
+#include <optional>
 #include <unordered_map>
 
 #include "planner/data/DataErrors.h"
@@ -36,21 +40,65 @@ private:
   QSqlDatabase FDatabase;
 };
 
+// Which file a path names: its device and inode, or none when the path
+// names no file now.
+using TFileIdentity = std::optional<std::pair<dev_t, ino_t>>;
+
+TFileIdentity IdentityOf(const QString& FileName) {
+  struct stat Status {};
+  if (::stat(QFile::encodeName(FileName).constData(), &Status) != 0) return std::nullopt;
+  return std::pair{Status.st_dev, Status.st_ino};
+}
+
+// A connection, for reading only, on the file at a path for as long as the
+// path names that file: when another file is put in its place (renamed over
+// it, or copied in after it was removed), the connection is opened again on
+// the new one. While the path names no file, it stays on the old.
+class TFollowingConnection {
+public:
+  explicit TFollowingConnection(const QString& DatabaseFile) : FDatabaseFile(DatabaseFile) {}
+  // Opens the connection, or opens it again when the path names a new file;
+  // true when it did, which closes every query on the connection first.
+  // Raises EDatabaseError when the file cannot be read; the connection is
+  // closed then.
+  bool Follow() {
+    QSqlDatabase& Database = FConnection.Database();
+    const TFileIdentity Now = IdentityOf(FDatabaseFile);
+    if (Database.isOpen() && (!Now || Now == FOpened)) return false;
+    // The old file's connection ends before the new one begins, so that no
+    // state of the old file (its log, its shared memory) is in use beside
+    // the new.
+    Database.close();
+    // Taken before opening: a file put in meanwhile is followed next time.
+    FOpened = Now;
+    OpenDatabaseFile(Database, FDatabaseFile, TDatabaseAccess::ReadOnly);
+    return true;
+  }
+  QSqlDatabase& Database() noexcept { return FConnection.Database(); }
+  const QString& DatabaseFile() const noexcept { return FDatabaseFile; }
+
+private:
+  QString FDatabaseFile;
+  TOwnConnection FConnection;
+  TFileIdentity FOpened;
+};
+
 // A thread's own connection on one database file, through which it sees
 // whether another connection committed since it last looked.
 class TWatch {
 public:
-  explicit TWatch(const QString& DatabaseFile) : FDatabaseFile(DatabaseFile) {}
-  // PRAGMA data_version of the connection, opened first when needed.
-  // Raises EDatabaseError when the database cannot be read.
+  explicit TWatch(const QString& DatabaseFile) : FConnection(DatabaseFile) {}
+  // PRAGMA data_version of the connection, opened first when needed and
+  // again on a new file at the path. Raises EDatabaseError when the
+  // database cannot be read.
   qlonglong DataVersion() {
-    if (!FConnection.Database().isOpen()) {
-      OpenDatabaseFile(FConnection.Database(), FDatabaseFile, TDatabaseAccess::ReadOnly);
+    if (FConnection.Follow()) {
       FQuery = QSqlQuery(FConnection.Database());
       FQuery.prepare("PRAGMA data_version");
+      Checked = -1;  // a new connection counts anew
     }
     if (!FQuery.exec() || !FQuery.next())
-      RaiseDatabaseError("Reading the state of " + FDatabaseFile, FQuery.lastError());
+      RaiseDatabaseError("Reading the state of " + FConnection.DatabaseFile(), FQuery.lastError());
     const qlonglong Version = FQuery.value(0).toLongLong();
     FQuery.finish();
     return Version;
@@ -59,8 +107,7 @@ public:
   qlonglong Checked = -1;
 
 private:
-  QString FDatabaseFile;
-  TOwnConnection FConnection;
+  TFollowingConnection FConnection;
   QSqlQuery FQuery;
 };
 
@@ -98,7 +145,7 @@ TModelSearch::~TModelSearch() {
 }
 
 void TModelSearch::Keep() {
-  TOwnConnection Connection;
+  TFollowingConnection Connection(FDatabaseFile);
   TModelStore& Store = TModelStore::ForFile(FDatabaseFile);
   std::unique_lock Lock(FMutex);
   for (;;) {
@@ -110,8 +157,8 @@ void TModelSearch::Keep() {
     TVersion Version;
     std::exception_ptr Error;
     try {
-      if (!Connection.Database().isOpen())
-        OpenDatabaseFile(Connection.Database(), FDatabaseFile, TDatabaseAccess::ReadOnly);
+      // What the store saw through the connection was of the old file.
+      if (Connection.Follow()) Store.Forget();
       Version.Model = Store.Current(Connection.Database());
       if (Version.Model != Held) Version.Towns = TownsOf(*Version.Model);
     } catch (...) {

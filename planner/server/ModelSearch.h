@@ -20,7 +20,12 @@
 // Every connection opens the file for reading only, as the command line's
 // query does: a database the server may not write (a read-only file or
 // folder) is served, and another program's open write transaction fails no
-// answer (it is read past, or waited for while it commits).
+// answer (it is read past, or waited for while it commits). Before every
+// answer a searching thread looks which file the path names (its device and
+// inode): when another file has been put in its place (an import that
+// replaces the database renames one in; a user may remove the file and copy
+// another), its connection, and at its request the keeper's, is opened again
+// on the new file, and the answer is the new file's.
 //
 // Ownership: a searching thread's connection and search state live until
 // that thread ends (they are kept in the thread's own storage), so the

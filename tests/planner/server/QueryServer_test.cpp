@@ -272,6 +272,50 @@ TEST(QueryServerChanges, TheNextAnswerSeesWhatAnotherProgramCommitted) {
   }
 }
 
+// A new database file put in place of the served one, as an import that
+// replaces the database renames it in or as a user removes the file and
+// copies another: the next answers are the new file's.
+class ReplacedDatabaseTest : public testing::TestWithParam<bool> {};
+
+TEST_P(ReplacedDatabaseTest, TheNextAnswersAreTheNewFiles) {
+  namespace fs = std::filesystem;
+  const bool Renamed = GetParam();
+  QTemporaryDir Folder, Other;
+  WriteRoutes(Folder.path(), LinesNetwork());
+  std::vector<TTestRoute> Changed = LinesNetwork();
+  Changed[1].Runs[0][2] = "09:05";  // E1 reaches Dover earlier
+  WriteRoutes(Other.path(), Changed);
+  TTestServer Server({{"lines", Folder.path()}}, 2);
+  const std::string Target = QuestionTarget("lines", "Alder", "Dover", "07", "55", "Monday") + "&format=json";
+  std::vector<std::unique_ptr<THttpClient>> Clients;
+  for (int Index = 0; Index < 4; ++Index) {
+    Clients.push_back(std::make_unique<THttpClient>(Server.Port()));
+    ASSERT_EQ(Clients.back()->Request(Target).Body, LinesJson);
+  }
+  const fs::path Served = Folder.filePath(DatabaseFileName).toStdString();
+  const fs::path New = Other.filePath(DatabaseFileName).toStdString();
+  if (Renamed) {
+    fs::rename(New, Served);
+  } else {
+    fs::remove(Served);
+    fs::copy_file(New, Served);
+  }
+  for (int Round = 0; Round < 2; ++Round)
+    for (auto& Client : Clients) {
+      const THttpReply Reply = Client->Request(Target);
+      EXPECT_EQ(Reply.Status, 200) << Reply.Body;
+      EXPECT_TRUE(Contains(Reply.Body, R"("to":"Dover","arrival":"09.05")")) << Reply.Body;
+    }
+  // And a change committed to the new file after that.
+  ExecElsewhere(Folder.path(), "UPDATE \"East\" SET \"Dover\" = '09:01:00' WHERE VEHICLE = 'E1'");
+  for (auto& Client : Clients) EXPECT_TRUE(Contains(Client->Request(Target).Body, R"("arrival":"09.01")"));
+}
+
+INSTANTIATE_TEST_SUITE_P(QueryServer, ReplacedDatabaseTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& Info) {
+                           return Info.param ? "RenamedOver" : "RemovedAndCopied";
+                         });
+
 // The server only reads: a database it may not write is answered, in a
 // read-only file or folder, in either journal mode.
 struct TReadOnlyCase {
