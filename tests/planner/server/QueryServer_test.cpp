@@ -245,17 +245,27 @@ TEST(QueryServerDatabases, NamesOnlyTheGivenFoldersAndTheFirstLeadsTheForm) {
     EXPECT_EQ(Client.Request(QuestionTarget(Name, "Alder", "Dover", "08", "00", "")).Status, 404) << Name;
 }
 
+// Four connections to Server, each answered Expected for Target once, as
+// clients that keep their connections open between questions.
+std::vector<std::unique_ptr<THttpClient>> AnsweredClients(const TTestServer& Server, const std::string& Target,
+                                                          const std::string& Expected) {
+  std::vector<std::unique_ptr<THttpClient>> Clients;
+  for (int Index = 0; Index < 4; ++Index) {
+    Clients.push_back(std::make_unique<THttpClient>(Server.Port()));
+    const THttpReply Reply = Clients.back()->Request(Target);
+    EXPECT_EQ(Reply.Status, 200) << Reply.Body;
+    EXPECT_EQ(Reply.Body, Expected);
+  }
+  return Clients;
+}
+
 TEST(QueryServerChanges, TheNextAnswerSeesWhatAnotherProgramCommitted) {
   QTemporaryDir Folder;
   WriteRoutes(Folder.path(), LinesNetwork());
   TTestServer Server({{"lines", Folder.path()}}, 2);
   const std::string Target = QuestionTarget("lines", "Alder", "Dover", "07", "55", "Monday") + "&format=json";
   // Several connections have been answered on the old timetables.
-  std::vector<std::unique_ptr<THttpClient>> Clients;
-  for (int Index = 0; Index < 4; ++Index) {
-    Clients.push_back(std::make_unique<THttpClient>(Server.Port()));
-    ASSERT_EQ(Clients.back()->Request(Target).Body, LinesJson);
-  }
+  const auto Clients = AnsweredClients(Server, Target, LinesJson);
   ExecElsewhere(Folder.path(), "UPDATE \"East\" SET \"Dover\" = '09:05:00' WHERE VEHICLE = 'E1'");
   for (auto& Client : Clients) EXPECT_TRUE(Contains(Client->Request(Target).Body, R"("to":"Dover","arrival":"09.05")"));
   // A new route and its town.
@@ -287,11 +297,7 @@ TEST_P(ReplacedDatabaseTest, TheNextAnswersAreTheNewFiles) {
   WriteRoutes(Other.path(), Changed);
   TTestServer Server({{"lines", Folder.path()}}, 2);
   const std::string Target = QuestionTarget("lines", "Alder", "Dover", "07", "55", "Monday") + "&format=json";
-  std::vector<std::unique_ptr<THttpClient>> Clients;
-  for (int Index = 0; Index < 4; ++Index) {
-    Clients.push_back(std::make_unique<THttpClient>(Server.Port()));
-    ASSERT_EQ(Clients.back()->Request(Target).Body, LinesJson);
-  }
+  const auto Clients = AnsweredClients(Server, Target, LinesJson);
   const fs::path Served = Folder.filePath(DatabaseFileName).toStdString();
   const fs::path New = Other.filePath(DatabaseFileName).toStdString();
   if (Renamed) {
@@ -355,6 +361,7 @@ INSTANTIATE_TEST_SUITE_P(QueryServer, ReadOnlyTest,
 // answers see what it commits once it has.
 TEST(QueryServerChanges, AWriterHoldingItsTransactionFailsNoQuestion) {
   for (const char* JournalMode : {"delete", "wal"}) {
+    SCOPED_TRACE(JournalMode);
     QTemporaryDir Folder;
     WriteRoutes(Folder.path(), LinesNetwork());
     ExecElsewhere(Folder.path(), QString("PRAGMA journal_mode = ") + JournalMode);
@@ -363,16 +370,10 @@ TEST(QueryServerChanges, AWriterHoldingItsTransactionFailsNoQuestion) {
     Writer.Exec("BEGIN IMMEDIATE");
     Writer.Exec("UPDATE \"East\" SET \"Dover\" = '09:05:00' WHERE VEHICLE = 'E1'");
     TTestServer Server({{"lines", Folder.path()}}, 2);
-    std::vector<std::unique_ptr<THttpClient>> Clients;
-    for (int Index = 0; Index < 4; ++Index) {
-      Clients.push_back(std::make_unique<THttpClient>(Server.Port()));
-      const THttpReply Reply = Clients.back()->Request(Target);
-      EXPECT_EQ(Reply.Status, 200) << JournalMode << ": " << Reply.Body;
-      EXPECT_EQ(Reply.Body, LinesJson) << JournalMode;
-    }
+    const auto Clients = AnsweredClients(Server, Target, LinesJson);
     Writer.Exec("COMMIT");
     for (auto& Client : Clients)
-      EXPECT_TRUE(Contains(Client->Request(Target).Body, R"("to":"Dover","arrival":"09.05")")) << JournalMode;
+      EXPECT_TRUE(Contains(Client->Request(Target).Body, R"("to":"Dover","arrival":"09.05")"));
   }
 }
 
