@@ -108,6 +108,19 @@ void ReplaceDatabase(const QString& File, const TImportPlan& Plan, TImportProgre
   SyncFile(QFileInfo(File).absolutePath());
 }
 
+// Raises EFeedError when Plan has no run: the database would gain routes
+// without timetables, or with --replace lose every route.
+void CheckRunsFound(const TImportPlan& Plan, const TFeed& Feed, const QDate& Week) {
+  if (Plan.Runs != 0) return;
+  QDate First, Last;
+  FeedDates(Feed, First, Last);
+  const QString Dates = First.isValid() ? "run from " + First.toString(Qt::ISODate) + " to " + Last.toString(Qt::ISODate)
+                                        : QString("run on no date");
+  throw EFeedError(("The feed gives no runs in the week of " + Week.toString(Qt::ISODate) + " to " +
+                    Week.addDays(6).toString(Qt::ISODate) + " (its services " + Dates + "); nothing was imported")
+                       .toStdString());
+}
+
 }  // namespace
 
 QString TImportSummary::Text() const {
@@ -121,6 +134,7 @@ QString TImportSummary::Text() const {
 TImportSummary ImportFeed(const QString& FeedPath, const QString& DatabaseDir, const TImportOptions& Options,
                           TImportProgress* Progress) {
   if (!(Options.MergeDistance >= 0)) RaiseFeedError(FeedPath, 0, "the merge distance must not be negative");
+  if (Options.WeekOf) WeekMonday(*Options.WeekOf);
   TImportSummary Summary;
   TImportPlan Plan;
   {
@@ -130,6 +144,7 @@ TImportSummary ImportFeed(const QString& FeedPath, const QString& DatabaseDir, c
     const TFeedTowns Towns = GroupTowns(Feed, Options.MergeDistance);
     Plan = PlanImport(Archive, Feed, Towns, ServiceDays(Feed, Summary.Week), Progress);
     Summary.Warnings.Append(Plan.Warnings);
+    CheckRunsFound(Plan, Feed, Summary.Week);
   }
   if (!QDir().mkpath(DatabaseDir)) RaiseDatabaseError("The database folder " + DatabaseDir + " cannot be created");
   const QString File = QDir(DatabaseDir).filePath(DatabaseFileName);

@@ -48,7 +48,10 @@ struct TImportSummary {
 
 // Imports the feed at Feed (a zip file or a folder of .txt files) into the
 // database folder DatabaseDir. Progress may be null. Raises EFeedError
-// "file:line: what" for a bad feed, EDatabaseError for a route name that
+// "file:line: what" for a bad feed, "The feed gives no runs in the week of
+// ..." naming the week and the feed's dates when no trip gives a run in it,
+// "The week of ... ends after 9999-12-31, ..." for a week past the last
+// date that can be written, EDatabaseError for a route name that
 // the database already uses or a database that cannot be written,
 // EImportCancelled when Progress cancels; in every case the database is
 // left as it was. REQUIRES: a Qt application object exists (for the SQL

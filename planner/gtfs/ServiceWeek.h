@@ -5,6 +5,8 @@
 // is valid today (Today lies between its first and its last date); else the
 // feed's first full week (the first Monday on or after its first date,
 // or the week of its first date when the feed is shorter than that).
+// A week must lie within the years 1 to 9999, the dates that can be
+// written as YYYY-MM-DD.
 
 #include <QDate>
 #include <optional>
@@ -15,8 +17,17 @@
 
 namespace varnak {
 
-// The Monday of the week to import.
+// The Monday of Day's week. Raises EFeedError "The week of Day ends after
+// 9999-12-31, ..." (or begins before 0001-01-01) when the week leaves the
+// years 1 to 9999.
+QDate WeekMonday(const QDate& Day);
+
+// The Monday of the week to import. Raises what WeekMonday raises.
 QDate ImportWeek(const TFeed& Feed, const std::optional<QDate>& WeekOf, const QDate& Today);
+
+// The first and the last date on which a service of Feed runs by its
+// calendar ranges and added dates; both invalid when there is none.
+void FeedDates(const TFeed& Feed, QDate& First, QDate& Last);
 
 // Per service of Feed: the weekdays (TDays bits) of Day's week (Monday to
 // Sunday) on which it runs.

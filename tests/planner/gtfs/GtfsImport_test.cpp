@@ -179,12 +179,19 @@ const TRuleCase RuleCases[] = {
      {{"calendar.txt", ""}, {"calendar_dates.txt", "service_id,date,exception_type\nwk,20260106,1\nwk,20260108,1\n"}},
      "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | th\n--\n"},
     {"ServiceOutsideTheWeekIsSkipped",
-     {{"calendar.txt", CalendarHeader + "wk,1,1,1,1,1,0,0,20260201,20260301\n"}},
-     "--\n1 x trips skipped: their service runs on no day of the week\n"
-     "    trips.txt:2: trip 't1' has no day in the week\n"},
+     {{"calendar.txt", CalendarHeader + "wk,1,1,1,1,1,0,0,20260105,20260201\nlate,1,1,1,1,1,0,0,20260201,20260301\n"},
+      {"trips.txt", "route_id,service_id,trip_id,direction_id\nr,wk,t1,0\nr,late,t2,0\n"},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\n"
+                                       "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,b,2\n"}},
+     "R1 0 1: Alder, Birch\n  R1 08:00 | 08:00:00 08:10:00 | mtwhf\n--\n"
+     "1 x trips skipped: their service runs on no day of the week\n"
+     "    trips.txt:3: trip 't2' has no day in the week\n"},
     {"FewerThanTwoTimedStopsIsSkipped",
-     {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,,,b,2\nt1,,,c,3\n"}},
-     "--\n1 x trips skipped: fewer than two timed stops\n"
+     {{"trips.txt", TwoTrips},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,,,b,2\nt1,,,c,3\n"
+                                       "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,b,2\n"}},
+     "R1 0 1: Alder, Birch\n  R1 09:00 | 09:00:00 09:10:00 | mtwhf\n--\n"
+     "1 x trips skipped: fewer than two timed stops\n"
      "    trips.txt:2: trip 't1' has fewer than two timed stops\n"},
     {"UntimedEndStopsAreDropped",
      {{"stop_times.txt", TimesHeader + "t1,,,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"}},
@@ -314,6 +321,46 @@ TEST_F(ImportFixture, FailureOrCancelLeavesTheDatabaseByteIdentical) {
   EXPECT_EQ(Refusal<EImportCancelled>(Other, Replace, &Cancel), "cancelled");
   EXPECT_EQ(FileBytes(DatabaseFile()), Before);
   EXPECT_EQ(QDir(DatabaseDir()).entryList(QDir::Files), QStringList{"timetable.sqlite"});
+}
+
+// A feed that gives no run in the week would leave a database without
+// timetables (with --replace, an empty one): refused, whether adding or
+// replacing, and the database stays byte for byte as it was.
+TEST_F(ImportFixture, AFeedWithoutRunsInTheWeekIsRefusedAndChangesNothing) {
+  Import(BaseFeed());
+  const QByteArray Before = FileBytes(DatabaseFile());
+  const TFeedFiles Other = With(BaseFeed(), {{"routes.txt", "route_id,route_short_name\nr,Other\n"}});
+  for (const bool Replace : {false, true}) {
+    TImportOptions Options = TestOptions();
+    Options.WeekOf = QDate(2026, 3, 4);
+    Options.Replace = Replace;
+    EXPECT_EQ(Refusal<EFeedError>(Other, Options),
+              "The feed gives no runs in the week of 2026-03-02 to 2026-03-08 (its services run from 2026-01-05 "
+              "to 2026-02-01); nothing was imported");
+    EXPECT_EQ(FileBytes(DatabaseFile()), Before);
+    EXPECT_EQ(QDir(DatabaseDir()).entryList(QDir::Files), QStringList{"timetable.sqlite"});
+  }
+  // Every trip skipped gives no run either; a feed without dates says so.
+  EXPECT_EQ(Refusal<EFeedError>(With(Other, {{"calendar.txt", ""},
+                                             {"calendar_dates.txt", "service_id,date,exception_type\nwk,20260106,2\n"}})),
+            "The feed gives no runs in the week of 2026-01-05 to 2026-01-11 (its services run on no date); nothing "
+            "was imported");
+  EXPECT_EQ(FileBytes(DatabaseFile()), Before);
+}
+
+// The week must lie in the calendar that dates are written in (years 1 to
+// 9999), or the summary could not name its last day.
+TEST_F(ImportFixture, AWeekPastTheLastDateIsRefused) {
+  TImportOptions Options = TestOptions();
+  Options.WeekOf = QDate(9999, 12, 31);
+  EXPECT_EQ(Refusal<EFeedError>(BaseFeed(), Options),
+            "The week of 9999-12-31 ends after 9999-12-31, the last day an import can take");
+  // The week that a feed's own dates give is held to the same bound.
+  Options.WeekOf.reset();
+  EXPECT_EQ(Refusal<EFeedError>(With(BaseFeed(), {{"calendar.txt", CalendarHeader + "wk,1,1,1,1,1,1,1,99991228,99991231\n"}}),
+                                Options),
+            "The week of 9999-12-28 ends after 9999-12-31, the last day an import can take");
+  EXPECT_FALSE(QFile::exists(DatabaseFile()));
 }
 
 TEST_F(ImportFixture, AddsRoutesAndRefusesARouteNameTaken) {
