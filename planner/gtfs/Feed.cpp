@@ -195,21 +195,38 @@ private:
 
   void ReadFrequencies() {
     const QString File = "frequencies.txt";
+    std::vector<std::uint32_t> Runs(FFeed.Trips.size(), 0);  // per trip, so far
     Table(File, {{"trip_id", true}, {"start_time", true}, {"end_time", true}, {"headway_secs", true}},
           [&](const TCsvRow& Row) {
             const std::uint32_t Trip = Find(FTripIds, Row.Field(0));
-            const std::int32_t Start = Time(Row, 1, File, "start_time"), End = Time(Row, 2, File, "end_time");
+            const std::int32_t Start = FrequencyTime(Row, 1, "start_time"), End = FrequencyTime(Row, 2, "end_time");
+            if (End <= Start)
+              RaiseFeedError(File, Row.Line, "end_time " + Quoted(Row.Field(2)) + " is not after start_time " +
+                                                 Quoted(Row.Field(1)));
             const std::uint32_t Headway = Count(Row, 3, File, "headway_secs");
-            if (Start == NoSeconds || End == NoSeconds) RaiseFeedError(File, Row.Line, "empty start_time or end_time");
-            if (Headway == 0 || Headway > 86400 * 7)
-              RaiseFeedError(File, Row.Line, "headway_secs out of range " + Quoted(Row.Field(3)));
+            if (Headway < MinHeadway || Headway > MaxHeadway)
+              RaiseFeedError(File, Row.Line, "headway_secs out of range " + Quoted(Row.Field(3)) + " (" +
+                                                 QString::number(MinHeadway) + " to " + QString::number(MaxHeadway) + ")");
             if (Trip == NoIndex) {
               FWarnings.Add("frequencies of unknown trips (ignored)",
                             FeedPlace(File, Row.Line, "unknown trip_id " + Quoted(Row.Field(0))));
               return;
             }
+            Runs[Trip] += (static_cast<std::uint32_t>(End - Start) + Headway - 1) / Headway;
+            if (Runs[Trip] > MaxFrequencyRuns)
+              RaiseFeedError(File, Row.Line, "trip " + Quoted(Row.Field(0)) + " gets more than " +
+                                                 QString::number(MaxFrequencyRuns) + " runs from frequencies.txt");
             FFeed.Frequencies.push_back(TFeedFrequency{Trip, Start, End, static_cast<std::int32_t>(Headway)});
           });
+  }
+
+  static std::int32_t FrequencyTime(const TCsvRow& Row, std::size_t Column, const char* Name) {
+    const QString File = "frequencies.txt";
+    const std::int32_t Seconds = Time(Row, Column, File, Name);
+    if (Seconds == NoSeconds) RaiseFeedError(File, Row.Line, QString("empty ") + Name);
+    if (Seconds > MaxFrequencyTime)
+      RaiseFeedError(File, Row.Line, QString(Name) + ' ' + Quoted(Row.Field(Column)) + " is after 48:00:00");
+    return Seconds;
   }
 
   const TFeedArchive& FArchive;

@@ -58,10 +58,18 @@ struct TFeedTrip {
   std::uint32_t Line = 0;       // in trips.txt
 };
 
+// A row of frequencies.txt: departures from Start while before End, every
+// Headway seconds. What a row may give is bounded, so that a few bytes of
+// feed cannot ask for millions of runs: times up to 48:00:00, headways of a
+// minute to a week, an End after its Start, and per trip, over all its
+// rows, at most one run a minute for 48 hours.
 struct TFeedFrequency {
   std::uint32_t Trip;
   std::int32_t Start, End, Headway;
 };
+inline constexpr std::int32_t MaxFrequencyTime = 48 * 3600;
+inline constexpr std::uint32_t MinHeadway = 60, MaxHeadway = 7 * 86400;
+inline constexpr std::uint32_t MaxFrequencyRuns = MaxFrequencyTime / MinHeadway;
 
 // One row of stop_times.txt. A time is seconds of the service day, or
 // NoSeconds when the field is empty; a distance is NaN when not given.
@@ -95,8 +103,8 @@ struct TFeed {
 // Reads the feed of Archive but its stop times. Progress (may be null) hears
 // of every file and may cancel. Raises EFeedError "file:line: what" for a
 // missing required file (stops, routes, trips, stop_times, and calendar or
-// calendar_dates) or column, a malformed value, a duplicate id, or a trip
-// that names an unknown route or service. Lesser faults (a transfer or
+// calendar_dates) or column, a malformed value, a duplicate id, a trip
+// that names an unknown route or service, or a frequency out of its bounds. Lesser faults (a transfer or
 // frequency naming an unknown stop or trip, an unknown parent station) are
 // added to Warnings and the row ignored.
 TFeed ReadFeed(const TFeedArchive& Archive, TImportWarnings& Warnings, TImportProgress* Progress);

@@ -270,7 +270,24 @@ const TRefusedCase RefusedCases[] = {
      "calendar.txt:2: malformed wednesday 'yes'"},
     {"ZeroHeadway",
      {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nt1,08:00:00,09:00:00,0\n"}},
-     "frequencies.txt:2: headway_secs out of range '0'"},
+     "frequencies.txt:2: headway_secs out of range '0' (60 to 604800)"},
+    {"HeadwayUnderAMinute",
+     {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nt1,00:00:00,09:00:00,1\n"}},
+     "frequencies.txt:2: headway_secs out of range '1' (60 to 604800)"},
+    {"FrequencyPastTwoDays",
+     {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nt1,00:00:00,99999:00:00,600\n"}},
+     "frequencies.txt:2: end_time '99999:00:00' is after 48:00:00"},
+    {"FrequencyEndsBeforeItStarts",
+     {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nt1,08:00:00,09:00:00,600\n"
+                          "t1,10:00:00,09:30:00,600\n"}},
+     "frequencies.txt:3: end_time '09:30:00' is not after start_time '10:00:00'"},
+    {"FrequencyEndsAsItStarts",
+     {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nt1,10:00:00,10:00:00,600\n"}},
+     "frequencies.txt:2: end_time '10:00:00' is not after start_time '10:00:00'"},
+    {"TooManyFrequencyRunsForATrip",
+     {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nt1,00:00:00,48:00:00,60\n"
+                          "t1,00:00:00,00:01:00,60\n"}},
+     "frequencies.txt:3: trip 't1' gets more than 2880 runs from frequencies.txt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Feeds, ImportRefused, testing::ValuesIn(RefusedCases),
