@@ -15,6 +15,9 @@ namespace {
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 // How often the reader tells its progress (and may be cancelled).
 constexpr std::uint64_t RowsPerReport = 8192;
+// Bytes handed to libcsv at a time: a field that libcsv is still
+// gathering is checked against the row bound after each piece.
+constexpr std::size_t PieceBytes = std::size_t{64} << 10;
 
 std::string_view Trimmed(std::string_view Text) {
   while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t')) Text.remove_prefix(1);
@@ -39,15 +42,23 @@ void TCsvTable::Read(const TFeedArchive& Archive, const QString& Name, const std
   Archive.Read(Name, [&](std::string_view Chunk) {
     if (First && Chunk.starts_with(ByteOrderMark)) Chunk.remove_prefix(ByteOrderMark.size());
     First = false;
-    if (csv_parse(&Parser, Chunk.data(), Chunk.size(), FieldEnd, RowEnd, &Table) != Chunk.size() && !Table.FError)
-      RaiseFeedError(Name, Table.FLine, QString::fromUtf8(csv_strerror(csv_error(&Parser))));
-    if (Table.FError) std::rethrow_exception(Table.FError);
+    for (std::size_t At = 0; At < Chunk.size(); At += PieceBytes) {
+      const std::string_view Piece = Chunk.substr(At, PieceBytes);
+      if (csv_parse(&Parser, Piece.data(), Piece.size(), FieldEnd, RowEnd, &Table) != Piece.size() && !Table.FError)
+        RaiseFeedError(Name, Table.FLine, QString::fromUtf8(csv_strerror(csv_error(&Parser))));
+      if (Table.FError) std::rethrow_exception(Table.FError);
+      Table.CheckRowBytes(Parser.entry_pos);
+    }
     if (Progress != nullptr && Table.FRows - Reported >= RowsPerReport) {
       Reported = Table.FRows;
       Progress->RowsRead(Reported);
     }
   });
-  csv_fini(&Parser, FieldEnd, RowEnd, &Table);
+  // Strict at the end only: a field still in quotes is refused, while the
+  // stray quotes that feeds hold inside unquoted fields stay text.
+  csv_set_opts(&Parser, CSV_REPALL_NL | CSV_STRICT | CSV_STRICT_FINI);
+  if (csv_fini(&Parser, FieldEnd, RowEnd, &Table) != 0 && !Table.FError)
+    RaiseFeedError(Name, Table.FLine, "a quoted field is not closed");
   if (Table.FError) std::rethrow_exception(Table.FError);
   if (!Table.FHeaderRead) Table.TakeHeader();
   if (Progress != nullptr) Progress->RowsRead(Table.FRows);
@@ -57,6 +68,13 @@ void TCsvTable::FieldEnd(void* Data, std::size_t Size, void* Self) {
   auto& Table = *static_cast<TCsvTable*>(Self);
   if (Table.FError) return;
   const std::string_view Field(static_cast<const char*>(Data), Data == nullptr ? 0 : Size);
+  try {
+    Table.CheckRowBytes(Field.size() + 1);
+  } catch (...) {
+    Table.FError = std::current_exception();
+    return;
+  }
+  Table.FRowBytes += Field.size() + 1;
   Table.FFieldBreaks += std::count(Field.begin(), Field.end(), '\n');
   Table.FText.append(Trimmed(Field));
   Table.FEnds.push_back(Table.FText.size());
@@ -95,8 +113,14 @@ void TCsvTable::EndRow(int Terminator) {
   }
   FLine += FFieldBreaks + ((Terminator == '\n' || Terminator == '\r') && !SameBreak ? 1 : 0);
   FFieldBreaks = 0;
+  FRowBytes = 0;
   FText.clear();
   FEnds.resize(1);
+}
+
+void TCsvTable::CheckRowBytes(std::size_t Pending) const {
+  if (FRowBytes + Pending > MaxRowBytes)
+    RaiseFeedError(FName, FLine, "the row is longer than " + QString::number(MaxRowBytes) + " bytes");
 }
 
 void TCsvTable::TakeHeader() {

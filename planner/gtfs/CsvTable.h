@@ -5,6 +5,11 @@
 // quotes or line breaks, and blank lines are accepted. Blanks (spaces and
 // tabs) around a field are dropped, inside quotes too: no GTFS value begins
 // or ends with one, and feeds that hold "RASA " beside "RASA" mean one name.
+//
+// A row may take at most MaxRowBytes bytes, its separators included, so the
+// memory that reading takes stays that of one bounded row; a quoted field
+// must be closed before the file ends (libcsv would take the rest of the
+// file as its text).
 
 #include <QString>
 #include <cstdint>
@@ -19,6 +24,8 @@
 namespace varnak {
 
 class TImportProgress;
+
+inline constexpr std::size_t MaxRowBytes = std::size_t{1} << 20;
 
 // A column that a reader asks for.
 struct TCsvColumn {
@@ -57,8 +64,10 @@ public:
   // Reads file Name of Archive and calls Sink for every data row in file
   // order. Progress (may be null) hears of the file and the rows read and
   // may cancel. Raises EFeedError "Name:1: missing column X" when a required
-  // column is absent (an empty file lacks them all), the archive's errors,
-  // and Sink's and Progress's exceptions.
+  // column is absent (an empty file lacks them all), "Name:line: the row is
+  // longer than N bytes", "Name:line: a quoted field is not closed" (line:
+  // where the row begins), the archive's errors, and Sink's and Progress's
+  // exceptions.
   static void Read(const TFeedArchive& Archive, const QString& Name, const std::vector<TCsvColumn>& Columns,
                    const TRowSink& Sink, TImportProgress* Progress);
 
@@ -68,6 +77,8 @@ private:
   static void RowEnd(int Terminator, void* Self);
   void EndRow(int Terminator);
   void TakeHeader();
+  // Raises when the row read so far, with Pending bytes more, is too long.
+  void CheckRowBytes(std::size_t Pending) const;
 
   QString FName;
   const std::vector<TCsvColumn>& FColumns;
@@ -79,6 +90,7 @@ private:
   bool FAfterCarriageReturn = false;
   qint64 FLine = 1;
   qint64 FFieldBreaks = 0;
+  std::size_t FRowBytes = 0;  // of the row's fields so far, a separator each
   std::uint64_t FRows = 0;
   std::exception_ptr FError;
 };

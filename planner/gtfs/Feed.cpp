@@ -13,14 +13,12 @@ namespace varnak {
 
 namespace {
 
-QString Quoted(std::string_view Text) { return '\'' + QString::fromUtf8(Text.data(), qsizetype(Text.size())) + '\''; }
-
 // The stored key of Id.
 const std::string* Insert(TIdMap& Ids, std::string_view Id, std::uint32_t Index, const QString& File,
                           const TCsvRow& Row, const char* Column) {
   if (Id.empty()) RaiseFeedError(File, Row.Line, QString("empty ") + Column);
   const auto [Entry, Added] = Ids.emplace(std::string(Id), Index);
-  if (!Added) RaiseFeedError(File, Row.Line, QString("duplicate ") + Column + ' ' + Quoted(Id));
+  if (!Added) RaiseFeedError(File, Row.Line, QString("duplicate ") + Column + ' ' + QuotedField(Id));
   return &Entry->first;
 }
 
@@ -32,28 +30,28 @@ std::uint32_t Find(const TIdMap& Ids, std::string_view Id) {
 std::uint32_t FindRequired(const TIdMap& Ids, std::string_view Id, const QString& File, const TCsvRow& Row,
                            const char* What) {
   const std::uint32_t Index = Find(Ids, Id);
-  if (Index == NoIndex) RaiseFeedError(File, Row.Line, QString("unknown ") + What + ' ' + Quoted(Id));
+  if (Index == NoIndex) RaiseFeedError(File, Row.Line, QString("unknown ") + What + ' ' + QuotedField(Id));
   return Index;
 }
 
 std::int32_t Time(const TCsvRow& Row, std::size_t Column, const QString& File, const char* Name) {
   std::optional<std::int32_t> Seconds;
   if (!ParseGtfsTime(Row.Field(Column), Seconds))
-    RaiseFeedError(File, Row.Line, QString("malformed ") + Name + ' ' + Quoted(Row.Field(Column)));
+    RaiseFeedError(File, Row.Line, QString("malformed ") + Name + ' ' + QuotedField(Row.Field(Column)));
   return Seconds ? *Seconds : NoSeconds;
 }
 
 QDate Date(const TCsvRow& Row, std::size_t Column, const QString& File, const char* Name) {
   QDate Value;
   if (!ParseGtfsDate(Row.Field(Column), Value))
-    RaiseFeedError(File, Row.Line, QString("malformed ") + Name + ' ' + Quoted(Row.Field(Column)));
+    RaiseFeedError(File, Row.Line, QString("malformed ") + Name + ' ' + QuotedField(Row.Field(Column)));
   return Value;
 }
 
 std::uint32_t Count(const TCsvRow& Row, std::size_t Column, const QString& File, const char* Name) {
   std::uint32_t Value = 0;
   if (!ParseCount(Row.Field(Column), Value))
-    RaiseFeedError(File, Row.Line, QString("malformed ") + Name + ' ' + Quoted(Row.Field(Column)));
+    RaiseFeedError(File, Row.Line, QString("malformed ") + Name + ' ' + QuotedField(Row.Field(Column)));
   return Value;
 }
 
@@ -104,7 +102,7 @@ private:
       FFeed.Stops[Stop].Parent = Find(FStopIds, Parent);
       if (FFeed.Stops[Stop].Parent == NoIndex)
         FWarnings.Add("unknown parent stations (ignored)",
-                      FeedPlace(File, Line, "unknown parent_station " + Quoted(Parent)));
+                      FeedPlace(File, Line, "unknown parent_station " + QuotedField(Parent)));
     }
   }
 
@@ -115,7 +113,7 @@ private:
       const std::uint32_t From = Find(FStopIds, Row.Field(0)), To = Find(FStopIds, Row.Field(1));
       if (From == NoIndex || To == NoIndex) {
         FWarnings.Add("transfers between unknown stops (ignored)",
-                      FeedPlace(File, Row.Line, "unknown stop " + Quoted(Row.Field(From == NoIndex ? 0 : 1))));
+                      FeedPlace(File, Row.Line, "unknown stop " + QuotedField(Row.Field(From == NoIndex ? 0 : 1))));
         return;
       }
       FFeed.Transfers.emplace_back(From, To);
@@ -147,12 +145,12 @@ private:
     Table(File, Columns, [&](const TCsvRow& Row) {
       if (Row.Field(0).empty()) RaiseFeedError(File, Row.Line, "empty service_id");
       TFeedService& Entry = FFeed.Services[Service(Row.Field(0))];
-      if (Entry.HasCalendar) RaiseFeedError(File, Row.Line, "duplicate service_id " + Quoted(Row.Field(0)));
+      if (Entry.HasCalendar) RaiseFeedError(File, Row.Line, "duplicate service_id " + QuotedField(Row.Field(0)));
       Entry.HasCalendar = true;
       for (std::size_t Day = 0; Day < 7; ++Day) {
         const std::string_view Flag = Row.Field(1 + Day);
         if (Flag != "0" && Flag != "1")
-          RaiseFeedError(File, Row.Line, QString("malformed ") + Days[Day] + ' ' + Quoted(Flag));
+          RaiseFeedError(File, Row.Line, QString("malformed ") + Days[Day] + ' ' + QuotedField(Flag));
         if (Flag == "1") Entry.Weekdays |= static_cast<std::uint8_t>(1u << Day);
       }
       Entry.Start = Date(Row, 8, File, "start_date");
@@ -166,7 +164,7 @@ private:
       if (Row.Field(0).empty()) RaiseFeedError(File, Row.Line, "empty service_id");
       const QDate Day = Date(Row, 1, File, "date");
       const std::string_view Type = Row.Field(2);
-      if (Type != "1" && Type != "2") RaiseFeedError(File, Row.Line, "malformed exception_type " + Quoted(Type));
+      if (Type != "1" && Type != "2") RaiseFeedError(File, Row.Line, "malformed exception_type " + QuotedField(Type));
       FFeed.Services[Service(Row.Field(0))].Exceptions.emplace_back(Day, Type == "1");
     });
   }
@@ -201,20 +199,20 @@ private:
             const std::uint32_t Trip = Find(FTripIds, Row.Field(0));
             const std::int32_t Start = FrequencyTime(Row, 1, "start_time"), End = FrequencyTime(Row, 2, "end_time");
             if (End <= Start)
-              RaiseFeedError(File, Row.Line, "end_time " + Quoted(Row.Field(2)) + " is not after start_time " +
-                                                 Quoted(Row.Field(1)));
+              RaiseFeedError(File, Row.Line, "end_time " + QuotedField(Row.Field(2)) + " is not after start_time " +
+                                                 QuotedField(Row.Field(1)));
             const std::uint32_t Headway = Count(Row, 3, File, "headway_secs");
             if (Headway < MinHeadway || Headway > MaxHeadway)
-              RaiseFeedError(File, Row.Line, "headway_secs out of range " + Quoted(Row.Field(3)) + " (" +
+              RaiseFeedError(File, Row.Line, "headway_secs out of range " + QuotedField(Row.Field(3)) + " (" +
                                                  QString::number(MinHeadway) + " to " + QString::number(MaxHeadway) + ")");
             if (Trip == NoIndex) {
               FWarnings.Add("frequencies of unknown trips (ignored)",
-                            FeedPlace(File, Row.Line, "unknown trip_id " + Quoted(Row.Field(0))));
+                            FeedPlace(File, Row.Line, "unknown trip_id " + QuotedField(Row.Field(0))));
               return;
             }
             Runs[Trip] += (static_cast<std::uint32_t>(End - Start) + Headway - 1) / Headway;
             if (Runs[Trip] > MaxFrequencyRuns)
-              RaiseFeedError(File, Row.Line, "trip " + Quoted(Row.Field(0)) + " gets more than " +
+              RaiseFeedError(File, Row.Line, "trip " + QuotedField(Row.Field(0)) + " gets more than " +
                                                  QString::number(MaxFrequencyRuns) + " runs from frequencies.txt");
             FFeed.Frequencies.push_back(TFeedFrequency{Trip, Start, End, static_cast<std::int32_t>(Headway)});
           });
@@ -225,7 +223,7 @@ private:
     const std::int32_t Seconds = Time(Row, Column, File, Name);
     if (Seconds == NoSeconds) RaiseFeedError(File, Row.Line, QString("empty ") + Name);
     if (Seconds > MaxFrequencyTime)
-      RaiseFeedError(File, Row.Line, QString(Name) + ' ' + Quoted(Row.Field(Column)) + " is after 48:00:00");
+      RaiseFeedError(File, Row.Line, QString(Name) + ' ' + QuotedField(Row.Field(Column)) + " is after 48:00:00");
     return Seconds;
   }
 
@@ -260,7 +258,7 @@ public:
     Record.Sequence = Count(Row, 4, File, "stop_sequence");
     double Distance = std::nan("");
     if (!Row.Field(5).empty() && !ParseDecimal(Row.Field(5), Distance))
-      RaiseFeedError(File, Row.Line, "malformed shape_dist_traveled " + Quoted(Row.Field(5)));
+      RaiseFeedError(File, Row.Line, "malformed shape_dist_traveled " + QuotedField(Row.Field(5)));
     Record.Distance = static_cast<float>(Distance);
     return Record;
   }

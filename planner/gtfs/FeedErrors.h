@@ -5,6 +5,7 @@
 // the fault belongs to the whole file, such as a missing file).
 
 #include <QString>
+#include <string_view>
 
 #include "platform/Exception.h"
 
@@ -25,5 +26,12 @@ QUILLET_EXCEPTION(EImportCancelled, Exception)
 // "File:Line: What" ("File: What" for Line 0), the form of every message
 // about a place in the feed.
 QString FeedPlace(const QString& File, qint64 Line, const QString& What);
+
+// Bytes of a field that a message quotes.
+inline constexpr std::size_t QuotedFieldBytes = 40;
+// Field in single quotes, as messages show it: at most its first
+// QuotedFieldBytes bytes (cut where a UTF-8 character begins), followed by
+// "..." when it is longer, so a huge field never makes a huge message.
+QString QuotedField(std::string_view Field);
 
 }  // namespace varnak

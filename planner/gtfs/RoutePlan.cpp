@@ -88,7 +88,7 @@ public:
 
 private:
   void Warn(const QString& Kind, const TFeedTrip& Trip, const QString& What) {
-    FPlan.Warnings.Add(Kind, FeedPlace("trips.txt", Trip.Line, "trip '" + QString::fromStdString(*Trip.Id) + "' " + What));
+    FPlan.Warnings.Add(Kind, FeedPlace("trips.txt", Trip.Line, "trip " + QuotedField(*Trip.Id) + ' ' + What));
   }
 
   // The trip's stops from its first to its last timed one; false (with a
