@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "planner/data/DataErrors.h"
+#include "planner/data/RegularFile.h"
 
 namespace varnak {
 
@@ -114,6 +115,9 @@ sqlite3* SqliteHandle(const QSqlDatabase& Database) {
 }
 
 void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName, TDatabaseAccess Access) {
+  // SQLite would wait in opening a FIFO for reading, and read a device.
+  if (TRegularFile(FileName, TRegularFile::TLinks::Follow).NotRegular())
+    RaiseDatabaseError("The database file " + FileName + " is not a regular file");
   sqlite3* Handle = nullptr;
   if (Access == TDatabaseAccess::ReadWrite) {
     Handle = Connect(Database, FileName, QString(), FileName);

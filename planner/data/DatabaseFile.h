@@ -3,10 +3,12 @@
 // reading only. A file that is not a database or is damaged is refused when
 // it is opened, and so, when it is opened for writing, is a file that is
 // read-only or locked by another program; the message names the file and the
-// problem, and nothing is written to it. A file opened for reading only can
-// be read while another program holds a write transaction that it has not
-// committed yet (as the engine allows), on read-only media and in read-only
-// folders.
+// problem, and nothing is written to it. Something other than a regular file
+// in its place (a FIFO, a device, a folder) is refused unopened, so that
+// opening never waits for a FIFO's writer. A file opened for reading only
+// can be read while another program holds a write transaction that it has
+// not committed yet (as the engine allows), on read-only media and in
+// read-only folders.
 //
 // Opening reads the header (and, for writing, the schema) only, whatever the
 // size of the file: the header shows a file that is not a database or that

@@ -1,15 +1,10 @@
 #include "planner/data/DatabaseStamp.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <cerrno>
-#include <cstring>
+#include <optional>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseHeader.h"
+#include "planner/data/RegularFile.h"
 
 namespace varnak {
 
@@ -19,63 +14,29 @@ std::int64_t Nanoseconds(const timespec& Time) {
   return static_cast<std::int64_t>(Time.tv_sec) * 1'000'000'000 + Time.tv_nsec;
 }
 
-// An open descriptor, closed when it goes.
-class TDescriptor {
-public:
-  explicit TDescriptor(const QString& FileName)
-      : FHandle(::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC)) {}
-  ~TDescriptor() {
-    if (FHandle >= 0) ::close(FHandle);
-  }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  int Get() const noexcept { return FHandle; }
-
-private:
-  int FHandle;
-};
-
-[[noreturn]] void RaiseUnreadable(const QString& FileName) {
-  RaiseDatabaseError("The database file " + FileName + " cannot be read (" +
-                     QString::fromLocal8Bit(std::strerror(errno)) + ")");
-}
-
-// Reads up to Size bytes at Offset; the count read.
-std::size_t ReadAt(int Handle, std::uint8_t* Bytes, std::size_t Size, const QString& FileName) {
-  std::size_t Done = 0;
-  while (Done < Size) {
-    const ssize_t Read = ::pread(Handle, Bytes + Done, Size - Done, static_cast<off_t>(Done));
-    if (Read < 0 && errno == EINTR) continue;
-    if (Read < 0) RaiseUnreadable(FileName);
-    if (Read == 0) break;
-    Done += static_cast<std::size_t>(Read);
-  }
-  return Done;
+[[noreturn]] void RaiseUnreadable(const QString& FileName, const TRegularFile& File) {
+  if (File.NotRegular()) RaiseDatabaseError("The database file " + FileName + " is not a regular file");
+  RaiseDatabaseError("The database file " + FileName + " cannot be read (" + File.Problem() + ")");
 }
 
 void ReadLog(const QString& FileName, TDatabaseStamp& Stamp) {
   const QString LogName = FileName + "-wal";
-  const TDescriptor Log(LogName);
-  if (Log.Get() < 0) {
-    if (errno == ENOENT) return;
-    RaiseUnreadable(LogName);
-  }
-  struct stat Status {};
-  if (::fstat(Log.Get(), &Status) != 0) RaiseUnreadable(LogName);
+  TRegularFile Log(LogName, TRegularFile::TLinks::Follow);
+  if (Log.Missing()) return;
+  if (!Log.IsOpen()) RaiseUnreadable(LogName, Log);
   // An empty log, as a reader leaves it, holds no more than none.
-  if (Status.st_size == 0) return;
-  Stamp.LogBytes = static_cast<std::uint64_t>(Status.st_size);
-  Stamp.LogModifiedNanoseconds = Nanoseconds(Status.st_mtim);
-  ReadAt(Log.Get(), Stamp.LogHeader.data(), Stamp.LogHeader.size(), LogName);
+  if (Log.Status().st_size == 0) return;
+  Stamp.LogBytes = static_cast<std::uint64_t>(Log.Status().st_size);
+  Stamp.LogModifiedNanoseconds = Nanoseconds(Log.Status().st_mtim);
+  if (!Log.ReadAt(Stamp.LogHeader, 0)) RaiseUnreadable(LogName, Log);
 }
 
 }  // namespace
 
 TDatabaseStamp ReadDatabaseStamp(const QString& FileName) {
-  const TDescriptor File(FileName);
-  if (File.Get() < 0) RaiseUnreadable(FileName);
-  struct stat Status {};
-  if (::fstat(File.Get(), &Status) != 0) RaiseUnreadable(FileName);
+  TRegularFile File(FileName, TRegularFile::TLinks::Follow);
+  if (!File.IsOpen()) RaiseUnreadable(FileName, File);
+  const struct stat& Status = File.Status();
   TDatabaseStamp Stamp;
   Stamp.Device = static_cast<std::uint64_t>(Status.st_dev);
   Stamp.Inode = static_cast<std::uint64_t>(Status.st_ino);
@@ -83,9 +44,10 @@ TDatabaseStamp ReadDatabaseStamp(const QString& FileName) {
   Stamp.ModifiedNanoseconds = Nanoseconds(Status.st_mtim);
   if (Status.st_size == 0) return Stamp;
   std::uint8_t Bytes[DatabaseHeaderBytes] = {};
-  const std::size_t Read = ReadAt(File.Get(), Bytes, sizeof Bytes, FileName);
+  const std::optional<std::size_t> Read = File.ReadAt(Bytes, 0);
+  if (!Read) RaiseUnreadable(FileName, File);
   TDatabaseHeader Header;
-  if (!ParseDatabaseHeader(std::span(Bytes, Read), Header))
+  if (!ParseDatabaseHeader(std::span(Bytes, *Read), Header))
     RaiseDatabaseError("The database file " + FileName + " is not a database");
   Stamp.ChangeCounter = Header.ChangeCounter;
   Stamp.SchemaCookie = Header.SchemaCookie;

@@ -14,6 +14,7 @@
 #include "planner/data/ModelCache.h"
 #include "planner/data/Transaction.h"
 #include "tests/planner/data/DataModFixture.h"
+#include "tests/planner/data/FifoWatch.h"
 #include "tests/planner/data/ReadOnlyPath.h"
 
 namespace varnak::test {
@@ -398,6 +399,37 @@ INSTANTIATE_TEST_SUITE_P(Places, QueryOnReadOnlyMedia,
                          [](const testing::TestParamInfo<TReadOnlyPlace>& Info) {
                            return std::string(Info.param.JournalMode) + (Info.param.WholeFolder ? "_Folder" : "_File");
                          });
+
+// A FIFO in place of a file of the folder never holds a question up: the
+// database is refused by name.
+struct TFifoInPlace {
+  const char* FileName;
+  int Status;
+  const char* Out;
+  const char* Err;  // with %1 for the FIFO's path
+};
+
+void PrintTo(const TFifoInPlace& Case, std::ostream* Stream) { *Stream << Case.FileName; }
+
+class QueryBesideAFifo : public QueryCommand, public testing::WithParamInterface<TFifoInPlace> {};
+
+TEST_P(QueryBesideAFifo, NeitherWaitsNorReadsIt) {
+  Module->SetDatabaseDir(Folder.filePath("elsewhere"));  // closes the file
+  const QString Fifo = Folder.filePath(GetParam().FileName);
+  QFile::remove(Fifo);
+  const TFifoWatch Watch(Fifo);
+  ASSERT_EQ(Watch.Failure(), "");
+  EXPECT_EQ(Run(Query({"--from", "Old Town", "--to", "Hill", "--time", "07.30"})), GetParam().Status);
+  EXPECT_EQ(Out, GetParam().Out);
+  const QString Expected = GetParam().Err;
+  EXPECT_EQ(Err, Expected.contains("%1") ? Expected.arg(Fifo) : Expected);
+  EXPECT_FALSE(Watch.Opened());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, QueryBesideAFifo,
+    testing::Values(TFifoInPlace{"timetable.sqlite", ExitBadInput, "", "The database file %1 is not a regular file\n"}),
+    [](const auto& Info) { return QString(Info.param.FileName).replace('.', '_').toStdString(); });
 
 }  // namespace
 }  // namespace varnak::test
