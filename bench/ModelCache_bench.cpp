@@ -1,7 +1,7 @@
 // The model cache on the benchmark network (10,000 towns, 2,000 routes of
 // 15 towns in each direction, 100 runs per route: 6 M stop times): building
 // the model from the database (the baseline, what a command-line question
-// paid without the cache), writing the cache, and reading it back (mapping,
+// paid without the cache), writing the cache, and reading it back (copying,
 // both checksums and the model's own checks), each in the same run; the
 // read reports its ratio to the build.
 #include <benchmark/benchmark.h>

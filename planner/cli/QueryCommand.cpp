@@ -139,7 +139,7 @@ int Query(const QCommandLineParser& Parser, const QString& Command, const QStrin
   // A query never writes, so a file it can read is enough.
   Module.SetDatabaseDir(FolderGiven ? Parser.value("database") : Module.GetDatabaseDir(),
                         TDatabaseAccess::ReadOnly);
-  // The model is mapped from the cache beside the database while it is
+  // The model is read from the cache beside the database while it is
   // current, so a question costs the search, not the load.
   Module.SetModelSourcing(TModelSourcing::CacheFile);
   const auto Town = [&](const char* Option) {

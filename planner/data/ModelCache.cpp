@@ -1,18 +1,27 @@
 #include "planner/data/ModelCache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "planner/data/ModelBuilder.h"
+#include "planner/data/RegularFile.h"
 
 namespace varnak {
 
@@ -202,18 +211,86 @@ std::uint64_t Checksum(std::span<const std::uint8_t> Bytes) {
   throw EModelCacheError(("The model cache " + FileName + " cannot be written (" + Reason + ")").toStdString());
 }
 
-void Write(QSaveFile& File, std::span<const std::uint8_t> Bytes) {
-  if (Bytes.empty()) return;
-  if (File.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<qint64>(Bytes.size())) !=
-      static_cast<qint64>(Bytes.size()))
-    RaiseCacheError(File.fileName(), File.errorString());
+[[noreturn]] void RaiseSystemError(const QString& FileName) {
+  RaiseCacheError(FileName, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-// The mapped file behind a model read from the cache.
-struct TMappedCache {
-  QFile File;
-  const std::uint8_t* Bytes = nullptr;
-  std::uint64_t Size = 0;
+// The next version of a cache, written beside it under a name of its own
+// and renamed over it when whole. It is a new regular file that this
+// process made (a link or anything else already at the name is never
+// opened), and it is removed unless it was renamed in place.
+class TNewCacheFile {
+public:
+  // Raises EModelCacheError naming FileName when the file cannot be made.
+  explicit TNewCacheFile(const QString& FileName) : FFileName(FileName) {
+    static std::atomic<unsigned> Made = 0;
+    const QByteArray Stem = QFile::encodeName(FileName) + ".new-" + QByteArray::number(::getpid()) + "-";
+    for (int Attempt = 0; Attempt < 100 && FHandle < 0; ++Attempt) {
+      FName = Stem + QByteArray::number(Made++);
+      FHandle = ::open(FName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (FHandle < 0 && errno != EEXIST) RaiseSystemError(FFileName);
+    }
+    if (FHandle < 0) RaiseSystemError(FFileName);
+  }
+  ~TNewCacheFile() {
+    if (FHandle >= 0) ::close(FHandle);
+    if (!FRenamed) ::unlink(FName.constData());
+  }
+  TNewCacheFile(const TNewCacheFile&) = delete;
+  TNewCacheFile& operator=(const TNewCacheFile&) = delete;
+
+  // Raises EModelCacheError when the bytes cannot be written.
+  void Write(std::span<const std::uint8_t> Bytes) {
+    while (!Bytes.empty()) {
+      const ssize_t Written = ::write(FHandle, Bytes.data(), Bytes.size());
+      if (Written < 0 && errno == EINTR) continue;
+      if (Written < 0) RaiseSystemError(FFileName);
+      Bytes = Bytes.subspan(static_cast<std::size_t>(Written));
+    }
+  }
+  // Flushes the file to disk and renames it over the cache's name: what is
+  // there (a link too) is replaced, never followed. Raises EModelCacheError
+  // when either fails.
+  void Commit() {
+    if (::fsync(FHandle) != 0) RaiseSystemError(FFileName);
+    if (::close(std::exchange(FHandle, -1)) != 0) RaiseSystemError(FFileName);
+    if (::rename(FName.constData(), QFile::encodeName(FFileName).constData()) != 0) RaiseSystemError(FFileName);
+    FRenamed = true;
+  }
+
+private:
+  const QString FFileName;
+  QByteArray FName;
+  int FHandle = -1;
+  bool FRenamed = false;
+};
+
+// The bytes of a cache file read into memory of its own, at the start of a
+// page as in the file (each array at a multiple of 64 bytes): the model read
+// from it keeps them, whatever becomes of the file.
+class TCacheBytes {
+public:
+  // Raises std::bad_alloc when the memory cannot be had.
+  explicit TCacheBytes(std::uint64_t Size) : FSize(Size) {
+    void* Bytes = ::mmap(nullptr, FSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Bytes == MAP_FAILED) throw std::bad_alloc();
+    // Large pages where the system gives them: the kernel then clears and
+    // maps the memory in a five-hundredth of the faults, which makes the
+    // whole read half as long (ModelCache_bench). Only a hint: refused, the
+    // memory is as good.
+    ::madvise(Bytes, FSize, MADV_HUGEPAGE);
+    FBytes = static_cast<std::uint8_t*>(Bytes);
+  }
+  ~TCacheBytes() { ::munmap(FBytes, FSize); }
+  TCacheBytes(const TCacheBytes&) = delete;
+  TCacheBytes& operator=(const TCacheBytes&) = delete;
+  std::uint8_t* Data() noexcept { return FBytes; }
+  const std::uint8_t* Data() const noexcept { return FBytes; }
+  std::uint64_t Size() const noexcept { return FSize; }
+
+private:
+  const std::uint64_t FSize;
+  std::uint8_t* FBytes;
 };
 
 // Why Header does not describe a whole file of Size bytes of this format,
@@ -230,22 +307,22 @@ QString FormatProblem(const TCacheHeader& Header, std::uint64_t Size) {
   return {};
 }
 
-// Binds View's arrays to the mapped bytes; why they do not fit, or an
+// Binds View's arrays to the bytes read; why they do not fit, or an
 // empty text.
-QString BindArrays(const TMappedCache& Cache, std::span<const TCacheArray> Arrays, TModelView& View) {
+QString BindArrays(const TCacheBytes& Cache, std::span<const TCacheArray> Arrays, TModelView& View) {
   QString Problem;
   std::size_t Index = 0;
   TModelView::ForEachArray(View, [&](const char* Name, auto& Array) {
     using T = TElement<decltype(Array)>;
     const TCacheArray& Entry = Arrays[Index++];
     if (!Problem.isEmpty()) return;
-    const std::uint64_t Room = Entry.Offset <= Cache.Size ? Cache.Size - Entry.Offset : 0;
-    if (Entry.Offset % ArrayAlignment != 0 || Entry.Offset < PayloadOffset(ArrayCount()) || Entry.Offset > Cache.Size ||
+    const std::uint64_t Room = Entry.Offset <= Cache.Size() ? Cache.Size() - Entry.Offset : 0;
+    if (Entry.Offset % ArrayAlignment != 0 || Entry.Offset < PayloadOffset(ArrayCount()) || Entry.Offset > Cache.Size() ||
         Entry.Count > Room / sizeof(T)) {
       Problem = QString("the array %1 lies outside the file").arg(Name);
       return;
     }
-    Array = std::span(reinterpret_cast<const T*>(Cache.Bytes + Entry.Offset), Entry.Count);
+    Array = std::span(reinterpret_cast<const T*>(Cache.Data() + Entry.Offset), Entry.Count);
   });
   return Problem;
 }
@@ -253,6 +330,31 @@ QString BindArrays(const TMappedCache& Cache, std::span<const TCacheArray> Array
 TModelPointer Miss(QString* Why, const QString& Reason) {
   if (Why != nullptr) *Why = Reason;
   return nullptr;
+}
+
+// Reads Bytes at Offset of File; why they cannot be read whole (the file
+// ends before them, cut off or made shorter while it is read), or an empty
+// text.
+QString ReadProblem(TRegularFile& File, std::span<std::uint8_t> Bytes, std::uint64_t Offset) {
+  const std::optional<std::size_t> Read = File.ReadAt(Bytes, Offset);
+  if (!Read) return "cannot be read: " + File.Problem();
+  if (*Read < Bytes.size()) return QString("cut off at %1 bytes").arg(Offset + *Read);
+  return {};
+}
+
+// Reads the payload into Bytes, in pieces that are summed while they are
+// in the processor's cache; why it cannot be read whole or its sum is not
+// Sum, or an empty text.
+QString PayloadProblem(TRegularFile& File, std::span<std::uint8_t> Bytes, std::uint64_t Offset, std::uint64_t Sum) {
+  constexpr std::size_t PieceBytes = 256 * 1024;
+  TChecksum Payload;
+  for (std::size_t Done = 0; Done < Bytes.size(); Done += PieceBytes) {
+    const std::span Piece = Bytes.subspan(Done, std::min(PieceBytes, Bytes.size() - Done));
+    if (QString Problem = ReadProblem(File, Piece, Offset + Done); !Problem.isEmpty()) return Problem;
+    Payload.Add(Piece);
+  }
+  if (Payload.Value() != Sum) return "the arrays are damaged";
+  return {};
 }
 
 }  // namespace
@@ -265,43 +367,45 @@ void WriteModelCache(const QString& FileName, const TTimetableModel& Model, cons
   std::vector<std::uint8_t> Header = HeaderBytes(Layout);
   const std::uint64_t HeaderSum = Checksum(std::span(Header).subspan(ChecksummedFrom));
   std::memcpy(Header.data() + offsetof(TCacheHeader, HeaderChecksum), &HeaderSum, sizeof HeaderSum);
-  QSaveFile File(FileName);
-  // Unbuffered, so that every failed write is seen: a buffered one that
-  // fails when the file is closed is not, and would be renamed in place.
-  if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) RaiseCacheError(FileName, File.errorString());
-  try {
-    Write(File, Header);
-    ForEachPayloadPart(Layout, [&](std::span<const std::uint8_t> Bytes) { Write(File, Bytes); });
-  } catch (...) {
-    File.cancelWriting();
-    throw;
-  }
-  // Flushes, syncs and renames; on failure the new file is removed.
-  if (!File.commit()) RaiseCacheError(FileName, File.errorString());
+  TNewCacheFile File(FileName);
+  File.Write(Header);
+  ForEachPayloadPart(Layout, [&](std::span<const std::uint8_t> Bytes) { File.Write(Bytes); });
+  File.Commit();
 }
 
 TModelPointer ReadModelCache(const QString& FileName, const TDatabaseStamp& Stamp, QString* Why) {
-  auto Cache = std::make_shared<TMappedCache>();
-  Cache->File.setFileName(FileName);
-  if (!Cache->File.open(QIODevice::ReadOnly)) return Miss(Why, "no cache: " + Cache->File.errorString());
-  Cache->Size = static_cast<std::uint64_t>(Cache->File.size());
-  if (Cache->Size < sizeof(TCacheHeader)) return Miss(Why, QString("cut off at %1 bytes").arg(Cache->Size));
-  Cache->Bytes = Cache->File.map(0, Cache->File.size());
-  if (Cache->Bytes == nullptr) return Miss(Why, "cannot be mapped: " + Cache->File.errorString());
-  if (reinterpret_cast<std::uintptr_t>(Cache->Bytes) % ArrayAlignment != 0) return Miss(Why, "mapped unaligned");
+  TRegularFile File(FileName, TRegularFile::TLinks::Refuse);
+  if (!File.IsOpen()) return Miss(Why, File.NotRegular() ? File.Problem() : "no cache: " + File.Problem());
+  const auto Size = static_cast<std::uint64_t>(File.Status().st_size);
+  // The header and the array table first: a cache of another format or
+  // state is told by them, and the bytes kept are the ones checked.
+  std::vector<std::uint8_t> Head(sizeof(TCacheHeader));
   TCacheHeader Header;
-  std::memcpy(&Header, Cache->Bytes, sizeof Header);
-  if (const QString Problem = FormatProblem(Header, Cache->Size); !Problem.isEmpty()) return Miss(Why, Problem);
-  const std::span Arrays(reinterpret_cast<const TCacheArray*>(Cache->Bytes + sizeof Header), Header.ArrayCount);
-  if (Checksum(std::span(Cache->Bytes + ChecksummedFrom, Header.PayloadOffset - ChecksummedFrom)) !=
-      Header.HeaderChecksum)
+  if (const QString Problem = ReadProblem(File, Head, 0); !Problem.isEmpty()) return Miss(Why, Problem);
+  std::memcpy(&Header, Head.data(), sizeof Header);
+  if (const QString Problem = FormatProblem(Header, Size); !Problem.isEmpty()) return Miss(Why, Problem);
+  Head.resize(Header.PayloadOffset);
+  if (const QString Problem = ReadProblem(File, std::span(Head).subspan(sizeof Header), sizeof Header);
+      !Problem.isEmpty())
+    return Miss(Why, Problem);
+  if (Checksum(std::span(Head).subspan(ChecksummedFrom)) != Header.HeaderChecksum)
     return Miss(Why, "the header is damaged");
   if (!(Header.Stamp == Stamp)) return Miss(Why, "written for another database or another state of it");
+  std::shared_ptr<TCacheBytes> Cache;
+  try {
+    Cache = std::make_shared<TCacheBytes>(Size);
+  } catch (const std::bad_alloc&) {
+    return Miss(Why, QString("%1 bytes are more than the memory left").arg(Size));
+  }
+  std::memcpy(Cache->Data(), Head.data(), Head.size());
+  const std::span Payload(Cache->Data() + Header.PayloadOffset, Size - Header.PayloadOffset);
+  if (const QString Problem = PayloadProblem(File, Payload, Header.PayloadOffset, Header.PayloadChecksum);
+      !Problem.isEmpty())
+    return Miss(Why, Problem);
   TModelView View;
+  const std::span Arrays(reinterpret_cast<const TCacheArray*>(Cache->Data() + sizeof Header), Header.ArrayCount);
   if (const QString Problem = BindArrays(*Cache, Arrays, View); !Problem.isEmpty()) return Miss(Why, Problem);
   View.StopTimes = Header.StopTimes;
-  if (Checksum(std::span(Cache->Bytes + Header.PayloadOffset, Cache->Size - Header.PayloadOffset)) !=
-      Header.PayloadChecksum) return Miss(Why, "the arrays are damaged");
   try {
     return std::make_shared<const TTimetableModel>(View, Cache);
   } catch (const EModelDamaged& Error) {

@@ -1,6 +1,6 @@
 #pragma once
 // The timetable model kept in a file beside the database (timetable.model),
-// so that a program that opens the database only to ask a question maps the
+// so that a program that opens the database only to ask a question reads the
 // model instead of building it. The file is a cache: it is used only while
 // it was written for the very file and state of the database
 // (DatabaseStamp.h), by this format, and is whole; anything else is a miss,
@@ -29,15 +29,23 @@
 //   ...         the arrays, each at a multiple of 64 bytes from the start of
 //               the file, zero bytes between them
 //
-// Read, every offset and count is checked against the file's size, both
-// checksums are verified, and the model checks its own arrays
-// (TTimetableModel::Check) before anything is searched. The checksum is not
+// Read, the file is copied into memory that the model owns (the header
+// first: a cache of another format or state costs no more), so that the file
+// may be changed in place or removed while the model is searched; every
+// offset and count is checked against the file's size, both checksums are
+// verified on the bytes copied, and the model checks its own arrays
+// (TTimetableModel::Check) before anything is searched. Only a regular file
+// is read: a symbolic link, a FIFO or a device in its place is a miss, never
+// opened for reading. The checksum is not
 // cryptographic: it finds damage (any one changed word always), not
 // forgery; whoever can write the folder can write the database too.
 //
-// Written, the file is created beside its final name, written, flushed to
-// disk and renamed over it, so that the cache is at every moment the old
+// Written, a new file is created beside its final name (never opened if
+// anything is at its name, a link included), written, flushed to disk and
+// renamed over the final name, so that the cache is at every moment the old
 // file, the new one or none, and a failure leaves no other file behind.
+// Whatever was at the final name is replaced, never written through: a link
+// there goes, and what it pointed at stays as it was.
 //
 // The layout check covers the arrays' element types by size and alignment
 // only: a change that keeps both (fields reordered, a meaning changed) must
@@ -65,16 +73,16 @@ QUILLET_EXCEPTION(EModelCacheError, Exception)
 // reason; FileName is as it was then, and no other file is left.
 void WriteModelCache(const QString& FileName, const TTimetableModel& Model, const TDatabaseStamp& Stamp);
 
-// The model in FileName when the file was written for Stamp by this format
-// and is whole, its arrays mapped from the file (which stays mapped while
-// the model lives; the file is never changed in place, only replaced).
-// Null otherwise, and Why (when given) says why: no file, another format,
-// another database or state, or the damage found. Raises nothing else.
+// The model in FileName when it is a regular file written for Stamp by this
+// format and whole, its arrays read into memory that the model owns. Null
+// otherwise, and Why (when given) says why: no file, not a regular file,
+// another format, another database or state, or the damage found. Raises
+// nothing else.
 TModelPointer ReadModelCache(const QString& FileName, const TDatabaseStamp& Stamp, QString* Why = nullptr);
 
 // Where CachedTimetableModel found its model.
 enum class TModelSource {
-  Cache,          // mapped from the cache, which was current
+  Cache,          // read from the cache, which was current
   BuiltAndCached, // built from the database, and the cache written
   BuiltOnly,      // built from the database; the cache could not be written
 };

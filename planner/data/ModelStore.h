@@ -30,7 +30,7 @@ namespace varnak {
 
 // Where a store takes a new version from: the database, or the model cache
 // beside it (ModelCache.h), which a program that opens the database only to
-// ask questions maps instead of building the model; the cache is written
+// ask questions reads instead of building the model; the cache is written
 // whenever the model has to be built.
 enum class TModelSourcing { Database, CacheFile };
 

@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Places, QueryOnReadOnlyMedia,
                          });
 
 // A FIFO in place of a file of the folder never holds a question up: the
-// database is refused by name.
+// database is refused by name, the model cache is built anew in its place.
 struct TFifoInPlace {
   const char* FileName;
   int Status;
@@ -428,7 +428,8 @@ TEST_P(QueryBesideAFifo, NeitherWaitsNorReadsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, QueryBesideAFifo,
-    testing::Values(TFifoInPlace{"timetable.sqlite", ExitBadInput, "", "The database file %1 is not a regular file\n"}),
+    testing::Values(TFifoInPlace{"timetable.sqlite", ExitBadInput, "", "The database file %1 is not a regular file\n"},
+                    TFifoInPlace{"timetable.model", ExitConnection, "bus 1\tOld_Town\t08.00\tHill\t09.00\n", ""}),
     [](const auto& Info) { return QString(Info.param.FileName).replace('.', '_').toStdString(); });
 
 }  // namespace

@@ -1,18 +1,25 @@
-// The model cache beside a database: written on the first build, mapped
+// The model cache beside a database: written on the first build, read
 // while the database stays as it was, rebuilt after any change of the
 // database, and never trusted when it is damaged, of another format or of
 // another database. Real SQLite files in temporary folders.
 #include "planner/data/ModelCache.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "planner/data/ModelBuilder.h"
 #include "planner/data/Transaction.h"
@@ -79,7 +86,7 @@ protected:
   }
 };
 
-TEST_F(ModelCache, WrittenOnceThenMappedWhileTheDatabaseStaysAsItWas) {
+TEST_F(ModelCache, WrittenOnceThenReadWhileTheDatabaseStaysAsItWas) {
   const TCachedModel First = Load();
   ASSERT_EQ(First.Source, TModelSource::BuiltAndCached) << First.WriteProblem.toStdString();
   EXPECT_EQ(OtherFiles(), QStringList{ModelCacheFileName});
@@ -90,12 +97,12 @@ TEST_F(ModelCache, WrittenOnceThenMappedWhileTheDatabaseStaysAsItWas) {
     EXPECT_EQ(Contents(*Again.Model), Contents(*First.Model));
   }
   EXPECT_EQ(QFileInfo(CacheFile()).lastModified(), Written);
-  // The mapped model answers as the built one.
-  const TModelPointer Mapped = Load().Model;
+  // The model read answers as the built one.
+  const TModelPointer Cached = Load().Model;
   TEarliestArrival Search;
-  const auto& Legs = Search.Search(*Mapped, *Mapped->FindTown("A"), *Mapped->FindTown("C"), 7 * 60, 'm');
+  const auto& Legs = Search.Search(*Cached, *Cached->FindTown("A"), *Cached->FindTown("C"), 7 * 60, 'm');
   ASSERT_EQ(Legs.size(), 1u);
-  EXPECT_EQ(Mapped->VehicleText(Legs[0].Vehicle), "n1");
+  EXPECT_EQ(Cached->VehicleText(Legs[0].Vehicle), "n1");
   EXPECT_EQ(Legs[0].Arrival, 8 * 60 + 40);
 }
 
@@ -273,6 +280,114 @@ TEST_F(ModelCache, CacheThatCannotBeWrittenStillGivesTheModel) {
   EXPECT_EQ(Loaded.Model->RunCount(), 3u);
   EXPECT_EQ(OtherFiles(), QStringList{ModelCacheFileName});
   EXPECT_TRUE(QFileInfo(CacheFile()).isDir());
+}
+
+// A symbolic link in place of the cache, to something elsewhere: the link
+// is neither read nor followed when the cache is written, but replaced by
+// the cache, and what it pointed at stays as it was.
+struct TLinkTarget {
+  const char* Name;
+  // Makes the target at Path (or leaves it absent); false when it cannot
+  // be made here (a device node needs root).
+  bool (*Make)(const QString& Path, const QByteArray& Cache);
+};
+
+void PrintTo(const TLinkTarget& Target, std::ostream* Stream) { *Stream << Target.Name; }
+
+// What is at Path, not following a link: its kind and device or contents.
+std::string Describe(const QString& Path) {
+  struct stat Status {};
+  if (::lstat(QFile::encodeName(Path).constData(), &Status) != 0) return "nothing";
+  if (S_ISLNK(Status.st_mode)) return "link";
+  if (S_ISCHR(Status.st_mode))
+    return "device " + std::to_string(major(Status.st_rdev)) + ":" + std::to_string(minor(Status.st_rdev));
+  if (S_ISDIR(Status.st_mode)) return "folder";
+  QFile File(Path);
+  if (!File.open(QIODevice::ReadOnly)) return "unreadable";
+  return "file " + QCryptographicHash::hash(File.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+class ModelCacheLink : public ModelCache, public testing::WithParamInterface<TLinkTarget> {};
+
+TEST_P(ModelCacheLink, IsReplacedAndItsTargetKept) {
+  ASSERT_EQ(Load().Source, TModelSource::BuiltAndCached);
+  const QByteArray Cache = ReadFile(CacheFile());
+  QTemporaryDir Elsewhere;
+  const QString Target = Elsewhere.filePath("target");
+  if (!GetParam().Make(Target, Cache)) GTEST_SKIP() << "cannot make " << GetParam().Name << " here";
+  const std::string Before = Describe(Target);
+  ASSERT_TRUE(QFile::remove(CacheFile()));
+  ASSERT_TRUE(QFile::link(Target, CacheFile()));
+  const TCachedModel Loaded = Load();
+  EXPECT_EQ(Loaded.Source, TModelSource::BuiltAndCached) << Loaded.WriteProblem.toStdString();
+  EXPECT_EQ(Loaded.Miss, "not a regular file");
+  EXPECT_EQ(Describe(Target), Before);
+  EXPECT_EQ(QDir(Elsewhere.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QDir(Elsewhere.path()).exists("target") ? QStringList{"target"} : QStringList{});
+  EXPECT_EQ(Describe(CacheFile()), "file " + QCryptographicHash::hash(Cache, QCryptographicHash::Sha256).toHex().toStdString());
+  EXPECT_EQ(Load().Source, TModelSource::Cache);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ModelCacheLink,
+    testing::Values(
+        TLinkTarget{"FileElsewhere",
+                    [](const QString& Path, const QByteArray&) {
+                      QFile File(Path);
+                      return File.open(QIODevice::WriteOnly) && File.write("precious") == 8;
+                    }},
+        // Written through, the link would make the file.
+        TLinkTarget{"Nothing", [](const QString&, const QByteArray&) { return true; }},
+        // Current, but not a file that the program made in the folder.
+        TLinkTarget{"CurrentCacheElsewhere",
+                    [](const QString& Path, const QByteArray& Cache) {
+                      QFile File(Path);
+                      return File.open(QIODevice::WriteOnly) && File.write(Cache) == Cache.size();
+                    }},
+        // The null device's numbers: written through, as root, the node
+        // would be replaced by a file.
+        TLinkTarget{"DeviceNode",
+                    [](const QString& Path, const QByteArray&) {
+                      return ::mknod(QFile::encodeName(Path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+                    }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The cache rewritten in place (as cp over it does: truncated, then
+// written) again and again while models read from it are searched: every
+// search answers as the database does.
+TEST_F(ModelCache, RewrittenInPlaceWhileSearched) {
+  ASSERT_EQ(Load().Source, TModelSource::BuiltAndCached);
+  const QByteArray Whole = ReadFile(CacheFile());
+  const QByteArray Name = QFile::encodeName(CacheFile());
+  std::atomic<bool> Done = false;
+  std::thread Writer([&] {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int Round = 0; Round < 400 && std::chrono::steady_clock::now() < End; ++Round) {
+      const int Handle = ::open(Name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (Handle < 0) continue;
+      const qsizetype Half = Whole.size() / 2;
+      bool Written = ::write(Handle, Whole.constData(), Half) == Half;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      Written = Written && ::write(Handle, Whole.constData() + Half, Whole.size() - Half) == Whole.size() - Half;
+      ::close(Handle);
+      EXPECT_TRUE(Written);
+    }
+    Done = true;
+  });
+  int Models = 0, Searches = 0, Wrong = 0;
+  TEarliestArrival Search;
+  while (!Done) {
+    const TModelPointer Model = Read();
+    if (!Model) continue;  // read while it was cut off: a miss
+    ++Models;
+    for (int Round = 0; Round < 50; ++Round, ++Searches) {
+      const auto& Legs = Search.Search(*Model, *Model->FindTown("A"), *Model->FindTown("C"), 7 * 60, 'm');
+      if (Legs.size() != 1 || Model->VehicleText(Legs[0].Vehicle) != "n1" || Legs[0].Arrival != 8 * 60 + 40) ++Wrong;
+    }
+  }
+  Writer.join();
+  EXPECT_GT(Models, 0);
+  EXPECT_EQ(Wrong, 0) << "of " << Searches;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Files of a timetable folder that are not regular files (here a FIFO, which
 // blocks whoever opens it for reading until a writer comes): the database
-// file and its write-ahead log are refused with a message that names the
-// file, without being opened for reading. Real SQLite files
+// file, its write-ahead log and the model cache are refused with a message
+// that names the file, without being opened for reading. Real SQLite files
 // in temporary folders.
 #include <QFile>
 #include <QSqlDatabase>
@@ -10,6 +10,7 @@
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/DatabaseStamp.h"
+#include "planner/data/ModelCache.h"
 #include "tests/planner/data/DataModFixture.h"
 #include "tests/planner/data/FifoWatch.h"
 
@@ -76,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "The database file %1 is not a regular file"},
         TNonRegular{"WriteAheadLogStamp", "timetable.sqlite-wal", true,
                     [](const QString& File, const QString&) { return Raised([&] { ReadDatabaseStamp(File); }); },
-                    "The database file %1 is not a regular file"}),
+                    "The database file %1 is not a regular file"},
+        TNonRegular{"ModelCache", "timetable.model", false,
+                    [](const QString& File, const QString& Fifo) {
+                      QString Why;
+                      return ReadModelCache(Fifo, ReadDatabaseStamp(File), &Why) ? "read" : Why;
+                    },
+                    "not a regular file"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
