@@ -105,7 +105,10 @@ std::string ClockTime(int Minutes) {
 
 std::string DayMark(int Minutes) {
   const int Days = DayOffset(Minutes);
-  return Days <= 0 ? std::string() : "+" + std::to_string(Days);
+  if (Days <= 0) return {};
+  std::string Mark = "+";
+  Mark += std::to_string(Days);
+  return Mark;
 }
 
 std::string JourneyClockTime(int Minutes) {
