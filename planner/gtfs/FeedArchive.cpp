@@ -1,10 +1,13 @@
 #include "planner/gtfs/FeedArchive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -41,6 +44,11 @@ QString LimitText(std::uint64_t Size, std::uint64_t Limit) {
 TFeedArchive::TFeedArchive(const QString& Path, std::uint64_t EntryLimit) : FPath(Path), FEntryLimit(EntryLimit) {
   const QFileInfo Info(Path);
   if (!Info.exists()) RaiseFeedError(Path, 0, "no such file or folder");
+  // A pipe or a device would hold the import until something writes to it.
+  struct stat Status {};
+  const bool Readable = ::stat(QFile::encodeName(Path).constData(), &Status) == 0;
+  if (!Readable || (!S_ISDIR(Status.st_mode) && !S_ISREG(Status.st_mode)))
+    RaiseFeedError(Path, 0, "is neither a folder nor a regular file");
   if (!Info.isDir()) {
     OpenZip(Path);
     return;
@@ -114,22 +122,26 @@ void TFeedArchive::ReadZipEntry(const QString& Name, const TEntry& Entry, const 
   }
 }
 
+// Opening does not wait (a pipe would block until a writer comes), and the
+// file opened is checked, not its name, so nothing swapped in between is read.
 void TFeedArchive::ReadFolderFile(const QString& Name, const TChunkSink& Sink) const {
   const QString FilePath = QDir(FPath).filePath(Name);
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> File(std::fopen(QFile::encodeName(FilePath).constData(), "rb"),
-                                                             std::fclose);
-  if (!File) RaiseFeedError(Name, 0, "cannot be read");
+  const int Handle = ::open(QFile::encodeName(FilePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Handle < 0) RaiseFeedError(Name, 0, "cannot be read");
+  const std::unique_ptr<const int, void (*)(const int*)> Closer(&Handle, [](const int* File) { ::close(*File); });
+  struct stat Status {};
+  if (::fstat(Handle, &Status) != 0) RaiseFeedError(Name, 0, "cannot be read");
+  if (!S_ISREG(Status.st_mode)) RaiseFeedError(Name, 0, "is not a regular file");
   std::vector<char> Buffer(ChunkBytes);
   std::uint64_t Total = 0;
   for (;;) {
-    const std::size_t Got = std::fread(Buffer.data(), 1, Buffer.size(), File.get());
-    if (Got == 0) {
-      if (std::ferror(File.get()) != 0) RaiseFeedError(Name, 0, "cannot be read");
-      return;
-    }
-    Total += Got;
+    const ssize_t Got = ::read(Handle, Buffer.data(), Buffer.size());
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0) RaiseFeedError(Name, 0, "cannot be read");
+    if (Got == 0) return;
+    Total += static_cast<std::uint64_t>(Got);
     if (Total > FEntryLimit) RaiseFeedError(Name, 0, LimitText(Total, FEntryLimit));
-    Sink(std::string_view(Buffer.data(), Got));
+    Sink(std::string_view(Buffer.data(), static_cast<std::size_t>(Got)));
   }
 }
 

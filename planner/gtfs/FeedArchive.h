@@ -29,7 +29,7 @@ public:
   using TChunkSink = std::function<void(std::string_view Chunk)>;
 
   // Opens Path, a folder or a zip archive. Raises EFeedError naming Path
-  // when it is neither, when the archive is damaged or when the feed's files
+  // when it is neither (a pipe or a device is never waited on), when the archive is damaged or when the feed's files
   // lie in more than one folder of the archive.
   explicit TFeedArchive(const QString& Path, std::uint64_t EntryLimit = DefaultEntryLimit);
   ~TFeedArchive();
@@ -41,8 +41,9 @@ public:
   // The size of file Name as stored uncompressed; 0 when it is missing.
   std::uint64_t Size(const QString& Name) const;
   // Hands file Name's bytes to Sink. Raises EFeedError "Name: ..." when the
-  // file is missing, cannot be read, or exceeds the entry limit; Sink's own
-  // exceptions pass through.
+  // file is missing, cannot be read, is not a regular file (a pipe, a device
+  // or a socket in a folder: never waited on), or exceeds the entry limit;
+  // Sink's own exceptions pass through.
   void Read(const QString& Name, const TChunkSink& Sink) const;
 
 private:

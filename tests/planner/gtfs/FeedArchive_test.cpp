@@ -1,6 +1,7 @@
 #include "planner/gtfs/FeedArchive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -80,6 +81,26 @@ TEST_F(FeedZip, EntryBeyondTheLimitIsRefused) {
             "stop_times.txt: expands to " + std::to_string(Size) + " bytes, more than the limit of 4096 bytes");
   EXPECT_FALSE(QDir(DatabaseDir()).exists());
   EXPECT_EQ(Refusal(), "(imported)");
+}
+
+// A pipe (or a device) in a feed folder would block the import for as long
+// as nothing writes to it: a file that is not a regular file is refused.
+TEST_F(FeedZip, APipeInAFeedFolderIsRefusedWithoutWaiting) {
+  const QString Folder = Temporary.filePath("feed");
+  WriteFeedFolder(Folder, With(BaseFeed(), {{"stops.txt", ""}}));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(Folder).filePath("stops.txt")).constData(), 0600), 0);
+  TImportOptions Options;
+  Options.WeekOf = QDate(2026, 1, 7);
+  try {
+    ImportFeed(Folder, DatabaseDir(), Options, nullptr);
+    ADD_FAILURE() << "imported";
+  } catch (const EFeedError& Error) {
+    EXPECT_STREQ(Error.what(), "stops.txt: is not a regular file");
+  }
+  EXPECT_FALSE(QDir(DatabaseDir()).exists());
+  // A pipe in place of the zip archive, likewise.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Zip()).constData(), 0600), 0);
+  EXPECT_EQ(Refusal(), Zip().toStdString() + ": is neither a folder nor a regular file");
 }
 
 TEST_F(FeedZip, MissingFeedIsRefused) {

@@ -1,10 +1,6 @@
 // File > "Import GTFS Feed…" with its progress window, on the real program.
 #include "planner/ui/ImportFeed.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -82,31 +78,25 @@ private slots:
     QVERIFY(Towns.findText("Port Ellin") >= 0);
   }
 
-  // The feed's stop_times.txt is a pipe that the test fills only after
-  // pressing Cancel, so the import is cancelled while it reads, every time.
+  // Cancel stops the import at its next report. The feed is large enough
+  // that reading it outlasts the click, so the import is cancelled before it
+  // writes. (A pipe in the feed, which once held the import back, is refused
+  // as no regular file.)
   void CancelLeavesTheDatabaseByteIdentical() {
     TImportFixture F;
-    const QString StopTimes = QDir(F.Feed).filePath("stop_times.txt");
-    QFile Source(StopTimes);
-    QVERIFY(Source.open(QIODevice::ReadOnly));
-    const QByteArray Rows = Source.readAll();
-    Source.close();
-    QVERIFY(QFile::remove(StopTimes));
-    QCOMPARE(::mkfifo(QFile::encodeName(StopTimes).constData(), 0600), 0);
+    TFeedShape Shape;
+    Shape.Start = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    Shape.TripsPerRoute = 4000;
+    GenerateFeed(F.Feed, Shape);
     const QByteArray Before = F.DatabaseBytes();
     QVERIFY(!Before.isEmpty());
 
     F.Main.ImportFeedMenuItem->trigger();
     TImportFeedDlg& Dialog = *F.Main.ImportFeedDlg;
-    QTRY_COMPARE_WITH_TIMEOUT(Dialog.FileLabel->text(), QString("Reading stop_times.txt"), ImportTimeout);
-    SaveScreenshot(Dialog, "import-gtfs-feed");
     QTest::mouseClick(Dialog.CancelButton, Qt::LeftButton);
     QCOMPARE(Dialog.FileLabel->text(), QString("Cancelling…"));
     QVERIFY(!Dialog.CancelButton->isEnabled());
-    const int Pipe = ::open(QFile::encodeName(StopTimes).constData(), O_WRONLY);
-    QVERIFY(Pipe >= 0);
-    QCOMPARE(::write(Pipe, Rows.constData(), std::size_t(Rows.size())), ssize_t(Rows.size()));
-    ::close(Pipe);
+    SaveScreenshot(Dialog, "import-gtfs-feed");
     WAIT_FOR_THE_END(F);
     QCOMPARE(F.Messages.Texts(), QStringList{"The import was cancelled; the database is unchanged."});
     QVERIFY(F.DatabaseBytes() == Before);
