@@ -19,12 +19,13 @@
 //   town     a station with its platforms (parent_station), stops joined by
 //            transfers.txt (transfer_type not 3) and, with a merge distance,
 //            stops of one stop_name within it; named by the station's (or
-//            first stop's) stop_name, and where two towns would give the same
+//            first stop's) stop_name (a control character, such as a tab or
+//            a line break, read as a blank), and where two towns would give the same
 //            column, or VEHICLE, DAYS or NOTES, "name (stop_code)" or
 //            "name (stop_id)"
 //   route    one per distinct sequence of towns among the trips of a GTFS
 //            route and direction, split into consecutive routes where a town
-//            repeats; named "short name (else long name, else route_id)
+//            repeats or where a route would pass MaxRouteTowns towns; named "short name (else long name, else route_id)
 //            [direction_id] counter", unique without case
 //   run      one row per trip, and per departure of frequencies.txt;
 //            VEHICLE "short name HH:MM" of its first departure, unique per
@@ -52,6 +53,10 @@ inline const QString CreateNodesQueryText = "SELECT DISTINCT town FROM routestow
 inline const QString CreateEdgesQueryText =
     "SELECT route, town, inorder\nFROM routestowns \nORDER BY route, inorder";
 inline const QString RoutesTownsTable = "routestowns";
+
+// The most towns a route's table can hold: SQLite's 2,000 columns of a
+// table less VEHICLE, DAYS and NOTES.
+inline constexpr int MaxRouteTowns = 2000 - 3;
 
 // Town with every blank replaced by an underscore.
 QString ColumnName(const QString& Town);

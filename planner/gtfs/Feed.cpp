@@ -260,6 +260,7 @@ public:
     if (!Row.Field(5).empty() && !ParseDecimal(Row.Field(5), Distance))
       RaiseFeedError(File, Row.Line, "malformed shape_dist_traveled " + QuotedField(Row.Field(5)));
     Record.Distance = static_cast<float>(Distance);
+    Record.Line = static_cast<std::uint32_t>(Row.Line);
     return Record;
   }
 
@@ -269,6 +270,25 @@ private:
 };
 
 bool BySequence(const TFeedStopTime& Left, const TFeedStopTime& Right) { return Left.Sequence < Right.Sequence; }
+
+QString ClockText(std::int32_t Seconds) {
+  return QString::asprintf("%02d:%02d:%02d", Seconds / 3600, Seconds / 60 % 60, Seconds % 60);
+}
+
+// Raises EFeedError at the first time of Rows (one trip's, in stop_sequence
+// order) that comes before the time before it.
+void CheckTimesGoOn(const TFeed& Feed, std::span<const TFeedStopTime> Rows) {
+  std::int32_t Latest = NoSeconds;
+  for (const TFeedStopTime& Row : Rows)
+    for (const std::int32_t Time : {Row.Arrival, Row.Departure}) {
+      if (Time == NoSeconds) continue;
+      if (Time < Latest)
+        RaiseFeedError(StopTimesFile, Row.Line,
+                       "trip " + QuotedField(*Feed.Trips[Row.Trip].Id) + " goes back in time (" + ClockText(Time) +
+                           " after " + ClockText(Latest) + ")");
+      Latest = Time;
+    }
+}
 
 // Raised when a trip's rows come again after another trip's.
 struct TScattered {};
@@ -280,6 +300,7 @@ void ReadGrouped(const TFeedArchive& Archive, const TFeed& Feed, TImportProgress
   const auto Flush = [&] {
     if (Current.empty()) return;
     std::stable_sort(Current.begin(), Current.end(), BySequence);
+    CheckTimesGoOn(Feed, Current);
     Done[Current.front().Trip] = true;
     Trip(Current);
     Current.clear();
@@ -304,7 +325,9 @@ void ReadScattered(const TFeedArchive& Archive, const TFeed& Feed, TImportProgre
   for (std::size_t Begin = 0; Begin < Rows.size();) {
     std::size_t End = Begin;
     while (End < Rows.size() && Rows[End].Trip == Rows[Begin].Trip) ++End;
-    Trip(std::span<const TFeedStopTime>(Rows.data() + Begin, End - Begin));
+    const std::span<const TFeedStopTime> TripRows(Rows.data() + Begin, End - Begin);
+    CheckTimesGoOn(Feed, TripRows);
+    Trip(TripRows);
     Begin = End;
   }
 }

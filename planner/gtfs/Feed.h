@@ -78,6 +78,7 @@ struct TFeedStopTime {
   std::uint32_t Trip, Sequence, Stop;
   std::int32_t Arrival, Departure;
   float Distance;
+  std::uint32_t Line;  // in stop_times.txt
 };
 
 struct TIdHash {
@@ -119,9 +120,10 @@ using TTripSink = std::function<void(std::span<const TFeedStopTime> Rows)>;
 // last row is read, so that only one trip is held at a time. A feed whose
 // trips' rows are scattered is read again, its rows sorted in memory: Restart
 // is called then, before the second reading hands on its first trip.
-// Raises EFeedError "stop_times.txt:line: what" for a malformed value or
-// a row that names an unknown trip or stop, and Progress's and Trip's
-// exceptions.
+// Raises EFeedError "stop_times.txt:line: what" for a malformed value, a
+// row that names an unknown trip or stop, or a trip whose times go back (a
+// time, in stop_sequence order arrival then departure, before the one
+// before it), and Progress's and Trip's exceptions.
 void ReadStopTimes(const TFeedArchive& Archive, const TFeed& Feed, TImportProgress* Progress, const TTripSink& Trip,
                    const std::function<void()>& Restart);
 

@@ -10,6 +10,7 @@
 
 #include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
+#include "planner/gtfs/GtfsValues.h"
 
 namespace varnak {
 
@@ -52,7 +53,7 @@ void JoinByName(const TFeed& Feed, double MergeDistance, TUnion& Towns) {
       }
 }
 
-QString Text(const std::string& Value) { return QString::fromStdString(Value); }
+QString Text(const std::string& Value) { return QString::fromStdString(NameText(Value)); }
 
 // The column key of a town name: what the database compares.
 QString Key(const QString& Name) { return SqlNameKey(ColumnName(Name)); }

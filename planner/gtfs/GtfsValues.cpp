@@ -76,6 +76,13 @@ bool ParseDecimal(std::string_view Text, double& Value) {
   return Error == std::errc() && End == Text.data() + Text.size();
 }
 
+std::string NameText(std::string_view Text) {
+  std::string Name(Text);
+  for (char& Character : Name)
+    if (static_cast<unsigned char>(Character) < 0x20 || Character == 0x7F) Character = ' ';
+  return std::string(Trimmed(Name));
+}
+
 void FormatStoredTime(std::int32_t Seconds, char* Text) {
   const int Parts[3] = {Seconds / 3600, Seconds / 60 % 60, Seconds % 60};
   for (int Part = 0; Part < 3; ++Part) {

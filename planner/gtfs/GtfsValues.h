@@ -6,6 +6,7 @@
 #include <QDate>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace varnak {
@@ -21,6 +22,11 @@ bool ParseGtfsDate(std::string_view Text, QDate& Date);
 bool ParseCount(std::string_view Text, std::uint32_t& Value);
 // A decimal number (for coordinates and distances); false otherwise.
 bool ParseDecimal(std::string_view Text, double& Value);
+
+// Text of a feed's field as a name: every control character (a tab, a line
+// break) a blank, and blanks at its ends dropped, so that a name never
+// breaks a line or a tab-separated field of what shows it.
+std::string NameText(std::string_view Text);
 
 // Seconds of a day (0 <= Seconds < 86400) as HH:MM:SS and a NUL, into the
 // nine bytes at Text.

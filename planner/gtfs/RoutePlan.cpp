@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
 #include "planner/gtfs/FeedErrors.h"
 #include "planner/gtfs/GtfsValues.h"
@@ -153,14 +154,16 @@ private:
     return Towns;
   }
 
-  // The parts [first, last] of a town sequence that visit no town twice;
-  // each part after the first starts at the town where the one before ends.
+  // The parts [first, last] of a town sequence that visit no town twice
+  // and hold at most MaxRouteTowns towns; each part after the first starts
+  // at the town where the one before ends.
   static std::vector<std::pair<std::size_t, std::size_t>> SplitParts(const std::vector<TTripStop>& Towns) {
     std::vector<std::pair<std::size_t, std::size_t>> Parts;
     std::unordered_set<std::uint32_t> Seen{Towns[0].Town};
     std::size_t First = 0;
     for (std::size_t Town = 1; Town < Towns.size(); ++Town) {
-      if (!Seen.insert(Towns[Town].Town).second) {
+      const bool Repeated = !Seen.insert(Towns[Town].Town).second;
+      if (Repeated || Town - First == static_cast<std::size_t>(MaxRouteTowns)) {
         Parts.emplace_back(First, Town - 1);
         First = Town - 1;
         Seen = {Towns[First].Town, Towns[Town].Town};
@@ -171,7 +174,7 @@ private:
   }
 
   static std::string Label(const TFeedRoute& Route) {
-    return !Route.ShortName.empty() ? Route.ShortName : !Route.LongName.empty() ? Route.LongName : Route.Id;
+    return NameText(!Route.ShortName.empty() ? Route.ShortName : !Route.LongName.empty() ? Route.LongName : Route.Id);
   }
 
   std::uint32_t RouteFor(const TFeedTrip& Trip, const std::vector<TTripStop>& Towns, std::size_t First,
@@ -190,7 +193,7 @@ private:
 
   QString NewRouteName(const TFeedTrip& Trip) {
     QString Base = QString::fromStdString(Label(FFeed.Routes[Trip.Route]));
-    const std::string& Direction = FFeed.Directions[Trip.Direction];
+    const std::string Direction = NameText(FFeed.Directions[Trip.Direction]);
     if (!Direction.empty()) Base += ' ' + QString::fromStdString(Direction);
     // SQLite keeps names that begin with sqlite_ for itself.
     if (SqlNameKey(Base).startsWith("sqlite_")) Base = "route " + Base;

@@ -5,7 +5,9 @@
 // GTFS route and direction; a sequence that visits a town twice is split
 // where the repeat begins into consecutive routes (the second part starts
 // at the town where the first ends), and the run goes on in the next part
-// with the same vehicle text. Consecutive stops in one town are one stop
+// with the same vehicle text; so is a sequence of more towns than a route's
+// table holds (MaxRouteTowns). Names and vehicles take the feed's texts
+// with control characters as blanks (NameText). Consecutive stops in one town are one stop
 // there (its time the departure from the last of them, or at the end of the
 // trip the arrival at the first). Route names are route_short_name, else
 // route_long_name, else route_id, then the direction_id when given and a

@@ -39,6 +39,18 @@ TEST_F(ImportCommand, ImportsAndPrintsTheSummary) {
   EXPECT_EQ(Run({"import-gtfs", Feed(), "--database", Database(), "--week-of", "2026-01-07", "--replace"}), 0);
 }
 
+// The query prints one leg a line, its fields between tabs: a tab or line
+// break in a feed's name becomes a blank when imported.
+TEST_F(ImportCommand, ControlCharactersInNamesKeepTheOutputsFields) {
+  WriteFeedFolder(Feed(), With(BaseFeed(), {{"stops.txt", "stop_id,stop_name,stop_lat,stop_lon\na,\"Al\tder\",50.0,10.0\n"
+                                                          "b,Birch,50.01,10.0\nc,\"Ce\ndar\",50.02,10.0\n"},
+                                            {"routes.txt", "route_id,route_short_name\nr,\"R\t1\"\n"}}));
+  ASSERT_EQ(Run({"import-gtfs", Feed(), "--database", Database(), "--week-of", "2026-01-07"}), 0) << Err.toStdString();
+  EXPECT_EQ(Run({"query", "--database", Database(), "--from", "Al der", "--to", "Ce dar", "--time", "07.00"}), 0)
+      << Err.toStdString();
+  EXPECT_EQ(Out.toStdString(), "R 1 08:00\tAl_der\t08.00\tCe_dar\t08.20\n");
+}
+
 struct TBadCase {
   const char* Name;
   QStringList Arguments;  // after "import-gtfs FEED"

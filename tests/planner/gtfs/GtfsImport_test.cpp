@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "planner/data/DataErrors.h"
+#include "planner/data/Schema.h"
 #include "planner/gtfs/FeedErrors.h"
 #include "planner/gtfs/ImportProgress.h"
 #include "tests/planner/gtfs/FeedTesting.h"
@@ -205,6 +206,10 @@ const TRuleCase RuleCases[] = {
      "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
      "  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n"
      "1 x trips skipped: fewer than two timed stops\n    trips.txt:4: trip 't3' has fewer than two timed stops\n"},
+    {"ControlCharactersInNamesBecomeBlanks",
+     {{"stops.txt", "stop_id,stop_name,stop_code\na,\"Alder\tNorth\",\nb,\"Birch\nEnd\r\n\",\nc,Birch End,\"C\x01\"\n"},
+      {"routes.txt", "route_id,route_short_name\nr,\"R\n1\"\n"}},
+     "R 1 0 1: Alder_North, Birch_End_(b), Birch_End_(C)\n  R 1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
     {"AcceptsWhatRealFeedsHold",
      {{"stops.txt", "\xEF\xBB\xBFstop_lon,stop_id,extra,stop_name,stop_lat\r\n"
                     "10.0,a,x,\"Alder, \"\"Old\"\" Town\",50.0\r\n10.0,b,,Birch,50.01\r\n10.0,c,,Cedar,50.02\r\n\r\n"},
@@ -288,6 +293,17 @@ const TRefusedCase RefusedCases[] = {
      {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nt1,00:00:00,48:00:00,60\n"
                           "t1,00:00:00,00:01:00,60\n"}},
      "frequencies.txt:3: trip 't1' gets more than 2880 runs from frequencies.txt"},
+    {"StopTimesGoBackwards",
+     {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,07:50:00,07:51:00,b,2\nt1,08:20:00,08:20:00,c,3\n"}},
+     "stop_times.txt:3: trip 't1' goes back in time (07:50:00 after 08:00:00)"},
+    {"DepartureBeforeArrival",
+     {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:05:00,b,2\nt1,08:20:00,08:20:00,c,3\n"}},
+     "stop_times.txt:3: trip 't1' goes back in time (08:05:00 after 08:10:00)"},
+    {"StopTimesGoBackwardsInSequenceOrder",
+     {{"trips.txt", TwoTrips},
+      {"stop_times.txt", TimesHeader + "t1,08:20:00,08:20:00,c,3\nt2,09:00:00,09:00:00,a,1\nt1,08:00:00,08:00:00,a,1\n"
+                                       "t2,09:10:00,09:10:00,b,2\nt1,30:10:00,30:11:00,b,2\n"}},
+     "stop_times.txt:2: trip 't1' goes back in time (08:20:00 after 30:11:00)"},
     {"UnclosedQuoteInAName",
      {{"routes.txt", "route_id,route_short_name,route_long_name\nr,\"R1,River line\ns,R2,Sea line\n"}},
      "routes.txt:2: a quoted field is not closed"},
@@ -396,6 +412,33 @@ TEST_F(ImportFixture, AWeekPastTheLastDateIsRefused) {
                                 Options),
             "The week of 9999-12-28 ends after 9999-12-31, the last day an import can take");
   EXPECT_FALSE(QFile::exists(DatabaseFile()));
+}
+
+// A route table holds at most MaxRouteTowns towns (SQLite's 2,000 columns
+// less VEHICLE, DAYS and NOTES): a longer trip goes on in a second route
+// from the town where the first ends, as a trip that visits a town twice.
+TEST_F(ImportFixture, ATripOfMoreTownsThanATableHoldsIsSplit) {
+  constexpr int Stops = 2500;
+  QByteArray StopRows = "stop_id,stop_name\n", TimeRows = TimesHeader;
+  QStringList First, Second, FirstTimes, SecondTimes;
+  for (int Stop = 0; Stop < Stops; ++Stop) {
+    const QString Name = QString("S%1").arg(Stop, 4, 10, QChar('0'));
+    const int Minutes = 8 * 60 + Stop;
+    const QString Clock = QString("%1:%2:00").arg(Minutes / 60, 2, 10, QChar('0')).arg(Minutes % 60, 2, 10, QChar('0'));
+    const QString Stored =
+        QString("%1:%2:00").arg(Minutes / 60 % 24, 2, 10, QChar('0')).arg(Minutes % 60, 2, 10, QChar('0'));
+    StopRows += Name.toUtf8() + ',' + Name.toUtf8() + '\n';
+    TimeRows += "t1," + Clock.toUtf8() + ',' + Clock.toUtf8() + ',' + Name.toUtf8() + ',' + QByteArray::number(Stop) + '\n';
+    if (Stop < MaxRouteTowns) (First << Name, FirstTimes << Stored);
+    if (Stop >= MaxRouteTowns - 1) (Second << Name, SecondTimes << Stored);
+  }
+  Import(With(BaseFeed(), {{"stops.txt", StopRows}, {"stop_times.txt", TimeRows}}));
+  // The second part begins after midnight of the next day: one day later.
+  EXPECT_EQ(DumpDatabase(DatabaseDir()),
+            "R1 0 1: " + First.join(", ") + "\n  R1 08:00 | " + FirstTimes.join(' ') + " | mtwhf\n" + "R1 0 2: " +
+                Second.join(", ") + "\n  R1 08:00 | " + SecondTimes.join(' ') + " | twhfs\n");
+  EXPECT_EQ(First.size(), 1997);
+  EXPECT_EQ(Second.size(), Stops - 1997 + 1);
 }
 
 TEST_F(ImportFixture, AddsRoutesAndRefusesARouteNameTaken) {
