@@ -2,10 +2,15 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace quillet {
 
@@ -41,13 +46,89 @@ const icu::Collator& CaseInsensitiveCollator() {
   return *Collator;
 }
 
-TComparison Collate(const icu::Collator& Collator, std::string_view S1, std::string_view S2) {
+// A character of a string read as UTF-8, where each byte that is no part
+// of a well-formed sequence stands for the Latin-1 character of its code.
+struct TCharacter {
+  UChar32 Code;
+  bool Latin1;  // read from one byte as Latin-1
+};
+
+// The character of S that starts at I; I moves past it.
+TCharacter NextCharacter(std::string_view S, std::int32_t& I) {
+  const auto* Bytes = reinterpret_cast<const std::uint8_t*>(S.data());
+  const std::int32_t Start = I;
+  UChar32 Code = 0;
+  U8_NEXT(Bytes, I, static_cast<std::int32_t>(S.size()), Code);
+  if (Code >= 0) return {Code, false};
+  I = Start + 1;
+  return {Bytes[Start], true};
+}
+
+// Whether S is well-formed UTF-8 all through (no character of it Latin-1).
+bool IsWellFormed(std::string_view S) {
+  unsigned char Bits = 0;
+  for (const char C : S) Bits |= static_cast<unsigned char>(C);
+  if (Bits < 0x80) return true;  // ASCII
+  std::int32_t I = 0;
+  while (I < static_cast<std::int32_t>(S.size()))
+    if (NextCharacter(S, I).Latin1) return false;
+  return true;
+}
+
+// S in well-formed UTF-8: each Latin-1 character in its UTF-8 form.
+std::string Recoded(std::string_view S) {
+  std::string Result;
+  const auto Length = static_cast<std::int32_t>(S.size());
+  for (std::int32_t I = 0; I < Length;) {
+    const std::int32_t Start = I;
+    const TCharacter C = NextCharacter(S, I);
+    if (!C.Latin1) {
+      Result.append(S.substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(I - Start)));
+      continue;
+    }
+    Result.push_back(static_cast<char>(0xC0 | (C.Code >> 6)));
+    Result.push_back(static_cast<char>(0x80 | (C.Code & 0x3F)));
+  }
+  return Result;
+}
+
+// Orders strings by their characters case-folded (simple Unicode case
+// folding, which covers Latin-1), a Latin-1 character after the same
+// character in UTF-8: only strings that differ in nothing but case are
+// equal.
+TComparison CompareFolded(std::string_view S1, std::string_view S2) {
+  if (S1 == S2) return cmpEqual;
+  const auto Length1 = static_cast<std::int32_t>(S1.size());
+  const auto Length2 = static_cast<std::int32_t>(S2.size());
+  std::int32_t I1 = 0;
+  std::int32_t I2 = 0;
+  while (I1 < Length1 && I2 < Length2) {
+    const TCharacter C1 = NextCharacter(S1, I1);
+    const TCharacter C2 = NextCharacter(S2, I2);
+    const auto Key1 = std::make_pair(u_foldCase(C1.Code, U_FOLD_CASE_DEFAULT), C1.Latin1);
+    const auto Key2 = std::make_pair(u_foldCase(C2.Code, U_FOLD_CASE_DEFAULT), C2.Latin1);
+    if (Key1 != Key2) return Key1 < Key2 ? cmpLess : cmpGreater;
+  }
+  if (I1 < Length1) return cmpGreater;
+  return I2 < Length2 ? cmpLess : cmpEqual;
+}
+
+TComparison Sign(int R) {
+  if (R < 0) return cmpLess;
+  return R > 0 ? cmpGreater : cmpEqual;
+}
+
+TComparison CollateUtf8(const icu::Collator& Collator, std::string_view S1, std::string_view S2) {
   UErrorCode Status = U_ZERO_ERROR;
   const UCollationResult R =
       Collator.compareUTF8(icu::StringPiece(S1.data(), static_cast<int32_t>(S1.size())),
                            icu::StringPiece(S2.data(), static_cast<int32_t>(S2.size())), Status);
-  if (R == UCOL_LESS) return cmpLess;
-  return R == UCOL_GREATER ? cmpGreater : cmpEqual;
+  return Sign(static_cast<int>(R));
+}
+
+TComparison Collate(const icu::Collator& Collator, std::string_view S1, std::string_view S2) {
+  if (IsWellFormed(S1) && IsWellFormed(S2)) return CollateUtf8(Collator, S1, S2);
+  return CollateUtf8(Collator, Recoded(S1), Recoded(S2));
 }
 
 }  // namespace
@@ -57,11 +138,13 @@ TComparison CompareLess(TObject* /*Obj1*/, TObject* /*Obj2*/) noexcept { return 
 TComparison CompareGreater(TObject* /*Obj1*/, TObject* /*Obj2*/) noexcept { return cmpGreater; }
 
 TComparison CompareString(std::string_view S1, std::string_view S2) {
-  return Collate(CaseSensitiveCollator(), S1, S2);
+  const TComparison R = Collate(CaseSensitiveCollator(), S1, S2);
+  return R != cmpEqual ? R : Sign(S1.compare(S2));
 }
 
 TComparison CompareStringNoCase(std::string_view S1, std::string_view S2) {
-  return Collate(CaseInsensitiveCollator(), S1, S2);
+  const TComparison R = Collate(CaseInsensitiveCollator(), S1, S2);
+  return R != cmpEqual ? R : CompareFolded(S1, S2);
 }
 
 TComparison CompareReal(long double R1, long double R2) noexcept {

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,6 @@
 
 #include "platform/TFileStream.h"
 #include "platform/TGraphic.h"
-#include "quillet/ObjCmp.h"
 
 namespace quillet {
 
@@ -39,7 +37,7 @@ const std::string& KeyOf(const TFuncEntry<TFunc>& Entry) {
 }
 
 // One registry: entries in list order with a current entry (see the
-// header), and the exact-name index in front of the locale-aware walk.
+// header), and an index from each key to its entry.
 template <class TEntry>
 class TRegistry {
 public:
@@ -48,13 +46,13 @@ public:
   TRegistry& operator=(const TRegistry&) = delete;
 
   // The entry whose key equals Name by CompareString, made current; none
-  // (current unchanged) when there is no such entry.
+  // (current unchanged) when there is no such entry. CompareString finds
+  // only equal strings equal, so the exact-name index answers.
   TEntry* FindByName(const std::string& Name) {
-    const auto Exact = FIndex.find(Name);
-    const auto Found = Exact != FIndex.end() ? Exact->second : WalkByName(Name);
-    if (Found == FEntries.end()) return nullptr;
-    FCurrent = Found;
-    return Found->get();
+    const auto Found = FIndex.find(Name);
+    if (Found == FIndex.end()) return nullptr;
+    FCurrent = Found->second;
+    return FCurrent->get();
   }
 
   // Inserts directly after the current entry (at the tail when there is
@@ -78,11 +76,6 @@ public:
 
 private:
   using TIterator = typename std::list<std::unique_ptr<TEntry>>::iterator;
-
-  TIterator WalkByName(const std::string& Name) {
-    return std::find_if(FEntries.begin(), FEntries.end(),
-                        [&](const auto& Entry) { return CompareString(Name, KeyOf(*Entry)) == cmpEqual; });
-  }
 
   std::list<std::unique_ptr<TEntry>> FEntries;
   TIterator FCurrent = FEntries.end();

@@ -22,9 +22,9 @@
 // the current one and becomes current; a successful lookup by name makes the
 // found entry current; a walk by function stops on the found entry, else on
 // the last. Names are compared with CompareString (locale-aware,
-// case-sensitive); an exact-name index answers first and gives the same
-// result, since no two keys of a registry compare equal. Not thread-safe:
-// even a lookup moves the current entry.
+// case-sensitive), under which only equal names are equal, so a name that
+// differs from a key in any byte is another key; an exact-name index gives
+// the answer. Not thread-safe: even a lookup moves the current entry.
 
 #include <cstdint>
 #include <initializer_list>

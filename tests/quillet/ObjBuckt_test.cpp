@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "quillet/ObjCmp.h"
 #include "tests/quillet/Tracked.h"
 
 namespace quillet {
@@ -271,6 +272,36 @@ TEST(StringComboTest, ComparesTheStrings) {
   TIntegerBucket Int(1);
   EXPECT_THROW(CompareStringCombo(&Pair, &Int), EInvalidCast);
   EXPECT_THROW(CompareStringComboNoCase(nullptr, &Pair), EInvalidCast);
+}
+
+// Pairs whose strings only the bytes tell apart, or case alone: the case
+// compare finds none of them equal, the no-case compare only those that
+// differ in case (Latin-1 É and é included).
+TEST(StringComboTest, OnlyEqualStringsAreEqualAndWithoutCaseOnlyBesidesCase) {
+  struct TCase {
+    std::string A;
+    std::string B;
+    bool EqualWithoutCase;
+  };
+  const std::vector<TCase> Cases = {
+      {"caf\xE9", "caf\xE8", false},
+      {"caf\xE9", "caf\xC3\xA9", false},
+      {"a\x80", "a\x81", false},
+      {"a", "a\xC2\xAD", false},
+      {"e\xCC\x81", "\xC3\xA9", false},
+      {"caf\xC9", "caf\xE9", true},
+      {"CAF\xC3\x89", "caf\xC3\xA9", true},
+      {"x\xE9x", "x\xC9X", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(::testing::PrintToString(C.A) + " : " + ::testing::PrintToString(C.B));
+    for (const TCompareFunc Compare : {CompareStringCombo, CompareStringComboNoCase}) {
+      const bool Equal = Compare == CompareStringComboNoCase && C.EqualWithoutCase;
+      const TComparison Forward = ComboOrder(Compare, C.A.c_str(), C.B.c_str());
+      EXPECT_EQ(Forward == cmpEqual, Equal);
+      EXPECT_EQ(ComboOrder(Compare, C.B.c_str(), C.A.c_str()), NegateComparison(Forward));
+    }
+  }
 }
 
 TEST(StringComboTest, FreesItsObjectOnlyWhileOwningIt) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/quillet/ListProbe.h"
@@ -63,6 +66,60 @@ TEST(ObjCmpTest, StringsWithEmbeddedNulCompareWhole) {
   const std::string B("a\0c", 3);
   EXPECT_EQ(CompareString(A, B), cmpLess);
   EXPECT_EQ(CompareStringNoCase(B, A), cmpGreater);
+}
+
+// Strings that only the bytes tell apart: a byte that is no part of
+// well-formed UTF-8 is the Latin-1 character of its code, and what the
+// collation finds equal (ignorable characters, canonically equivalent
+// forms, a Latin-1 and a UTF-8 "é") is ordered by the bytes, or without
+// case by the case-folded characters.
+TEST(ObjCmpTest, OnlyEqualStringsCompareEqualAndNoCaseOnlyBesidesCase) {
+  const std::vector<TStringCase> Cases = {
+      {"caf\xE9", "caf\xE8", cmpLess, cmpLess},               // Latin-1 é, è: accents count
+      {"caf\xE9", "cafe", cmpGreater, cmpGreater},            // Latin-1 é, e
+      {"caf\xE9", "caf\xC3\xA9", cmpGreater, cmpGreater},     // Latin-1 é, UTF-8 é
+      {"caf\xC9", "caf\xE9", cmpGreater, cmpEqual},           // Latin-1 É, é: case only
+      {"caf\xC3\x89", "caf\xE9", cmpGreater, cmpLess},        // UTF-8 É, Latin-1 é
+      {"a\x80", "a\x81", cmpLess, cmpLess},                   // C1 controls, ignorable
+      {"a", "a\x80", cmpLess, cmpLess},                       // an ignorable character more
+      {"\xE2\x82", "\xE2\x83", cmpLess, cmpLess},             // cut-off sequences
+      {"e\xCC\x81", "\xC3\xA9", cmpLess, cmpLess},            // decomposed, composed é
+      {"a\xFF", "a\xFE", cmpLess, cmpLess},                   // Latin-1 ÿ, þ (after z)
+      {"Gro\xC3\x9F", "GRO\xE1\xBA\x9E", cmpLess, cmpEqual},  // ß, capital ẞ: case only
+      {"Gro\xDF", "Gro\xC3\x9F", cmpGreater, cmpGreater},     // Latin-1 ß, UTF-8 ß
+      {"x\xE9x", "x\xC9X", cmpLess, cmpEqual},                // Latin-1 é, É and x, X
+  };
+  for (const TStringCase& C : Cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(C.S1)) + " : " +
+                 ::testing::PrintToString(std::string(C.S2)));
+    EXPECT_EQ(Name(CompareString(C.S1, C.S2)), Name(C.WithCase));
+    EXPECT_EQ(Name(CompareStringNoCase(C.S1, C.S2)), Name(C.WithoutCase));
+    EXPECT_EQ(Name(CompareString(C.S2, C.S1)), Name(NegateComparison(C.WithCase)));
+    EXPECT_EQ(Name(CompareStringNoCase(C.S2, C.S1)), Name(NegateComparison(C.WithoutCase)));
+  }
+}
+
+// Sorted by either compare, every pair of such strings comes in the sorted
+// order, and only the pairs that differ in case alone compare equal without
+// case: the orders are transitive and agree with equality.
+TEST(ObjCmpTest, StringsThatOnlyTheBytesTellApartSortConsistently) {
+  const std::set<std::pair<std::string, std::string>> SameButCase = {{"caf\xC9", "caf\xE9"},
+                                                                     {"CAF\xC3\x89", "caf\xC3\xA9"}};
+  for (const bool NoCase : {false, true}) {
+    const auto Compare = NoCase ? &CompareStringNoCase : &CompareString;
+    std::vector<std::string> Words = {"caf\xE9",     "caf\xE8",      "cafe",        "caf\xC3\xA9",
+                                      "caf\xC3\xA8", "cafe\xCC\x81", "caf\x80\xE9", "caf",
+                                      "caf\xC9",     "CAF\xC3\x89",  "caf\xFF",     "caf\x81"};
+    std::sort(Words.begin(), Words.end(),
+              [Compare](const std::string& A, const std::string& B) { return Compare(A, B) == cmpLess; });
+    for (std::size_t I = 0; I < Words.size(); ++I)
+      for (std::size_t J = I + 1; J < Words.size(); ++J) {
+        SCOPED_TRACE(::testing::PrintToString(Words[I]) + " : " + ::testing::PrintToString(Words[J]));
+        const bool Equal =
+            NoCase && (SameButCase.count({Words[I], Words[J]}) + SameButCase.count({Words[J], Words[I]}) > 0);
+        EXPECT_EQ(Name(Compare(Words[I], Words[J])), Equal ? "equal" : "less");
+      }
+  }
 }
 
 struct TNumberCase {

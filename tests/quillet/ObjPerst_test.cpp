@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -206,6 +207,41 @@ TEST_F(ObjPerstTest, NamesAreCaseSensitive) {
   RegisterCompareFunction("caseprobe", Func);  // another key
   EXPECT_EQ(GetCompareFunc("caseprobe"), Func);
   EXPECT_THROW(GetCompareFunc("CASEPROBE"), ECompareFuncNotRegistered);
+}
+
+// Names that differ from a registered one only in what the collation
+// ignores (a soft hyphen, a C1 control, a NUL, a zero-width space) or in
+// bytes that are no well-formed UTF-8 are other keys: a lookup of one
+// finds nothing, and registering one is no duplicate.
+TEST_F(ObjPerstTest, NamesThatOnlyTheirBytesTellApartAreOtherKeys) {
+  const std::string Tails[] = {"\xC2\xAD", "\xC2\x80", std::string(1, '\0'), "\xE2\x80\x8B", "\x01"};
+  for (const std::string& Tail : Tails) {
+    SCOPED_TRACE(::testing::PrintToString(Tail));
+    EXPECT_THROW(GetRegisteredClass("TProbe" + Tail), EClassNotRegistered);
+    EXPECT_THROW(GetCompareFunc("CompareEqual" + Tail), ECompareFuncNotRegistered);
+    EXPECT_THROW(GetHashFunc("StringHashFunc" + Tail), EHashFuncNotRegistered);
+  }
+  const TCompareFunc Compares[] = {[](TObject*, TObject*) { return cmpEqual; },
+                                   [](TObject*, TObject*) { return cmpLess; },
+                                   [](TObject*, TObject*) { return cmpGreater; }};
+  const THashFunc Hashes[] = {[](TObject*, std::int32_t) { return 1; },
+                              [](TObject*, std::int32_t) { return 2; },
+                              [](TObject*, std::int32_t) { return 3; }};
+  const std::string Names[] = {"Near caf\xE9", "Near caf\xE8", "Near caf\xC3\xA9"};
+  for (std::size_t I = 0; I < std::size(Names); ++I) {
+    SCOPED_TRACE(::testing::PrintToString(Names[I]));
+    EXPECT_NO_THROW(RegisterCompareFunction(Names[I], Compares[I]));
+    EXPECT_NO_THROW(RegisterHashFunction(Names[I], Hashes[I]));
+  }
+  for (std::size_t I = 0; I < std::size(Names); ++I) {
+    SCOPED_TRACE(::testing::PrintToString(Names[I]));
+    EXPECT_EQ(GetCompareFunc(Names[I]), Compares[I]);
+    EXPECT_EQ(GetCompareFuncName(Compares[I]), Names[I]);
+    EXPECT_EQ(GetHashFunc(Names[I]), Hashes[I]);
+    EXPECT_EQ(GetHashFuncName(Hashes[I]), Names[I]);
+  }
+  EXPECT_THROW(GetCompareFunc("Near caf\xEA"), ECompareFuncNotRegistered);
+  EXPECT_THROW(GetHashFunc("Near caf\xEA"), EHashFuncNotRegistered);
 }
 
 TEST_F(ObjPerstTest, NewEntriesGoAfterTheCurrentOneAndTheWalkFindsTheFirst) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quillet/Library.h"
@@ -122,6 +123,36 @@ TEST_P(StringTableLookup, DetachHandsThePairToTheCaller) {
   const int Before = TTracked::Live();
   Pair.reset();  // freeing the pair frees its object
   EXPECT_EQ(TTracked::Live(), Before - 1);
+}
+
+// Keys that differ only in bytes that are no well-formed UTF-8, or in what
+// the collation ignores; those starting "Town " share a chain at every
+// size. Each finds only its own entry, and deleting one never frees the
+// other's object.
+TEST_P(StringTableLookup, KeysThatOnlyTheirBytesTellApartFindOnlyTheirOwn) {
+  const std::vector<std::pair<std::string, std::string>> Keys = {
+      {"caf\xE9", "caf\xE8"},
+      {"caf\xE9", "caf\xEA"},
+      {"Town caf\xE9", "Town caf\xE8"},
+      {"Town caf\xE9", "Town caf\xC3\xA9"},
+      {"Town a\x80", "Town a\x81"},
+      {"Town a", "Town a\xC2\xAD"},
+      {"Town e\xCC\x81", "Town \xC3\xA9"},
+      {"Town a", std::string("Town a\0", 7)},
+  };
+  for (const auto& [Stored, Other] : Keys) {
+    SCOPED_TRACE(::testing::PrintToString(Stored) + " : " + ::testing::PrintToString(Other));
+    TStringTable Table(GetParam());
+    Table.Insert(Stored, new TTracked("1"));
+    EXPECT_EQ(Entry(Table.Search(Other, 1)), "-");
+    EXPECT_EQ(Table.Detach(Other, 1), nullptr);
+    EXPECT_FALSE(Table.Delete(Other, 1));
+    Table.Insert(Other, new TTracked("2"));
+    EXPECT_TRUE(Table.Delete(Stored, 1));
+    EXPECT_EQ(Entry(Table.Search(Other, 1)), Other + "=2");
+    EXPECT_EQ(Entry(Table.Search(Stored, 1)), "-");
+    EXPECT_EQ(Table.GetSize(), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(TableSizes, StringTableLookup, ::testing::Values(1, 3, 101));
