@@ -1,16 +1,14 @@
 #include "planner/gtfs/FeedArchive.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <cerrno>
 #include <memory>
 #include <vector>
 
+#include "planner/data/RegularFile.h"
 #include "planner/gtfs/FeedErrors.h"
 
 namespace varnak {
@@ -122,26 +120,21 @@ void TFeedArchive::ReadZipEntry(const QString& Name, const TEntry& Entry, const 
   }
 }
 
-// Opening does not wait (a pipe would block until a writer comes), and the
-// file opened is checked, not its name, so nothing swapped in between is read.
+// A pipe would hold the import until something writes to it: only a
+// regular file is read (TRegularFile never waits on opening).
 void TFeedArchive::ReadFolderFile(const QString& Name, const TChunkSink& Sink) const {
-  const QString FilePath = QDir(FPath).filePath(Name);
-  const int Handle = ::open(QFile::encodeName(FilePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (Handle < 0) RaiseFeedError(Name, 0, "cannot be read");
-  const std::unique_ptr<const int, void (*)(const int*)> Closer(&Handle, [](const int* File) { ::close(*File); });
-  struct stat Status {};
-  if (::fstat(Handle, &Status) != 0) RaiseFeedError(Name, 0, "cannot be read");
-  if (!S_ISREG(Status.st_mode)) RaiseFeedError(Name, 0, "is not a regular file");
-  std::vector<char> Buffer(ChunkBytes);
+  TRegularFile File(QDir(FPath).filePath(Name), TRegularFile::TLinks::Follow);
+  if (File.NotRegular()) RaiseFeedError(Name, 0, "is not a regular file");
+  if (!File.IsOpen()) RaiseFeedError(Name, 0, "cannot be read (" + File.Problem() + ")");
+  std::vector<std::uint8_t> Buffer(ChunkBytes);
   std::uint64_t Total = 0;
   for (;;) {
-    const ssize_t Got = ::read(Handle, Buffer.data(), Buffer.size());
-    if (Got < 0 && errno == EINTR) continue;
-    if (Got < 0) RaiseFeedError(Name, 0, "cannot be read");
-    if (Got == 0) return;
-    Total += static_cast<std::uint64_t>(Got);
+    const std::optional<std::size_t> Got = File.ReadAt(Buffer, Total);
+    if (!Got) RaiseFeedError(Name, 0, "cannot be read (" + File.Problem() + ")");
+    if (*Got == 0) return;
+    Total += *Got;
     if (Total > FEntryLimit) RaiseFeedError(Name, 0, LimitText(Total, FEntryLimit));
-    Sink(std::string_view(Buffer.data(), static_cast<std::size_t>(Got)));
+    Sink(std::string_view(reinterpret_cast<const char*>(Buffer.data()), *Got));
   }
 }
 
