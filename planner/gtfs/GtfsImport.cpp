@@ -1,6 +1,8 @@
 #include "planner/gtfs/GtfsImport.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QAtomicInt>
@@ -8,7 +10,9 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
@@ -75,6 +79,63 @@ void SyncFile(const QString& Path) {
   if (!Synced) RaiseDatabaseError("The new database file " + Path + " cannot be written to disk");
 }
 
+// The name of the new file that a replacing import by process Process
+// builds beside File.
+QString NewFileName(const QString& File, qint64 Process) { return File + ".import-" + QString::number(Process); }
+
+// Removes the new files that replacing imports killed before their end
+// left beside File: those of the processes that no longer run.
+void RemoveFilesOfEndedImports(const QString& File) {
+  const QFileInfo Info(File);
+  const QDir Folder = Info.absoluteDir();
+  const QString Prefix = Info.fileName() + ".import-";
+  for (const QString& Name : Folder.entryList({Prefix + "*"}, QDir::Files | QDir::System | QDir::Hidden)) {
+    const QString Number = Name.mid(Prefix.size());
+    bool IsNumber = !Number.isEmpty();
+    for (const QChar Digit : Number) IsNumber = IsNumber && Digit >= '0' && Digit <= '9';
+    const qint64 Process = IsNumber ? Number.toLongLong(&IsNumber) : 0;
+    if (!IsNumber || Process <= 0 || Process > std::numeric_limits<pid_t>::max() || Process == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(Process), 0) != 0 && errno == ESRCH) QFile::remove(Folder.filePath(Name));
+  }
+}
+
+// The old database while the new file takes its place. Taking its
+// exclusive lock rolls a journal that an interrupted write left back into
+// the old file, where it belongs, and keeps every other program from
+// writing it, so that no journal of the old file appears until the new one
+// is in place. A file that SQLite cannot lock (no database, or damaged) is
+// not held; one that another program keeps locked is refused.
+class TOldDatabaseHold {
+public:
+  explicit TOldDatabaseHold(const QString& File) {
+    if (!QFileInfo::exists(File)) return;
+    if (sqlite3_open_v2(QFile::encodeName(File).constData(), &FHandle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      return;
+    // Closing must never remove a log by its name: by then the name is
+    // the new file's.
+    int Persist = 1;
+    sqlite3_file_control(FHandle, "main", SQLITE_FCNTL_PERSIST_WAL, &Persist);
+    sqlite3_busy_timeout(FHandle, LockMilliseconds);
+    // A log that is copied back now leaves nothing of the old file to read.
+    sqlite3_exec(FHandle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    const int Code = sqlite3_exec(FHandle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) & 0xff;
+    if (Code == SQLITE_BUSY || Code == SQLITE_LOCKED)
+      RaiseDatabaseError("The database file " + File + " is locked by another program; nothing was imported");
+  }
+  ~TOldDatabaseHold() { sqlite3_close_v2(FHandle); }
+  TOldDatabaseHold(const TOldDatabaseHold&) = delete;
+  TOldDatabaseHold& operator=(const TOldDatabaseHold&) = delete;
+
+private:
+  static constexpr int LockMilliseconds = 2000;
+  sqlite3* FHandle = nullptr;
+};
+
+// Removes the old database's log file File + Suffix; false when it stays.
+bool RemoveLog(const QString& File, const QString& Suffix) {
+  return ::unlink(QFile::encodeName(File + Suffix).constData()) == 0 || errno == ENOENT;
+}
+
 void AddToDatabase(const QString& File, const TImportPlan& Plan, TImportProgress* Progress) {
   TFileGuard Created(QFile::exists(File) ? QString() : File);
   {
@@ -88,8 +149,12 @@ void AddToDatabase(const QString& File, const TImportPlan& Plan, TImportProgress
   Created.Keep();
 }
 
+// The new file replaces File with nothing of the old file's logs left to
+// apply to it: the old file's rollback journal (no longer needed once the
+// old file is held) goes before the swap, its write-ahead log and
+// shared-memory file (still the old file's data until the swap) after it.
 void ReplaceDatabase(const QString& File, const TImportPlan& Plan, TImportProgress* Progress) {
-  const QString New = File + ".import-" + QString::number(::getpid());
+  const QString New = NewFileName(File, ::getpid());
   QFile::remove(New);
   TFileGuard Guard(New);
   {
@@ -102,9 +167,18 @@ void ReplaceDatabase(const QString& File, const TImportPlan& Plan, TImportProgre
     WritePlan(Connection.Database(), Plan, Progress);
   }
   SyncFile(New);
-  if (std::rename(QFile::encodeName(New).constData(), QFile::encodeName(File).constData()) != 0)
-    RaiseDatabaseError("The new database file cannot replace " + File);
-  Guard.Keep();
+  {
+    const TOldDatabaseHold Old(File);
+    if (!RemoveLog(File, "-journal"))
+      RaiseDatabaseError("The old database's journal " + File + "-journal cannot be removed; nothing was imported");
+    if (std::rename(QFile::encodeName(New).constData(), QFile::encodeName(File).constData()) != 0)
+      RaiseDatabaseError("The new database file cannot replace " + File);
+    Guard.Keep();
+    for (const QString Suffix : {"-wal", "-shm"})
+      if (!RemoveLog(File, Suffix))
+        RaiseDatabaseError("The new database is in place, but the old one's log " + File + Suffix +
+                           " cannot be removed; remove it before the database is opened");
+  }
   SyncFile(QFileInfo(File).absolutePath());
 }
 
@@ -148,6 +222,7 @@ TImportSummary ImportFeed(const QString& FeedPath, const QString& DatabaseDir, c
   }
   if (!QDir().mkpath(DatabaseDir)) RaiseDatabaseError("The database folder " + DatabaseDir + " cannot be created");
   const QString File = QDir(DatabaseDir).filePath(DatabaseFileName);
+  RemoveFilesOfEndedImports(File);
   if (Options.Replace)
     ReplaceDatabase(File, Plan, Progress);
   else

@@ -7,9 +7,13 @@
 // database, which is created (with routestowns) when it is missing; a route
 // name that the database already uses is refused before anything is
 // written. Replacing: the new database is built in a file beside the old
-// one, with SQLite's journal off (the file is thrown away on any failure),
-// synced and then renamed into place, so the folder holds either the old or
-// the complete new database at every moment.
+// one ("timetable.sqlite.import-PID"), with SQLite's journal off (the file
+// is thrown away on any failure), synced and then renamed into place, so the
+// folder holds either the old or the complete new database at every moment.
+// During the swap the old file is held under its exclusive lock, and none of
+// its logs (rollback journal, write-ahead log, shared memory) is left to
+// apply to the new one. Every import first removes the new files that
+// replacing imports of processes that no longer run left behind.
 //
 // The import opens a connection of its own, so it may run on any thread;
 // the progress object's calls come from that thread.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "planner/data/DataErrors.h"
@@ -465,6 +467,118 @@ TEST_F(ImportFixture, ReplaceMakesTheDatabaseExactlyTheFeed) {
   EXPECT_EQ(QDir(DatabaseDir()).entryList(QDir::Files), QStringList{"timetable.sqlite"});
   EXPECT_EQ(Summary.Text().toStdString(),
             "Imported 3 towns, 1 routes, 1 runs and 3 stop times for the week of 2026-01-05 to 2026-01-11.\n");
+}
+
+// A writer stopped halfway (a kill, a full disk) leaves the old file with a
+// hot rollback journal, or in write-ahead-log mode with a log not yet
+// copied back. Replacing must give exactly the new database: none of the
+// old file's logs may be rolled or read into the new one.
+class ReplaceAfterAnInterruptedWrite : public ImportFixture, public testing::WithParamInterface<const char*> {
+protected:
+  // Copies the database folder's files into Folder while a writer is in
+  // the middle of its work, as a crash would leave them.
+  void CopyWhileWriting(const QString& Folder) {
+    const bool Log = QString(GetParam()) == "WAL";
+    QDir().mkpath(Folder);
+    {
+      QSqlDatabase Writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+      Writer.setDatabaseName(DatabaseFile());
+      ASSERT_TRUE(Writer.open());
+      QSqlQuery Query(Writer);
+      ASSERT_TRUE(Query.exec(QString("PRAGMA journal_mode = ") + GetParam()));
+      // A tiny cache spills the rollback journal's changes into the file.
+      ASSERT_TRUE(Query.exec("PRAGMA cache_size = 2"));
+      ASSERT_TRUE(Query.exec("PRAGMA wal_autocheckpoint = 0"));
+      ASSERT_TRUE(Query.exec("BEGIN"));
+      ASSERT_TRUE(Query.exec("CREATE TABLE filler (x)"));
+      ASSERT_TRUE(Query.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                             "INSERT INTO filler SELECT randomblob(500) FROM n"));
+      if (Log) {
+        ASSERT_TRUE(Query.exec("COMMIT"));
+      }
+      for (const QString Suffix : {"", "-journal", "-wal", "-shm"}) {
+        if (QFile::exists(DatabaseFile() + Suffix)) {
+          ASSERT_TRUE(QFile::copy(DatabaseFile() + Suffix, QDir(Folder).filePath("timetable.sqlite" + Suffix)));
+        }
+      }
+      if (!Log) {
+        ASSERT_TRUE(Query.exec("ROLLBACK"));
+      }
+    }
+    QSqlDatabase::removeDatabase("writer");
+    ASSERT_TRUE(QFile::exists(QDir(Folder).filePath(Log ? "timetable.sqlite-wal" : "timetable.sqlite-journal")));
+  }
+};
+
+TEST_P(ReplaceAfterAnInterruptedWrite, GivesExactlyTheNewDatabase) {
+  Import(BaseFeed());
+  const QString Crashed = Temporary.filePath("crashed");
+  CopyWhileWriting(Crashed);
+  TImportOptions Replace = TestOptions();
+  Replace.Replace = true;
+  WriteFeedFolder(FeedDir(), With(BaseFeed(), {{"routes.txt", "route_id,route_short_name\nr,R9\n"}}));
+  ImportFeed(FeedDir(), Crashed, Replace, nullptr);
+  EXPECT_EQ(QDir(Crashed).entryList(QDir::Files), QStringList{"timetable.sqlite"});
+  EXPECT_EQ(DumpDatabase(Crashed).toStdString(),
+            "R9 0 1: Alder, Birch, Cedar\n  R9 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n");
+  {
+    QSqlDatabase Check = QSqlDatabase::addDatabase("QSQLITE", "check");
+    Check.setDatabaseName(QDir(Crashed).filePath("timetable.sqlite"));
+    ASSERT_TRUE(Check.open());
+    QSqlQuery Query(Check);
+    ASSERT_TRUE(Query.exec("PRAGMA integrity_check") && Query.next());
+    EXPECT_EQ(Query.value(0).toString(), "ok");
+    ASSERT_TRUE(Query.exec("SELECT count(*) FROM sqlite_master WHERE name = 'filler'") && Query.next());
+    EXPECT_EQ(Query.value(0).toInt(), 0);
+  }
+  QSqlDatabase::removeDatabase("check");
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ReplaceAfterAnInterruptedWrite, testing::Values("DELETE", "WAL"),
+                         [](const testing::TestParamInfo<const char*>& Info) {
+                           return std::string(Info.param) == "WAL" ? "WriteAheadLog" : "RollbackJournal";
+                         });
+
+// Another program in the middle of writing the database keeps it: the
+// replace is refused rather than done under its writes.
+TEST_F(ImportFixture, ReplaceRefusesADatabaseThatAnotherProgramWrites) {
+  Import(BaseFeed());
+  const QByteArray Before = FileBytes(DatabaseFile());
+  {
+    QSqlDatabase Writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+    Writer.setDatabaseName(DatabaseFile());
+    ASSERT_TRUE(Writer.open());
+    QSqlQuery Query(Writer);
+    ASSERT_TRUE(Query.exec("BEGIN IMMEDIATE"));
+    TImportOptions Replace = TestOptions();
+    Replace.Replace = true;
+    EXPECT_EQ(Refusal<EDatabaseError>(With(BaseFeed(), {{"routes.txt", "route_id,route_short_name\nr,R9\n"}}), Replace),
+              "The database file " + DatabaseFile().toStdString() + " is locked by another program; nothing was imported");
+    ASSERT_TRUE(Query.exec("ROLLBACK"));
+  }
+  QSqlDatabase::removeDatabase("writer");
+  EXPECT_EQ(FileBytes(DatabaseFile()), Before);
+  EXPECT_EQ(QDir(DatabaseDir()).entryList(QDir::Files), QStringList{"timetable.sqlite"});
+}
+
+// A replacing import that is killed leaves its new file behind; the next
+// import removes those of processes that no longer run, and only those.
+TEST_F(ImportFixture, AnImportRemovesTheNewFilesOfKilledImports) {
+  Import(BaseFeed());
+  const QString Ended = DatabaseFile() + ".import-2147483646";  // above any process id
+  const QString Running = DatabaseFile() + ".import-1";
+  const QString Other = DatabaseFile() + ".import-notes";
+  for (const QString& File : {Ended, Running, Other}) WriteFeedFolder(DatabaseDir(), {{QFileInfo(File).fileName(), "x"}});
+  for (const bool Replace : {false, true}) {
+    TImportOptions Options = TestOptions();
+    Options.Replace = Replace;
+    Import(With(BaseFeed(), {{"routes.txt", QByteArray("route_id,route_short_name\nr,") + (Replace ? "R3" : "R2") + "\n"}}),
+           Options);
+    EXPECT_FALSE(QFile::exists(Ended));
+    EXPECT_TRUE(QFile::exists(Running));
+    EXPECT_TRUE(QFile::exists(Other));
+    WriteFeedFolder(DatabaseDir(), {{QFileInfo(Ended).fileName(), "x"}});
+  }
 }
 
 TEST_F(ImportFixture, CancelledImportIntoANewFolderLeavesNoDatabase) {
