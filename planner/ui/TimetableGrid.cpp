@@ -86,6 +86,11 @@ void TTimetableGrid::SetTable(QSqlTableModel* Table) {
                          connect(Table, &QAbstractItemModel::modelReset, this, Release)};
   }
   setModel(Table);
+  // The view submits the whole table whenever the current row changes, even
+  // while a row is being taken away (Escape in a new run), which then stores
+  // the row under the table model's feet; the grid stores rows itself.
+  if (Table)
+    disconnect(selectionModel(), SIGNAL(currentRowChanged(QModelIndex,QModelIndex)), Table, SLOT(submit()));
 }
 
 // A newly opened table, even an empty one, gets columns as wide as their

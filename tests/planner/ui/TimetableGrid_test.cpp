@@ -236,6 +236,32 @@ private slots:
     QCOMPARE(Stored().at(0), QString("bus1 07:00:00 07:30:00 mtwhf"));
   }
 
+  // Escape while a cell is being typed gives up the row's change: a new run
+  // goes away unstored, an existing run keeps what it held.
+  void EscapeWhileTypingGivesUpTheRow_data() {
+    QTest::addColumn<int>("Row");
+    QTest::newRow("existing run") << 0;
+    QTest::newRow("new run") << 2;
+  }
+  void EscapeWhileTypingGivesUpTheRow() {
+    QFETCH(int, Row);
+    const QStringList Before = Stored();
+    TypeIntoCell(*Grid, Row, 0, "tram");
+    Grid->setCurrentIndex(Table->index(Row, 1));
+    QTest::keyClick(Grid, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    QVERIFY(Editor != Grid);
+    QTest::keyClicks(Editor, "8.1");
+    QTest::keyClick(Editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(Stored(), Before);
+    QVERIFY(!Table->isDirty());
+    QCOMPARE(Table->rowCount(), 2);
+    LeaveRow(*Grid, Qt::Key_Up);
+    QCOMPARE(Stored(), Before);
+    QVERIFY(Messages->Shown.isEmpty());
+  }
+
   void ANewRunIsStoredOnlyWhenTyped() {
     Grid->setCurrentIndex(Table->index(1, 0));
     QTest::keyClick(Grid, Qt::Key_Down);

@@ -315,6 +315,25 @@ private slots:
     QVERIFY(Wizard->isVisible());
   }
 
+  // Escape while typing a time of a new run gives the run up; the wizard
+  // goes on to the other direction.
+  void EscapeInANewRunGivesItUp() {
+    FillNorthSouth();
+    Click(Wizard->NextButton);
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 0, "bus");
+    Wizard->RoutesDBGrid->setCurrentIndex(Wizard->RoutesDBGrid->model()->index(0, 1));
+    QTest::keyClick(Wizard->RoutesDBGrid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "8.1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(Wizard->isVisible());
+    QCOMPARE(Database->Module->RoutesTable()->rowCount(), 0);
+    Click(Wizard->NextButton);
+    QCOMPARE(Page(), QString("OtherWay"));
+    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), QStringList());
+    QCOMPARE(Database->Tables(), QStringList({"North", "South", "routestowns"}));
+  }
+
   void FinishStoresBothGridsAndEmptiesTheFields() {
     FillNorthSouth();
     Click(Wizard->NextButton);
