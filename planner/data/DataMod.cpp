@@ -187,7 +187,7 @@ void TRoutesDataModule::CreateDatabase() {
   NotifyChange();
 }
 
-void TRoutesDataModule::CreateTable(const QString& Name, const QStringList& Towns) {
+bool TRoutesDataModule::CreateTable(const QString& Name, const QStringList& Towns) {
   QuoteIdentifier(Name);  // refuses an unusable name before anything changes
   CheckRouteColumns(Towns);
   if (SqlNameKey(Name) == RoutesTownsTable)
@@ -208,6 +208,7 @@ void TRoutesDataModule::CreateTable(const QString& Name, const QStringList& Town
   ReplaceRouteRows(Name, Towns);
   Transaction.Commit();
   NotifyChange();
+  return Recreate;
 }
 
 void TRoutesDataModule::CheckKeptTable(const QString& Name, const QStringList& Towns) {
@@ -236,6 +237,45 @@ void TRoutesDataModule::DropTable(const QString& Name) {
   TTransaction Transaction(Database(), "Dropping route " + Name);
   ExecStatement(FDatabase, "Dropping the table of route " + Name, "DROP TABLE IF EXISTS " + Quoted);
   DeleteRouteRows(Name);
+  Transaction.Commit();
+  NotifyChange();
+}
+
+void TRoutesDataModule::ReshapeTable(const QString& From, const QString& To, const QStringList& Towns) {
+  QuoteIdentifier(To);  // refuses an unusable name before anything changes
+  CheckRouteColumns(Towns);
+  if (SqlNameKey(To) == RoutesTownsTable)
+    RaiseDatabaseError("The route name '" + To + "' is taken by the table of routes (routestowns)");
+  QString Kind;
+  if (FindSchemaObject(From, &Kind).isEmpty() || Kind != "table")
+    RaiseDatabaseError("Route " + From + " has no table to give other towns");
+  const QString Existing = FindSchemaObject(To, &Kind);
+  if (!Existing.isEmpty() && SqlNameKey(To) != SqlNameKey(From))
+    RaiseDatabaseError("The route name '" + To + "' collides with the existing " + Kind + " '" + Existing + "'");
+  QStringList Kept{"VEHICLE", "DAYS", "NOTES"};
+  QSqlQuery Columns(Database());
+  Columns.prepare("SELECT name FROM pragma_table_info(?)");
+  Columns.addBindValue(From);
+  if (!Columns.exec()) RaiseDatabaseError("Reading the columns of route " + From, Columns.lastError());
+  QStringList Old;
+  while (Columns.next()) Old << SqlNameKey(Columns.value(0).toString());
+  for (const QString& Town : Towns)
+    if (Old.contains(SqlNameKey(ColumnName(Town)))) Kept << ColumnName(Town);
+  QStringList Quoted;
+  for (const QString& Column : Kept) Quoted << QuoteIdentifier(Column);
+  const QString Spare = "varnak_reshaped_route";
+  CloseTablesShowing(From);
+  CloseTablesShowing(To);
+  TTransaction Transaction(Database(), "Giving route " + From + " other towns");
+  ExecStatement(FDatabase, "Putting route " + From + " aside",
+                "ALTER TABLE " + QuoteIdentifier(From) + " RENAME TO " + QuoteIdentifier(Spare));
+  ExecStatement(FDatabase, "Creating the table of route " + To, RouteTableStatement(To, Towns));
+  ExecStatement(FDatabase, "Copying the runs of route " + From,
+                "INSERT INTO " + QuoteIdentifier(To) + " (" + Quoted.join(", ") + ") SELECT " + Quoted.join(", ") +
+                    " FROM " + QuoteIdentifier(Spare) + " ORDER BY rowid");
+  ExecStatement(FDatabase, "Dropping the old table of route " + From, "DROP TABLE " + QuoteIdentifier(Spare));
+  DeleteRouteRows(From);
+  ReplaceRouteRows(To, Towns);
   Transaction.Commit();
   NotifyChange();
 }

@@ -153,12 +153,21 @@ public:
   // anything changes, for an empty or unquotable name, a name that collides
   // (without case, as SQLite compares names) with routestowns or with another
   // table, and towns whose columns collide with each other or with VEHICLE,
-  // DAYS or NOTES; any other engine error is reported as itself.
-  void CreateTable(const QString& Name, const QStringList& Towns);
+  // DAYS or NOTES; any other engine error is reported as itself. True when
+  // it made the table, False when it kept the existing one.
+  bool CreateTable(const QString& Name, const QStringList& Towns);
   // Drops route Name's table, if there is one, and deletes every routestowns
   // row of the route, so a route whose table is missing can still be
   // dropped. Raises EDatabaseError when the engine refuses.
   void DropTable(const QString& Name);
+  // Turns route From into route To with the towns Towns (in order), keeping
+  // its runs: their vehicles, days and notes, and their times at the towns
+  // that stay; a new town has no times. Asks nothing. For the new-route
+  // wizard, which does so with the routes it made itself. Raises
+  // EDatabaseError, before anything changes, when From has no table, for
+  // names and towns that CreateTable refuses, and when To is another
+  // route's name or table; any engine error as itself.
+  void ReshapeTable(const QString& From, const QString& To, const QStringList& Towns);
 
   // Models -------------------------------------------------------------------
   // Timetable of the route being entered or edited, and of its opposite

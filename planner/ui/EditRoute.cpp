@@ -1,6 +1,5 @@
 #include "planner/ui/EditRoute.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -128,7 +127,7 @@ void TPagesDlg::DropTableButtonClick() {
 
 void TPagesDlg::OKBtnClick() {
   QSqlTableModel* Table = DataModule().RoutesTable();
-  if (!TRoutesDataModule::TableRoute(Table).isEmpty()) StorePendingChange(*Table);
+  if (!TRoutesDataModule::TableRoute(Table).isEmpty()) DBGrid->StoreTyped();
   close();
 }
 
@@ -136,24 +135,18 @@ void TPagesDlg::CancelBtnClick() { close(); }
 
 void TPagesDlg::SettlePendingChange() {
   QSqlTableModel* Table = DataModule().RoutesTable();
-  if (TRoutesDataModule::TableRoute(Table).isEmpty() || !HasPendingChange(*Table)) return;
+  if (TRoutesDataModule::TableRoute(Table).isEmpty()) return;
+  DBGrid->FinishTyping();
+  if (!HasPendingChange(*Table)) return;
   if (Confirmed(QStringLiteral("Do you want to save changes?")))
-    StorePendingChange(*Table);
+    DBGrid->StoreTyped();
   else
     Table->revertAll();
 }
 
-void TPagesDlg::closeEvent(QCloseEvent* Event) {
-  bool Settled = FDataModule == nullptr;
-  if (!Settled) RunHandler([this, &Settled] {
-    SettlePendingChange();
-    Settled = true;
-  });
-  if (!Settled) {
-    Event->ignore();
-    return;
-  }
-  TForm::closeEvent(Event);
+bool TPagesDlg::FormCloseQuery() {
+  if (FDataModule) SettlePendingChange();
+  return true;
 }
 
 void TPagesDlg::FormClose() {

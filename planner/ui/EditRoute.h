@@ -11,7 +11,9 @@
 // pending change and closes; Cancel (or Escape) closes. Leaving the editor
 // by Cancel, Escape or the title bar with a pending change asks "Do you want
 // to save changes?" as choosing another route does: Yes stores it, No
-// discards it; when storing fails the editor stays open. Closing then
+// discards it; when storing fails the editor stays open. The text of a cell
+// being typed is part of the pending change; a cell whose text is refused
+// keeps the editor open. Closing then
 // closes the table and the route list, empties the chooser and disables
 // Drop. "Add Run" and "Delete Run" on the strip work on the grid.
 //
@@ -65,14 +67,14 @@ public:
   QPushButton* CancelBtn;
 
 protected:
-  // Settles the pending change first (see above); the window stays open
-  // when storing it fails.
-  void closeEvent(QCloseEvent* Event) override;
+  // Settles the pending change, the cell being typed included (see above);
+  // the window stays open when storing it fails.
+  bool FormCloseQuery() override;
 
 private:
   // Asks "Do you want to save changes?" when the grid's table holds a
-  // pending change: Yes stores it (raises as StorePendingChange), No
-  // discards it.
+  // pending change, the cell being typed included: Yes stores it (raises as
+  // TTimetableGrid::StoreTyped), No discards it.
   void SettlePendingChange();
   void CreateNodesTab();
   void CreateButtons();

@@ -36,7 +36,14 @@ void TForm::PlaceForShowing() {
   KeepOnScreen(*this, FAnchor);
 }
 
+bool TForm::CloseQuery() noexcept {
+  bool CanClose = false;
+  RunHandler([this, &CanClose] { CanClose = FormCloseQuery(); });
+  return CanClose;
+}
+
 void TForm::closeEvent(QCloseEvent* Event) {
+  if (!CloseQuery()) return Event->ignore();
   RunHandler([this] { FormClose(); });
   Event->accept();
 }

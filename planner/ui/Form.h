@@ -3,7 +3,9 @@
 // modal and hidden, never destroyed, when closed. Its FormShow runs each time
 // it is shown (not when it comes back from being minimised) and its
 // FormClose each time it is closed, by a button or by the title bar; both
-// are event handlers, so their errors go to the standard error box.
+// are event handlers, so their errors go to the standard error box. Before
+// it closes, and before the program ends while it is shown, FormCloseQuery
+// settles the work not stored yet; the window stays when it says no.
 
 #include <QRect>
 #include <QWidget>
@@ -21,6 +23,10 @@ public:
 
   virtual void FormShow() {}
   virtual void FormClose() {}
+  // Settles the work not stored yet (asking the user, where there is any);
+  // False keeps the window open. An error it raises goes to the standard
+  // error box and keeps the window open too.
+  bool CloseQuery() noexcept;
 
   // The window on whose screen this one appears, and beside which a
   // BesideAnchor window opens: the main window. Not owned; it must outlive
@@ -36,6 +42,8 @@ public:
   bool WasPlaced() const noexcept { return FPlaced; }
 
 protected:
+  // True unless the window must stay open; may raise.
+  virtual bool FormCloseQuery() { return true; }
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 

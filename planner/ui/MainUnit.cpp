@@ -159,6 +159,9 @@ void TMainForm::HelpMenuItemClick() { ShellOpen(QUrl::fromLocalFile(HelpPagePath
 void TMainForm::ExitMenuItemClick() { close(); }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
+  // Work not stored yet in a window that is open is settled first.
+  for (TForm* Form : {static_cast<TForm*>(FProgram.PagesDlg.get()), static_cast<TForm*>(FProgram.NewRouteWizard.get())})
+    if (Form && Form->isVisible() && !Form->CloseQuery()) return Event->ignore();
   Event->accept();
   // exit, not quit: quit would first close every other window and run
   // their close handlers; the program ends with the windows as they are.

@@ -63,7 +63,9 @@ public:
   QLabel* DatabaseDirLabel;
 
 protected:
-  // Closing the main window, by any way, ends the message loop.
+  // Closing the main window, by any way, ends the message loop, once the
+  // route editor and the wizard, when open, have settled their work not
+  // stored yet (TForm::CloseQuery); the program goes on when one says no.
   void closeEvent(QCloseEvent* Event) override;
   // A request to maximise the window (a double click on its title bar) is
   // undone: the window keeps its size.

@@ -38,7 +38,36 @@ QVariant StoredDays(const QString& Text) {
   return Text;
 }
 
+// Minutes since midnight of a cell's time; none for an empty or unreadable
+// cell.
+std::optional<int> CellMinutes(const QVariant& Stored) {
+  const QString Text = Stored.toString();
+  if (Stored.isNull() || Text.trimmed().isEmpty()) return std::nullopt;
+  try {
+    if (const std::optional<TTypedTime> Time = ReadTypedTime(Text.toStdString()))
+      return Time->Hour * 60 + Time->Minute;
+  } catch (const quillet::EConvertError&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+void CheckRunTimes(const std::vector<TRunTime>& Times) {
+  const TRunTime* Before = nullptr;
+  int BeforeMinutes = 0;
+  for (const TRunTime& Time : Times) {
+    const std::optional<int> Minutes = CellMinutes(Time.Stored);
+    if (!Minutes) continue;
+    if (Before && *Minutes < BeforeMinutes && *Minutes + 24 * 60 - BeforeMinutes >= MaxOvernightStepMinutes)
+      Refuse(QStringLiteral("The run's times go backwards: %1 at %2, then %3 at %4. The times must follow "
+                            "the route; a time after midnight is the next day's, as 23.50 then 00.10")
+                 .arg(ShownCellText(TCellKind::Time, Before->Stored), Before->Town,
+                      ShownCellText(TCellKind::Time, Time.Stored), Time.Town));
+    Before = &Time;
+    BeforeMinutes = *Minutes;
+  }
+}
 
 TCellKind CellKindOf(const QString& FieldName) {
   if (FieldName.compare(QLatin1String("DAYS"), Qt::CaseInsensitive) == 0) return TCellKind::Days;

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace varnak {
 
@@ -33,5 +34,24 @@ QString ShownCellText(TCellKind Kind, const QVariant& Stored);
 // Raises EConvertError, with a message that quotes Text and says what is
 // allowed, for a time or a list of days that the column cannot take.
 QVariant StoredCellValue(TCellKind Kind, const QString& Text);
+
+// A run's time at one town: the town as the grid names it and the value its
+// cell holds.
+struct TRunTime {
+  QString Town;
+  QVariant Stored;
+};
+
+// The longest step from one town to the next that a run may take across
+// midnight: a time earlier than the one before is the next day's only when
+// the run gets there in less than this.
+inline constexpr int MaxOvernightStepMinutes = 12 * 60;
+
+// Raises EConvertError, naming both towns and their times, when the times of
+// a run (town by town in route order; cells without a time, or with one the
+// rule of typed times does not read, are left out) do not follow the route:
+// each time is at or after the one before it, or earlier and then the next
+// day's, reached in less than MaxOvernightStepMinutes.
+void CheckRunTimes(const std::vector<TRunTime>& Times);
 
 }  // namespace varnak

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <utility>
 
 #include "planner/data/RouteTableModel.h"
 #include "planner/ui/MessageService.h"
@@ -13,16 +14,11 @@
 
 namespace varnak {
 
-namespace {
-
-// The column's field name; a caption set on the header does not change it.
-QString FieldNameOf(const QAbstractItemModel& Model, int Column) {
+QString CellFieldName(const QAbstractItemModel& Model, int Column) {
   if (auto* Route = dynamic_cast<const TRouteTableModel*>(&Model)) return Route->FieldName(Column);
   if (auto* Sql = qobject_cast<const QSqlQueryModel*>(&Model)) return Sql->record().fieldName(Column);
   return Model.headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
-
-}  // namespace
 
 void ShowErrorLater(QObject* Context, const QString& Message) {
   QMetaObject::invokeMethod(
@@ -30,7 +26,8 @@ void ShowErrorLater(QObject* Context, const QString& Message) {
       Qt::QueuedConnection);
 }
 
-TTimetableDelegate::TTimetableDelegate(QObject* Parent) : QStyledItemDelegate(Parent) {}
+TTimetableDelegate::TTimetableDelegate(QObject* Parent, TRefused OnRefused)
+    : QStyledItemDelegate(Parent), FOnRefused(std::move(OnRefused)) {}
 
 bool TTimetableDelegate::eventFilter(QObject* Editor, QEvent* Event) {
   if (Event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
@@ -42,13 +39,13 @@ bool TTimetableDelegate::eventFilter(QObject* Editor, QEvent* Event) {
 
 void TTimetableDelegate::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
   QStyledItemDelegate::initStyleOption(Option, Index);
-  const TCellKind Kind = CellKindOf(FieldNameOf(*Index.model(), Index.column()));
+  const TCellKind Kind = CellKindOf(CellFieldName(*Index.model(), Index.column()));
   if (Kind == TCellKind::Time) Option->text = ShownCellText(Kind, Index.data(Qt::EditRole));
 }
 
 void TTimetableDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) const {
   auto* Line = qobject_cast<QLineEdit*>(Editor);
-  const TCellKind Kind = CellKindOf(FieldNameOf(*Index.model(), Index.column()));
+  const TCellKind Kind = CellKindOf(CellFieldName(*Index.model(), Index.column()));
   if (!Line || Kind != TCellKind::Time) return QStyledItemDelegate::setEditorData(Editor, Index);
   Line->setText(ShownCellText(Kind, Index.data(Qt::EditRole)));
 }
@@ -56,12 +53,12 @@ void TTimetableDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index
 void TTimetableDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model,
                                       const QModelIndex& Index) const {
   auto* Line = qobject_cast<QLineEdit*>(Editor);
-  const TCellKind Kind = CellKindOf(FieldNameOf(*Model, Index.column()));
+  const TCellKind Kind = CellKindOf(CellFieldName(*Model, Index.column()));
   if (!Line || Kind == TCellKind::Text) return QStyledItemDelegate::setModelData(Editor, Model, Index);
   try {
     Model->setData(Index, StoredCellValue(Kind, Line->text()), Qt::EditRole);
   } catch (const quillet::EConvertError& E) {
-    ShowErrorLater(const_cast<TTimetableDelegate*>(this), QString::fromStdString(E.Message()));
+    FOnRefused(Index, Line->text(), QString::fromStdString(E.Message()));
   }
 }
 

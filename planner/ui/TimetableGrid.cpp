@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -13,7 +14,9 @@
 
 #include "planner/data/DataErrors.h"
 #include "planner/ui/MessageService.h"
+#include "planner/ui/TimetableCells.h"
 #include "planner/ui/TimetableDelegate.h"
+#include "platform/Exception.h"
 
 namespace varnak {
 
@@ -47,6 +50,18 @@ QString DatabaseMessage(const QSqlTableModel& Table) {
 
 bool IsFocusKey(int Key) { return Key == Qt::Key_Tab || Key == Qt::Key_Backtab || Key == Qt::Key_Escape; }
 
+// Raises EConvertError when the times of row Row do not follow the route.
+void CheckRun(const QSqlTableModel& Table, int Row) {
+  std::vector<TRunTime> Times;
+  for (int Column = 0; Column < Table.columnCount(); ++Column) {
+    const QString Field = CellFieldName(Table, Column);
+    if (CellKindOf(Field) == TCellKind::Time)
+      Times.push_back({Table.headerData(Column, Qt::Horizontal).toString(),
+                       Table.data(Table.index(Row, Column), Qt::EditRole)});
+  }
+  CheckRunTimes(Times);
+}
+
 }  // namespace
 
 bool HasPendingChange(const QSqlTableModel& Table) {
@@ -58,11 +73,14 @@ bool HasPendingChange(const QSqlTableModel& Table) {
 void StorePendingChange(QSqlTableModel& Table) {
   for (int Row = Table.rowCount() - 1; Row >= 0; --Row)
     if (IsUntouchedNewRow(Table, Row)) Table.revertRow(Row);
+  for (int Row = 0; Row < Table.rowCount(); ++Row)
+    if (IsRowDirty(Table, Row)) CheckRun(Table, Row);
   if (Table.isDirty() && !Table.submitAll()) throw EDatabaseError(DatabaseMessage(Table).toStdString());
 }
 
 TTimetableGrid::TTimetableGrid(QWidget* Parent) : QTableView(Parent) {
-  setItemDelegate(new TTimetableDelegate(this));
+  setItemDelegate(new TTimetableDelegate(
+      this, [this](const QModelIndex& Cell, const QString& Text, const QString& Why) { CellRefused(Cell, Text, Why); }));
   setSelectionMode(QAbstractItemView::SingleSelection);
   horizontalHeader()->setStretchLastSection(true);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
@@ -107,7 +125,8 @@ void TTimetableGrid::reset() {
 
 void TTimetableGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
   QTableView::currentChanged(Current, Previous);
-  if (FTable && !FMovingOnly && Previous.isValid() && (!Current.isValid() || Current.row() != Previous.row()))
+  // A refused cell brings the cursor back to its row, which stays pending.
+  if (FTable && !FMovingOnly && !FRefused && Previous.isValid() && (!Current.isValid() || Current.row() != Previous.row()))
     LeaveRow(Previous.row());
 }
 
@@ -119,8 +138,72 @@ void TTimetableGrid::currentChanged(const QModelIndex& Current, const QModelInde
 void TTimetableGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) {
   const bool Revert = Hint == QAbstractItemDelegate::RevertModelCache;
   const bool Submit = Hint == QAbstractItemDelegate::SubmitModelCache;
-  QTableView::closeEditor(Editor, Revert || Submit ? QAbstractItemDelegate::NoHint : Hint);
+  // A refused cell keeps the cursor: no move to the next cell.
+  const bool Keep = Revert || Submit || (FRefused && !FRefused->Told);
+  QTableView::closeEditor(Editor, Keep ? QAbstractItemDelegate::NoHint : Hint);
   if (Revert && FTable && currentIndex().isValid()) FTable->revertRow(currentIndex().row());
+}
+
+void TTimetableGrid::commitData(QWidget* Editor) {
+  // A cell refused a moment ago is reopened from the event loop; the editor
+  // that goes meanwhile (its focus taken by the message) has nothing new.
+  if (FRefused) return;
+  QTableView::commitData(Editor);
+}
+
+void TTimetableGrid::CellRefused(const QModelIndex& Cell, const QString& Text, const QString& Why) {
+  if (FRefused) return;
+  FRefused = TRefusedCell{Cell, Text, Why};
+  QMetaObject::invokeMethod(this, [this] { ReopenRefusedCell(); }, Qt::QueuedConnection);
+}
+
+void TTimetableGrid::ReopenRefusedCell() {
+  if (!FRefused) return;
+  const TRefusedCell Refused = *FRefused;
+  if (!Refused.Told) MessageDlg(Refused.Why, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+  FRefused.reset();
+  if (!Refused.Cell.isValid() || model() != Refused.Cell.model()) return;
+  {
+    const QScopedValueRollback Moving(FMovingOnly, true);
+    setCurrentIndex(Refused.Cell);
+  }
+  setFocus();
+  edit(Refused.Cell);
+  if (QLineEdit* Editor = OpenEditor()) Editor->setText(Refused.Text);
+}
+
+QLineEdit* TTimetableGrid::OpenEditor() const {
+  if (state() != QAbstractItemView::EditingState) return nullptr;
+  for (QLineEdit* Line : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+    if (!Line->isHidden()) return Line;
+  return nullptr;
+}
+
+void TTimetableGrid::FinishTyping() {
+  if (QLineEdit* Editor = OpenEditor()) {
+    commitData(Editor);
+    closeEditor(Editor, QAbstractItemDelegate::NoHint);
+  }
+  if (!FRefused) return;
+  FRefused->Told = true;
+  throw quillet::EConvertError(FRefused->Why.toStdString());
+}
+
+void TTimetableGrid::StoreTyped() {
+  FinishTyping();
+  if (FTable) StorePendingChange(*FTable);
+}
+
+void TTimetableGrid::ReturnToRow(int Row, const QString& Why) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, Row, Why] {
+        MessageDlg(Why, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+        if (!FTable || Row >= FTable->rowCount()) return;
+        const QScopedValueRollback Moving(FMovingOnly, true);
+        setCurrentIndex(FTable->index(Row, std::max(currentIndex().column(), 0)));
+      },
+      Qt::QueuedConnection);
 }
 
 void TTimetableGrid::keyPressEvent(QKeyEvent* Event) {
@@ -143,12 +226,19 @@ void TTimetableGrid::LeaveRow(int Row) {
     FTable->revertRow(Row);
     return;
   }
-  if (IsRowDirty(*FTable, Row) && !FTable->submitAll()) ShowErrorLater(this, DatabaseMessage(*FTable));
+  if (!IsRowDirty(*FTable, Row)) return;
+  try {
+    CheckRun(*FTable, Row);
+  } catch (const quillet::EConvertError& Refusal) {
+    return ReturnToRow(Row, QString::fromStdString(Refusal.Message()));
+  }
+  if (!FTable->submitAll()) ReturnToRow(Row, DatabaseMessage(*FTable));
 }
 
 void TTimetableGrid::AddRun() {
   if (!FTable || FTable->tableName().isEmpty()) return;
   if (state() == QAbstractItemView::EditingState) setFocus();  // ends the cell's editing, keeping it
+  if (FRefused) return;
   const int Column = std::max(currentIndex().column(), 0);
   if (currentIndex().isValid()) LeaveRow(currentIndex().row());
   if (FTable->isDirty()) return;

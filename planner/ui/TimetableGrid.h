@@ -10,17 +10,25 @@
 // change (QSqlTableModel::isDirty): Escape in a cell or closing the table
 // discards it, and StorePendingChange stores it. A row added and left
 // without any value typed is dropped again instead of being stored as an
-// empty run. Cells take what TimetableCells.h allows. A refused cell or a
-// row that cannot be stored is reported as an error message (MessageDlg)
-// from the event loop, never inside the editing.
+// empty run. Cells take what TimetableCells.h allows, and a run is stored
+// only when its times follow the route (CheckRunTimes). A refused cell keeps
+// its text and the cursor: the error message (MessageDlg, from the event
+// loop, never inside the editing) is followed by the cell open again with
+// the text typed, until it is valid or given up with Escape; meanwhile its
+// row is neither stored nor left. A refused run, or a row that cannot be
+// stored, is reported in the same way and the cursor goes back to it, its
+// change still pending.
 //
 // Ownership: the grid owns its cell delegate; it never owns the table it
 // shows. A table may go before the grid; the grid then shows nothing.
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <optional>
 
+class QLineEdit;
 class QPushButton;
 
 namespace varnak {
@@ -42,6 +50,15 @@ public:
   // Deletes the current run after "Delete record?", as Ctrl+Delete does.
   void DeleteRun();
 
+  // Ends the typing of a cell, if one is being typed, as Enter does, so
+  // that its text is part of the table's pending change. Raises
+  // EConvertError with the reason when the cell's text is refused; the
+  // cell is then open again with its text.
+  void FinishTyping();
+  // FinishTyping, then StorePendingChange of the table (nothing without a
+  // table); raises as both.
+  void StoreTyped();
+
 protected:
   // "Add Run" and "Delete Run", the latter only on a run.
   void contextMenuEvent(QContextMenuEvent* Event) override;
@@ -49,8 +66,24 @@ protected:
   void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
   void keyPressEvent(QKeyEvent* Event) override;
 
+  void commitData(QWidget* Editor) override;
+
 private:
+  struct TRefusedCell {
+    QPersistentModelIndex Cell;
+    QString Text, Why;
+    bool Told = false;
+  };
+
   void LeaveRow(int Row);
+  void CellRefused(const QModelIndex& Cell, const QString& Text, const QString& Why);
+  // Back in the event loop: tells why the cell was refused (unless a raise
+  // has told it) and opens it again with the text typed.
+  void ReopenRefusedCell();
+  // Back in the event loop: tells Why and puts the cursor back on Row.
+  void ReturnToRow(int Row, const QString& Why);
+  QLineEdit* OpenEditor() const;
+
   // Empties itself when the table goes first (the editor outlives the data
   // module at program end).
   QPointer<QSqlTableModel> FTable;
@@ -58,6 +91,7 @@ private:
   // grid adds a row, or rows of the table go away (their change with them).
   bool FMovingOnly = false;
   QList<QMetaObject::Connection> FTableConnections;
+  std::optional<TRefusedCell> FRefused;
 };
 
 // The strip of buttons "Add Run" and "Delete Run" beside a grid, which do
@@ -77,8 +111,9 @@ public:
 bool HasPendingChange(const QSqlTableModel& Table);
 
 // Stores the pending change of Table, if there is one; a row added and left
-// empty is dropped, not stored. Raises EDatabaseError with the database's
-// message when it cannot.
+// empty is dropped, not stored. Raises EConvertError (CheckRunTimes) for a
+// run whose times do not follow the route and EDatabaseError with the
+// database's message when it cannot store; nothing is stored then.
 void StorePendingChange(QSqlTableModel& Table);
 
 }  // namespace varnak

@@ -16,6 +16,7 @@
 #include "planner/data/DataMod.h"
 #include "planner/ui/Application.h"
 #include "planner/ui/KeyFilter.h"
+#include "planner/ui/MessageService.h"
 #include "planner/ui/TableName.h"
 #include "planner/ui/TimetableGrid.h"
 
@@ -157,30 +158,79 @@ void TNewRouteWizard::ConnectHandlers() {
 void TNewRouteWizard::FormShow() { NextButton->setEnabled(false); }
 
 void TNewRouteWizard::FormClose() {
-  Notebook->setCurrentIndex(RoutesPage);
+  TownsEdit->clear();
   RouteNameEdit->clear();
   OtherWayEdit->clear();
+  TownsListBox->clear();
+  FMade.assign(2, std::nullopt);
+  PageManager.Load();
+  NextButton->setEnabled(false);
+  OKBtn->setEnabled(false);
+}
+
+bool TNewRouteWizard::FormCloseQuery() {
+  bool Pending = FMade[0] || FMade[1];
+  for (TTimetableGrid* Grid : {RoutesDBGrid, DBGrid}) {
+    if (TRoutesDataModule::TableRoute(Grid->Table()).isEmpty()) continue;
+    Grid->FinishTyping();
+    Pending = Pending || HasPendingChange(*Grid->Table());
+  }
+  if (!Pending) return true;
+  if (MessageDlg(QStringLiteral("Do you want to save changes?"), TMsgDlgType::mtConfirmation,
+                 TMsgDlgButtons::mbYesNo) == TModalResult::mrYes) {
+    StoreGrid(*RoutesDBGrid);
+    StoreGrid(*DBGrid);
+  } else {
+    TRoutesDataModule::CloseTable(FDataModule.RoutesTable());
+    TRoutesDataModule::CloseTable(FDataModule.OtherWayTable());
+    GiveUpMadeRoutes();
+  }
+  return true;
+}
+
+void TNewRouteWizard::StoreGrid(TTimetableGrid& Grid) {
+  if (!TRoutesDataModule::TableRoute(Grid.Table()).isEmpty()) Grid.StoreTyped();
+}
+
+void TNewRouteWizard::GiveUpMadeRoutes() {
+  for (auto Made = FMade.rbegin(); Made != FMade.rend(); ++Made)
+    if (*Made) {
+      FDataModule.DropTable((*Made)->Name);
+      Made->reset();
+    }
+}
+
+void TNewRouteWizard::MakeRoute(std::size_t Slot, const QString& Name, const QStringList& Towns,
+                                QSqlTableModel* Table) {
+  std::optional<TMadeRoute>& Made = FMade[Slot];
+  if (!Made) {
+    if (FDataModule.CreateTable(Name, Towns)) Made = TMadeRoute{Name, Towns};
+  } else if (Made->Name != Name || Made->Towns != Towns) {
+    FDataModule.ReshapeTable(Made->Name, Name, Towns);
+    Made = TMadeRoute{Name, Towns};
+  }
+  FDataModule.OpenTable(Table, RouteTableName(Name));
 }
 
 void TNewRouteWizard::NewRoutePageProxyEnter(bool) { NextButton->setEnabled(false); }
 
 void TNewRouteWizard::NewRoutePageProxyLeave(bool Next) {
-  if (Next) {
-    FDataModule.CreateTable(RouteNameEdit->text(), Towns());
-    FDataModule.OpenTable(FDataModule.RoutesTable(), RouteTableName(RouteNameEdit->text()));
-  }
+  if (Next) MakeRoute(0, RouteNameEdit->text(), Towns(), FDataModule.RoutesTable());
   OKBtn->setEnabled(true);
 }
 
 void TNewRouteWizard::RouteToPageProxyLeave(bool Next) {
-  if (!Next) return TRoutesDataModule::CloseTable(FDataModule.RoutesTable());
+  if (!Next) {
+    StoreGrid(*RoutesDBGrid);
+    return TRoutesDataModule::CloseTable(FDataModule.RoutesTable());
+  }
   QStringList Reversed = Towns();
   std::reverse(Reversed.begin(), Reversed.end());
-  FDataModule.CreateTable(OtherWayEdit->text(), Reversed);
-  FDataModule.OpenTable(FDataModule.OtherWayTable(), RouteTableName(OtherWayEdit->text()));
+  MakeRoute(1, OtherWayEdit->text(), Reversed, FDataModule.OtherWayTable());
 }
 
 void TNewRouteWizard::RouteBackPageProxyLeave(bool) {
+  StoreGrid(*DBGrid);
   TRoutesDataModule::CloseTable(FDataModule.OtherWayTable());
 }
 
@@ -229,12 +279,10 @@ void TNewRouteWizard::OKBtnClick() {
   QSqlTableModel* Routes = FDataModule.RoutesTable();
   if (TRoutesDataModule::TableRoute(Routes).isEmpty())
     throw EDatabaseError("Cannot store the route's timetable: its table is not open");
-  StorePendingChange(*Routes);
-  QSqlTableModel* OtherWay = FDataModule.OtherWayTable();
-  if (!TRoutesDataModule::TableRoute(OtherWay).isEmpty()) StorePendingChange(*OtherWay);
-  TownsEdit->clear();
-  RouteNameEdit->clear();
-  TownsListBox->clear();
+  RoutesDBGrid->StoreTyped();
+  StoreGrid(*DBGrid);
+  // The routes are kept: nothing is left to ask about.
+  FMade.assign(2, std::nullopt);
   close();
 }
 

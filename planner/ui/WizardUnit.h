@@ -6,19 +6,28 @@
 // Leaving "Routes" forwards creates the route's table with the towns in list
 // order (TRoutesDataModule::CreateTable) and shows it in the first grid;
 // leaving "Nodes" forwards creates the opposite route with the towns in
-// reverse order and shows it in the second grid. Moving back closes the
-// table of the page left. Finish stores the pending changes of both grids
-// and empties the fields and the town list; Cancel only closes. Closing, by
-// either button or the title bar, returns to the first page without its
-// handlers and empties both names; the town list stays for the next showing
-// after Cancel. Tables and routestowns rows created stay in every case.
+// reverse order and shows it in the second grid. A table the wizard made
+// itself in this showing is never offered for dropping: going forwards
+// again (after Back) shows it again with its runs, reshaped when the name
+// or the towns changed (TRoutesDataModule::ReshapeTable). Moving back
+// stores the pending change of the page left (the cell being typed
+// included) and closes its table. Finish stores the pending changes of both
+// grids and keeps the routes.
+//
+// Every other way out (Cancel, Escape, the title bar, the end of the
+// program) asks "Do you want to save changes?" when the wizard made a table
+// or a grid holds a change: Yes keeps the routes as Finish does, No gives
+// up every table the wizard made in this showing (and its routestowns rows),
+// so the database is left as the wizard found it. Closing, in every case,
+// empties the fields and the town list and returns to the first page with
+// Back, Next and Finish disabled.
 //
 // Buttons follow the page manager (PageManager.h): Back and Next are set
 // after every move by where the new page stands; Next is also disabled on
 // showing and on entering "Routes", and re-evaluated by every key release in
 // the three fields (enabled exactly when both names and at least one town
 // are there). Finish is enabled by the first successful move out of
-// "Routes".
+// "Routes" and disabled again when the wizard closes.
 //
 // Handlers raise what the data module raises (EDatabaseError and its
 // questions); they are entered through RunHandler, so errors reach the
@@ -29,6 +38,8 @@
 // them.
 
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 #include "planner/ui/Form.h"
 #include "planner/ui/PageManager.h"
@@ -39,6 +50,7 @@ class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QFrame;
+class QSqlTableModel;
 
 namespace varnak {
 
@@ -101,7 +113,24 @@ public:
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
 
+protected:
+  // Asks as described above; False when storing fails.
+  bool FormCloseQuery() override;
+
 private:
+  // A route whose table the wizard made in this showing, with its towns.
+  struct TMadeRoute {
+    QString Name;
+    QStringList Towns;
+  };
+
+  // Creates route Name with Towns, or reshapes the one made in this
+  // showing as Slot (0 the route, 1 the other way), then shows it in Table.
+  void MakeRoute(std::size_t Slot, const QString& Name, const QStringList& Towns, QSqlTableModel* Table);
+  // Stores Grid's typed change when its table is open.
+  static void StoreGrid(TTimetableGrid& Grid);
+  // Drops every table made in this showing.
+  void GiveUpMadeRoutes();
   QWidget* CreateRoutesPage();
   QWidget* CreateGridPage(TTimetableGrid*& Grid, TRunButtons*& Buttons);
   void CreateButtons();
@@ -109,6 +138,7 @@ private:
   int SelectedTown() const;
 
   TRoutesDataModule& FDataModule;
+  std::vector<std::optional<TMadeRoute>> FMade{2};
 };
 
 }  // namespace varnak

@@ -1,5 +1,6 @@
 #include "planner/ui/EditRoute.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,20 +212,35 @@ private slots:
   }
 
   // Leaving the editor with a pending change, by any way but OK, asks as
-  // choosing another route does; nothing typed is lost without a question.
+  // choosing another route does; nothing typed is lost without a question,
+  // the cell still being typed included.
   void LeavingWithAPendingChangeAsks_data() {
     QTest::addColumn<int>("Way");
     QTest::addColumn<bool>("Yes");
+    QTest::addColumn<bool>("Typing");  // the cell's editor is still open
     for (const auto& [Name, Way] : {std::pair{"Cancel", 0}, {"Escape", 1}, {"title bar", 2}}) {
-      QTest::addRow("%s, yes", Name) << Way << true;
-      QTest::addRow("%s, no", Name) << Way << false;
+      QTest::addRow("%s, yes", Name) << Way << true << false;
+      QTest::addRow("%s, no", Name) << Way << false << false;
+    }
+    for (const auto& [Name, Way] : {std::pair{"Cancel", 0}, {"title bar", 2}}) {
+      QTest::addRow("%s while typing, yes", Name) << Way << true << true;
+      QTest::addRow("%s while typing, no", Name) << Way << false << true;
     }
   }
   void LeavingWithAPendingChangeAsks() {
     QFETCH(int, Way);
     QFETCH(bool, Yes);
+    QFETCH(bool, Typing);
     Choose("North");
-    TypeIntoCell(*Editor->DBGrid, 0, 0, "bus");
+    if (Typing) {
+      Editor->DBGrid->setFocus();
+      Editor->DBGrid->setCurrentIndex(Editor->DBGrid->model()->index(0, 0));
+      QTest::keyClick(Editor->DBGrid, Qt::Key_F2);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(QApplication::focusWidget(), "bus");
+    } else {
+      TypeIntoCell(*Editor->DBGrid, 0, 0, "bus");
+    }
     Messages->Answer(Yes ? TModalResult::mrYes : TModalResult::mrNo);
     if (Way == 0) QTest::mouseClick(Editor->CancelBtn, Qt::LeftButton);
     if (Way == 1) QTest::keyClick(Editor->DBGrid, Qt::Key_Escape);

@@ -17,7 +17,10 @@
 #include <cstdlib>
 #include <functional>
 
+#include "RouteDatabase.h"
 #include "UiTestSupport.h"
+#include <QSqlQuery>
+#include "planner/ui/TimetableGrid.h"
 #include "planner/data/DataMod.h"
 #include "platform/Exception.h"
 #include <QLabel>
@@ -374,6 +377,53 @@ private slots:
     QVERIFY2(Settings.contains("Database=" + F.Folder.Path("other") + "\n"), qPrintable(Settings));
     QVERIFY2(Settings.contains("URL=http://example.org/q?database=other\n"), qPrintable(Settings));
     QCOMPARE(F.Messages.Texts(), QStringList());
+  }
+
+  // Ending the program with a run not stored yet, in the route editor or in
+  // the wizard, asks first; the answer is carried out before the end.
+  void ExitAsksAboutWorkNotStored_data() {
+    QTest::addColumn<bool>("Wizard");
+    QTest::addColumn<bool>("Yes");
+    for (bool Wizard : {false, true})
+      for (bool Yes : {false, true})
+        QTest::addRow("%s, %s", Wizard ? "wizard" : "route editor", Yes ? "yes" : "no") << Wizard << Yes;
+  }
+  void ExitAsksAboutWorkNotStored() {
+    QFETCH(bool, Wizard);
+    QFETCH(bool, Yes);
+    TProgramFixture F;
+    F.Start();
+    TProgram& P = *F.Program;
+    QString Route = "North";
+    QTimer::singleShot(0, [&] {
+      TTimetableGrid* Grid = nullptr;
+      if (Wizard) {
+        P.MainForm->NewRouteMenuItem->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(P.NewRouteWizard.get()));
+        EnterRoute(*P.NewRouteWizard, {"A", "B"}, "North", "South");
+        QTest::mouseClick(P.NewRouteWizard->NextButton, Qt::LeftButton);
+        Grid = P.NewRouteWizard->RoutesDBGrid;
+      } else {
+        P.MainForm->EditRouteMenuItem->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(P.PagesDlg.get()));
+        Route = P.PagesDlg->ComboBox->itemText(0);
+        P.PagesDlg->ComboBoxChange(0);
+        Grid = P.PagesDlg->DBGrid;
+      }
+      TypeIntoCell(*Grid, Grid->model()->rowCount(), 0, "latebus");
+      F.Messages.Answer(Yes ? TModalResult::mrYes : TModalResult::mrNo);
+      P.MainForm->close();
+    });
+    QCOMPARE(P.Run(), 0);
+    QCOMPARE(F.Messages.Texts(), QStringList({"Do you want to save changes?"}));
+    QSqlQuery Query(P.RoutesDataModule->Database());
+    QVERIFY(Query.exec("SELECT count(*) FROM sqlite_schema WHERE name = '" + Route + "'"));
+    QVERIFY(Query.next());
+    QCOMPARE(Query.value(0).toInt(), Wizard && !Yes ? 0 : 1);
+    if (Wizard && !Yes) return;
+    QVERIFY(Query.exec("SELECT count(*) FROM \"" + Route + "\" WHERE VEHICLE = 'latebus'"));
+    QVERIFY(Query.next());
+    QCOMPARE(Query.value(0).toInt(), Yes ? 1 : 0);
   }
 };
 

@@ -190,12 +190,12 @@ private slots:
   }
 
   void AnEditIsStoredWhenTheRowIsLeft() {
-    TypeIntoCell(*Grid, 0, 1, "8.30");
+    TypeIntoCell(*Grid, 0, 1, "7.15");
     QVERIFY(Table->isDirty());
     QCOMPARE(Stored().at(0), QString("bus1 07:00:00 07:30:00 mtwhf"));
     QTest::keyClick(Grid, Qt::Key_Down);
     QVERIFY(!Table->isDirty());
-    QCOMPARE(Stored().at(0), QString("bus1 08:30:00 07:30:00 mtwhf"));
+    QCOMPARE(Stored().at(0), QString("bus1 07:15:00 07:30:00 mtwhf"));
     QCOMPARE(Grid->currentIndex().row(), 1);
     QVERIFY(Messages->Shown.isEmpty());
   }
@@ -208,23 +208,94 @@ private slots:
     QCOMPARE(Stored().at(1), QString("bus2 10:00:00 10:40:00 "));
   }
 
-  void ARefusedCellStoresNothing_data() {
+  // A refused cell keeps its text and the cursor, however the user tries
+  // to leave it, and its row is not stored until the cell is valid.
+  void ARefusedCellKeepsItsTextAndTheCursor_data() {
     QTest::addColumn<int>("Column");
     QTest::addColumn<QString>("Typed");
-    QTest::newRow("time") << 1 << "25.00";
-    QTest::newRow("days") << 3 << "mo";
+    QTest::addColumn<QString>("Leave");  // how the user goes on
+    QTest::newRow("time, Enter") << 1 << "8.5" << "enter";
+    QTest::newRow("time, Tab") << 1 << "8.5" << "tab";
+    QTest::newRow("time, click on another row") << 1 << "25.00" << "click";
+    QTest::newRow("days, Tab") << 3 << "mo" << "tab";
   }
-  void ARefusedCellStoresNothing() {
+  void ARefusedCellKeepsItsTextAndTheCursor() {
     QFETCH(int, Column);
     QFETCH(QString, Typed);
+    QFETCH(QString, Leave);
     const QStringList Before = Stored();
-    TypeIntoCell(*Grid, 0, Column, Typed);
-    QVERIFY(!Table->isDirty());
-    QTest::keyClick(Grid, Qt::Key_Down);
-    QCOMPARE(Stored(), Before);
+    Grid->setFocus();
+    Grid->setCurrentIndex(Table->index(0, Column));
+    QTest::keyClick(Grid, Qt::Key_F2);
+    QWidget* Editor = QApplication::focusWidget();
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, Typed);
+    if (Leave == "enter") QTest::keyClick(Editor, Qt::Key_Return);
+    if (Leave == "tab") QTest::keyClick(Editor, Qt::Key_Tab);
+    if (Leave == "click") QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualRect(Table->index(1, 0)).center());
     QTRY_COMPARE(Messages->Shown.size(), 1);
     QVERIFY(Messages->Shown[0].Text.startsWith("'" + Typed + "' is not a valid"));
     QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtError);
+    QCOMPARE(Grid->currentIndex(), Table->index(0, Column));
+    auto* Open = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(Open != nullptr);
+    QCOMPARE(Open->text(), Typed);
+    QCOMPARE(Stored(), Before);
+    // Put right, the cell is taken and its row stored when left.
+    QTest::keyClick(Open, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Open, Column == 3 ? "m" : "7.05");
+    QTest::keyClick(Open, Qt::Key_Return);
+    LeaveRow(*Grid, Qt::Key_Down);
+    QCOMPARE(Stored().at(0),
+             Column == 3 ? QString("bus1 07:00:00 07:30:00 m") : QString("bus1 07:05:00 07:30:00 mtwhf"));
+    QCOMPARE(Messages->Shown.size(), 1);
+  }
+
+  // Escape gives a refused cell up: the cell keeps its old value.
+  void EscapeGivesUpARefusedCell() {
+    TypeIntoCell(*Grid, 0, 1, "8.5");
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    LeaveRow(*Grid, Qt::Key_Down);
+    QCOMPARE(Stored().at(0), QString("bus1 07:00:00 07:30:00 mtwhf"));
+    QCOMPARE(Grid->currentIndex().row(), 1);
+  }
+
+  // A run is stored only when its times follow the route; after midnight
+  // the times start again.
+  void ARunsTimesFollowTheRoute_data() {
+    QTest::addColumn<QString>("A");
+    QTest::addColumn<QString>("B");
+    QTest::addColumn<QString>("Refusal");  // empty: stored
+    QTest::newRow("forwards") << "10.12" << "12.05" << "";
+    QTest::newRow("same minute") << "10.12" << "10.12" << "";
+    QTest::newRow("backwards") << "12.05" << "10.12"
+                               << "The run's times go backwards: 12.05 at A, then 10.12 at B. The times must "
+                                  "follow the route; a time after midnight is the next day's, as 23.50 then 00.10";
+    QTest::newRow("across midnight") << "23.50" << "00.10" << "";
+    QTest::newRow("overnight, 11 h 59 min") << "18.01" << "06.00" << "";
+    QTest::newRow("overnight, 12 h") << "18.00" << "06.00" << "The run's times go backwards: 18.00 at A, then 06.00 at B";
+  }
+  void ARunsTimesFollowTheRoute() {
+    QFETCH(QString, A);
+    QFETCH(QString, B);
+    QFETCH(QString, Refusal);
+    TypeIntoCell(*Grid, 0, 1, A);
+    TypeIntoCell(*Grid, 0, 2, B);
+    LeaveRow(*Grid, Qt::Key_Down);
+    if (Refusal.isEmpty()) {
+      QCOMPARE(Stored().at(0).section(' ', 1, 2),
+               QString(StoredCellValue(TCellKind::Time, A).toString() + ' ' + StoredCellValue(TCellKind::Time, B).toString()));
+      QVERIFY(Messages->Shown.isEmpty());
+      return;
+    }
+    QTRY_COMPARE(Messages->Shown.size(), 1);
+    QVERIFY2(Messages->Shown[0].Text.startsWith(Refusal), qPrintable(Messages->Shown[0].Text));
+    QCOMPARE(Stored().at(0), QString("bus1 07:00:00 07:30:00 mtwhf"));
+    QCOMPARE(Grid->currentIndex().row(), 0);
+    QVERIFY(Table->isDirty());
+    QVERIFY_THROWS_EXCEPTION(quillet::EConvertError, StorePendingChange(*Table));
+    QCOMPARE(Stored().at(0), QString("bus1 07:00:00 07:30:00 mtwhf"));
   }
 
   void EscapeDiscardsThePendingChange() {

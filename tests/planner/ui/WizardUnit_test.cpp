@@ -249,55 +249,96 @@ private slots:
     QCOMPARE(Buttons(), QString("-++"));
   }
 
-  void ShowingAgainAfterClosing() {
+  // Every way out but Finish asks about the routes made so far: No leaves
+  // the database as the wizard found it, Yes keeps them with their runs.
+  // Either way the next showing starts afresh.
+  void LeavingAsksAndStartsAfresh_data() {
+    QTest::addColumn<QString>("Way");
+    QTest::addColumn<int>("Pages");  // Next presses before leaving
+    QTest::addColumn<bool>("Keep");
+    for (const char* Way : {"cancel", "escape", "title bar"})
+      for (int Pages : {1, 2})
+        for (bool Keep : {false, true})
+          QTest::addRow("%s on page %d, %s", Way, Pages + 1, Keep ? "yes" : "no") << QString(Way) << Pages << Keep;
+  }
+  void LeavingAsksAndStartsAfresh() {
+    QFETCH(QString, Way);
+    QFETCH(int, Pages);
+    QFETCH(bool, Keep);
     FillNorthSouth();
-    Click(Wizard->NextButton);
-    Wizard->close();
+    for (int Page = 0; Page < Pages; ++Page) Click(Wizard->NextButton);
+    TypeIntoCell(Pages == 1 ? *Wizard->RoutesDBGrid : *Wizard->DBGrid, 0, 0, "bus");
+    Messages->Answer(Keep ? TModalResult::mrYes : TModalResult::mrNo);
+    if (Way == "cancel") Click(Wizard->CancelBtn);
+    if (Way == "escape") QTest::keyClick(Wizard->CancelBtn, Qt::Key_Escape);
+    if (Way == "title bar") Wizard->close();
+    QCOMPARE(Messages->Texts(), QStringList({"Do you want to save changes?"}));
     QVERIFY(!Wizard->isVisible());
+    const QStringList Made =
+        Pages == 1 ? QStringList({"North", "routestowns"}) : QStringList({"North", "South", "routestowns"});
+    QCOMPARE(Database->Tables(), Keep ? Made : QStringList({"routestowns"}));
+    QCOMPARE(Database->Rows("SELECT DISTINCT route FROM routestowns ORDER BY route"),
+             Keep ? Made.mid(0, Made.size() - 1) : QStringList());
+    if (Keep)
+      QCOMPARE(Database->Rows(Pages == 1 ? "SELECT VEHICLE FROM North" : "SELECT VEHICLE FROM South"),
+               QStringList({"bus"}));
     Show();
-    QCOMPARE(Page(), QString("Routes"));
-    QCOMPARE(Buttons(), QString("+-+"));
-    Click(Wizard->BackButton);
-    QCOMPARE(Page(), QString("Routes"));
+    QCOMPARE(Page() + " " + Buttons(), QString("Routes ---"));
+    QCOMPARE(Wizard->Towns(), QStringList());
+    QCOMPARE(Wizard->TownsEdit->text() + Wizard->RouteNameEdit->text() + Wizard->OtherWayEdit->text(), QString());
+    EnterRoute(*Wizard, {"D", "E"}, "East", "West");
+    Click(Wizard->NextButton);
+    QCOMPARE(Database->Rows("SELECT town FROM routestowns WHERE route = 'East' ORDER BY inorder"),
+             QStringList({"D", "E"}));
   }
 
-  void NextAgainAfterBackAsksToDropTheTable_data() {
-    QTest::addColumn<bool>("Drop");
-    QTest::newRow("no keeps the runs") << false;
-    QTest::newRow("yes empties the table") << true;
+  // Nothing made and nothing typed: leaving asks nothing.
+  void LeavingWithoutWorkAsksNothing() {
+    FillNorthSouth();
+    Click(Wizard->CancelBtn);
+    QVERIFY(!Wizard->isVisible());
+    QCOMPARE(Messages->Texts(), QStringList());
   }
-  void NextAgainAfterBackAsksToDropTheTable() {
-    QFETCH(bool, Drop);
+
+  // Back stores the runs typed, the row being typed included; Next again
+  // shows them, never asking to drop the wizard's own table, and gives the
+  // table the route's new towns or name.
+  void BackThenNextKeepsTheRuns_data() {
+    QTest::addColumn<QString>("Change");
+    QTest::addColumn<QString>("Route");
+    QTest::addColumn<QStringList>("Columns");
+    QTest::newRow("nothing") << "" << "North" << QStringList({"VEHICLE", "A", "B", "C", "DAYS", "NOTES"});
+    QTest::newRow("a town more") << "town" << "North"
+                                 << QStringList({"VEHICLE", "A", "B", "C", "D", "DAYS", "NOTES"});
+    QTest::newRow("another name") << "name" << "Nord" << QStringList({"VEHICLE", "A", "B", "C", "DAYS", "NOTES"});
+  }
+  void BackThenNextKeepsTheRuns() {
+    QFETCH(QString, Change);
+    QFETCH(QString, Route);
     FillNorthSouth();
     Click(Wizard->NextButton);
     TypeIntoCell(*Wizard->RoutesDBGrid, 0, 0, "bus");
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 2, "8.10");
     LeaveRow(*Wizard->RoutesDBGrid, Qt::Key_Down);
     TypeIntoCell(*Wizard->RoutesDBGrid, 1, 0, "tram");
-    // Back closes the table: the row being edited is not stored.
     Click(Wizard->BackButton);
-    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), QStringList({"bus"}));
-    Messages->Answer(Drop ? TModalResult::mrYes : TModalResult::mrNo);
-    Click(Wizard->NextButton);
-    QCOMPARE(Messages->Texts(), QStringList({"Table Exists. Do you want to drop it?"}));
-    QCOMPARE(Page(), QString("Nodes"));
-    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), Drop ? QStringList() : QStringList({"bus"}));
-    QCOMPARE(Database->Rows("SELECT town FROM routestowns WHERE route = 'North'"),
-             QStringList({"A", "B", "C"}));
-  }
-
-  void CancelOnNodesKeepsTablesAndTowns() {
-    FillNorthSouth();
-    Click(Wizard->NextButton);
-    Click(Wizard->CancelBtn);
-    QVERIFY(!Wizard->isVisible());
-    QCOMPARE(Database->Tables(), QStringList({"North", "routestowns"}));
-    QCOMPARE(Database->Rows("SELECT town FROM routestowns WHERE route = 'North'"),
-             QStringList({"A", "B", "C"}));
-    Show();
     QCOMPARE(Page(), QString("Routes"));
-    QCOMPARE(Wizard->RouteNameEdit->text(), QString());
-    QCOMPARE(Wizard->OtherWayEdit->text(), QString());
-    QCOMPARE(Wizard->Towns(), QStringList({"A", "B", "C"}));
+    QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), QStringList({"bus", "tram"}));
+    if (Change == "town") EnterTown("D");
+    if (Change == "name") {
+      Wizard->RouteNameEdit->clear();
+      QTest::keyClicks(Wizard->RouteNameEdit, "Nord");
+    }
+    Click(Wizard->NextButton);
+    QCOMPARE(Messages->Texts(), QStringList());
+    QCOMPARE(Page(), QString("Nodes"));
+    QCOMPARE(TRoutesDataModule::TableRoute(Database->Module->RoutesTable()), Route);
+    QTEST(Columns(*Database->Module->RoutesTable()), "Columns");
+    QCOMPARE(Database->Rows("SELECT VEHICLE, B FROM " + Route), QStringList({"bus|08:10:00", "tram|~"}));
+    QCOMPARE(Database->Tables(), QStringList({Route, "routestowns"}));
+    QCOMPARE(Database->Rows("SELECT route || ':' || town FROM routestowns ORDER BY inorder"),
+             Change == "town" ? QStringList({"North:A", "North:B", "North:C", "North:D"})
+                              : QStringList({Route + ":A", Route + ":B", Route + ":C"}));
   }
 
   void EscapeCancels() {
