@@ -177,14 +177,34 @@ void TRoutesDataModule::CreateDatabase() {
     OpenConnection(TDatabaseAccess::ReadWrite);
   }
   const bool Exists = !FindSchemaObject(RoutesTownsTable).isEmpty();
-  if (Exists && !FQuestions.Confirm("Database Exists. Do you want to drop it?")) return;
+  const QStringList Routes = Exists ? ListedRoutes() : QStringList();
+  if (Exists && !FQuestions.Confirm(QString("Database Exists. Do you want to drop it?\n\nThe database in %1 "
+                                            "holds %2 %3; dropping it deletes every one.")
+                                        .arg(QDir::toNativeSeparators(FDatabaseDir))
+                                        .arg(Routes.size())
+                                        .arg(Routes.size() == 1 ? "route" : "routes")))
+    return;
   CloseModels();
   TTransaction Transaction(Database(), "Creating the database in " + FDatabaseDir);
+  for (const QString& Route : Routes) {
+    QString Kind;
+    const QString Table = FindSchemaObject(Route, &Kind);
+    if (Kind == "table" && SqlNameKey(Table) != RoutesTownsTable)
+      ExecStatement(FDatabase, "Dropping the table of route " + Route, "DROP TABLE " + QuoteIdentifier(Table));
+  }
   if (Exists)
     ExecStatement(FDatabase, "Dropping routestowns", "DROP TABLE " + QuoteIdentifier(RoutesTownsTable));
   ExecStatement(FDatabase, "Creating routestowns", CreateDatabaseQueryText);
   Transaction.Commit();
   NotifyChange();
+}
+
+QStringList TRoutesDataModule::ListedRoutes() {
+  QSqlQuery Query(Database());
+  if (!Query.exec(RoutesQueryText)) RaiseDatabaseError("Reading the routes of " + GetDatabaseFile(), Query.lastError());
+  QStringList Routes;
+  while (Query.next()) Routes << Query.value(0).toString();
+  return Routes;
 }
 
 bool TRoutesDataModule::CreateTable(const QString& Name, const QStringList& Towns) {

@@ -138,8 +138,9 @@ public:
   // Schema (each operation is one transaction: on failure nothing changes) ---
   // Creates routestowns, and the database file first when the folder has
   // none. When routestowns exists, asks "Database Exists. Do you want to drop
-  // it?": Yes drops it (rows of the route tables stay) and creates it empty,
-  // No changes nothing. Raises EDatabaseError when the folder does not exist
+  // it?", followed by the folder and how many routes it holds: Yes drops it
+  // with the tables of the routes it lists (so none is left behind; other
+  // tables stay) and creates it empty, No changes nothing. Raises EDatabaseError when the folder does not exist
   // or the engine refuses.
   void CreateDatabase();
   // Creates the timetable table of route Name for Towns (in order) and
@@ -297,6 +298,8 @@ private:
   // an empty text when there is none; Kind receives its type.
   QString FindSchemaObject(const QString& Name, QString* Kind = nullptr);
   void CloseTablesShowing(const QString& Name);
+  // The routes that routestowns lists (RoutesQueryText).
+  QStringList ListedRoutes();
   // Raises EDatabaseError, saying that route Name keeps its table and its
   // towns, when the table lacks the column of a town of Towns.
   void CheckKeptTable(const QString& Name, const QStringList& Towns);

@@ -16,7 +16,10 @@ TNewDatabaseDlg::TNewDatabaseDlg(TRoutesDataModule& DataModule) : TOpenDatabaseD
   FormCreate();
 }
 
-void TNewDatabaseDlg::FormCreate() { OpenDataBaseEdit->SetAllowCreate(true); }
+void TNewDatabaseDlg::FormCreate() {
+  OpenDataBaseEdit->SetText(QString());
+  OpenDataBaseEdit->SetAllowCreate(true);
+}
 
 void TNewDatabaseDlg::OKBtnClick() {
   const QString Dir = OpenDataBaseEdit->Text();

@@ -11,8 +11,11 @@ public:
   // DataModule must outlive the dialog.
   explicit TNewDatabaseDlg(TRoutesDataModule& DataModule);
 
-  // What the inherited FormCreate does (the base constructor ran it), then
-  // lets the folder chooser create folders.
+  // Empties the folder field that the inherited FormCreate filled (the
+  // base constructor ran it): a new database is made in a folder the user
+  // names, never in the open database's folder by default, nor in the
+  // start-up one. Then lets the folder chooser create folders. What the user
+  // types stays for the next showing.
   void FormCreate();
   // An existing folder: SetDatabaseDir, CreateDatabase (which asks before
   // replacing a database), then hides the dialog. Otherwise asks "This

@@ -49,17 +49,24 @@ TEST_F(DataModule, CreateDatabaseMakesTheFileWithTheExactStatement) {
   EXPECT_TRUE(Questions.Asked.isEmpty());
 }
 
+// The question names the folder it would empty; Yes leaves no route table
+// behind, and tables of no route stay.
 TEST_F(DataModule, CreateDatabaseAsksOnlyWhenItExists) {
   Module->CreateDatabase();
   Module->CreateTable("North", {"A", "B"});
+  Module->CreateTable("South", {"B", "A"});
+  Exec("CREATE TABLE notes (text)");
   Questions.Answers = {false};
   Module->CreateDatabase();
-  EXPECT_EQ(Questions.Asked, QStringList{"Database Exists. Do you want to drop it?"});
+  EXPECT_EQ(Questions.Asked, QStringList{"Database Exists. Do you want to drop it?\n\nThe database in " +
+                                         QDir::toNativeSeparators(Folder.path()) +
+                                         " holds 2 routes; dropping it deletes every one."});
   EXPECT_EQ(RouteRows("North").size(), 2);
+  EXPECT_EQ(Tables(), (QStringList{"North", "South", "notes", "routestowns"}));
   Questions.Answers = {true};
   Module->CreateDatabase();
   EXPECT_TRUE(RouteRows("North").isEmpty());
-  EXPECT_EQ(Tables(), (QStringList{"North", "routestowns"}));  // route tables are not touched
+  EXPECT_EQ(Tables(), (QStringList{"notes", "routestowns"}));
 }
 
 TEST_F(DataModule, CreateDatabaseNeedsTheFolder) {

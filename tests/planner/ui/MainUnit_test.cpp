@@ -107,7 +107,7 @@ private slots:
     for (QWidget* Window : Windows) QVERIFY(!Window->isVisible());
     // The dialogs were made after the data module had read the settings.
     QCOMPARE(P.OpenDatabaseDlg->OpenDataBaseEdit->Text(), F.Folder.Path("velmont"));
-    QCOMPARE(P.NewDatabaseDlg->OpenDataBaseEdit->Text(), F.Folder.Path("velmont"));
+    QCOMPARE(P.NewDatabaseDlg->OpenDataBaseEdit->Text(), QString());
     QCOMPARE(P.RoutesDataModule->GetQueryURL(), DefaultQueryURL);
   }
 
@@ -424,6 +424,38 @@ private slots:
     QVERIFY(Query.exec("SELECT count(*) FROM \"" + Route + "\" WHERE VEHICLE = 'latebus'"));
     QVERIFY(Query.next());
     QCOMPARE(Query.value(0).toInt(), Yes ? 1 : 0);
+  }
+
+  // Started on one database and switched to another, New Database offers
+  // neither; typed over the open one, its question names that folder, and
+  // Yes leaves no route table behind.
+  void NewDatabaseOffersNoFolderOfItsOwn() {
+    TProgramFixture F;
+    F.Start();
+    TProgram& P = *F.Program;
+    F.Folder.MakeFolder("other");
+    P.RoutesDataModule->SetDatabaseDir("other");
+    P.RoutesDataModule->CreateDatabase();
+    P.RoutesDataModule->CreateTable("North", {"A", "B"});
+    P.MainForm->NewDatabaseMenuItem->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(P.NewDatabaseDlg.get()));
+    QCOMPARE(P.NewDatabaseDlg->OpenDataBaseEdit->Text(), QString());
+    QTest::mouseClick(P.NewDatabaseDlg->CancelBtn, Qt::LeftButton);
+    P.MainForm->NewDatabaseMenuItem->trigger();
+    QTest::keyClicks(P.NewDatabaseDlg->OpenDataBaseEdit->Edit, "other");
+    F.Messages.Answer(TModalResult::mrYes);
+    QTest::mouseClick(P.NewDatabaseDlg->OKBtn, Qt::LeftButton);
+    QCOMPARE(F.Messages.Texts().size(), 1);
+    QVERIFY2(F.Messages.Texts()[0].contains(QDir::toNativeSeparators(F.Folder.Path("other"))),
+             qPrintable(F.Messages.Texts()[0]));
+    QSqlQuery Query(P.RoutesDataModule->Database());
+    QVERIFY(Query.exec("SELECT group_concat(name) FROM sqlite_schema WHERE type = 'table'"));
+    QVERIFY(Query.next());
+    QCOMPARE(Query.value(0).toString(), QString("routestowns"));
+    // The start-up database is untouched.
+    P.RoutesDataModule->SetDatabaseDir(F.Folder.Path("velmont"));
+    P.RoutesDataModule->OpenRoutesQuery();
+    QVERIFY(P.RoutesDataModule->RoutesQuery()->rowCount() > 0);
   }
 };
 

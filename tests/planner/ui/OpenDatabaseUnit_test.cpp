@@ -205,7 +205,9 @@ private slots:
     Dialog.show();
     F.Messages.Answer(Answer);
     EnterFolder(Dialog, "db");
-    QCOMPARE(F.Messages.Texts(), QStringList({DatabaseExists}));
+    QCOMPARE(F.Messages.Texts(), QStringList({DatabaseExists + "\n\nThe database in " +
+                                              QDir::toNativeSeparators(F.Folder.Path("db")) +
+                                              " holds 1 route; dropping it deletes every one."}));
     QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtConfirmation);
     QVERIFY(!Dialog.isVisible());
     QCOMPARE(RoutesTownsRows(F.DataModule), RowsLeft);
@@ -244,7 +246,7 @@ private slots:
     const QString Before = F.DataModule.GetDatabaseDir();
     std::unique_ptr<TOpenDatabaseDlg> Dialog = NewOne ? std::make_unique<TNewDatabaseDlg>(F.DataModule)
                                                       : std::make_unique<TOpenDatabaseDlg>(F.DataModule);
-    QCOMPARE(Dialog->OpenDataBaseEdit->Text(), Before);
+    QCOMPARE(Dialog->OpenDataBaseEdit->Text(), NewOne ? QString() : Before);
     Dialog->show();
     Dialog->OpenDataBaseEdit->SetText("db");
     if (ByEscape)
@@ -258,17 +260,25 @@ private slots:
     QCOMPARE(F.Messages.Texts(), QStringList());
   }
 
-  void FieldIsFilledOnlyAtCreation() {
+  // The open-database dialog's field is filled once, at creation; the
+  // new-database dialog's starts empty, so it never offers a folder that
+  // holds a database, and keeps what the user typed.
+  void FieldsAtCreation() {
     TDialogFixture F;
     F.Folder.MakeFolder("db");
     const QString Before = F.DataModule.GetDatabaseDir();
     TOpenDatabaseDlg Open(F.DataModule);
     TNewDatabaseDlg New(F.DataModule);
+    QCOMPARE(Open.OpenDataBaseEdit->Text(), Before);
     Open.show();
     EnterFolder(Open, "db");
     QCOMPARE(F.DataModule.GetDatabaseDir(), F.Folder.Path("db"));
     New.show();
-    QCOMPARE(New.OpenDataBaseEdit->Text(), Before);
+    QCOMPARE(New.OpenDataBaseEdit->Text(), QString());
+    QTest::keyClicks(New.OpenDataBaseEdit->Edit, "fresh");
+    QTest::mouseClick(New.CancelBtn, Qt::LeftButton);
+    New.show();
+    QCOMPARE(New.OpenDataBaseEdit->Text(), QString("fresh"));
   }
 };
 
