@@ -7,9 +7,8 @@
 #include "planner/cli/ImportCommand.h"
 #include "planner/data/DataErrors.h"
 #include "planner/data/DataMod.h"
-#include "planner/data/LegRows.h"
-#include "planner/graph/uSearchRoutine.h"
-#include "planner/query/TownName.h"
+#include "planner/query/AnswerText.h"
+#include "planner/query/Question.h"
 
 namespace varnak {
 
@@ -52,86 +51,47 @@ struct TBadInput {
   QString Message;
 };
 
-char DayLetter(const QString& Day) {
-  static const QStringList Names = {"monday", "tuesday",  "wednesday", "thursday",
-                                    "friday", "saturday", "sunday"};
-  const QString Lower = Day.toLower();
-  const bool IsLetter = Lower.size() == 1 && QString("mtwhfsu").contains(Lower);
-  if (!IsLetter && !Names.contains(Lower)) throw TBadInput{"Invalid day '" + Day + "'"};
-  return WeekdayLetter(Lower.toStdString());
+QString Text(const std::string& Value) { return QString::fromStdString(Value); }
+
+// The question of the command line, read by the rules of every front end.
+TQuestion CommandQuestion(const QCommandLineParser& Parser, const QString& Command) {
+  for (const char* Required : {"from", "to", "time"})
+    if (!Parser.isSet(Required)) throw TBadInput{QString("Missing --") + Required};
+  TTypedQuestion Typed;
+  Typed.Time = Parser.value("time").toStdString();
+  Typed.Departure = Parser.value("from").toStdString();
+  Typed.Arrival = Parser.value("to").toStdString();
+  Typed.DepartureField = "--from";
+  Typed.ArrivalField = "--to";
+  if (Parser.isSet("day")) Typed.Day = Parser.value("day").toStdString();
+  if (Parser.isSet("day") && Typed.Day.empty()) throw TBadInput{"Invalid day ''"};
+  if (Parser.isSet("change-time")) Typed.ChangeTime = Parser.value("change-time").toStdString();
+  if (Parser.isSet("max-changes")) Typed.MaxChanges = Parser.value("max-changes").toStdString();
+  if (Command == "journeys")
+    Typed.Mode = TSearchMode::Journeys;
+  else if (Parser.isSet("fewest-changes") || Parser.isSet("change-time"))
+    Typed.Mode = TSearchMode::FirstJourney;
+  TQuestion Question = ReadQuestion(Typed);
+  if (Command == "query" && Parser.isSet("max-changes")) throw TBadInput{"--max-changes belongs to journeys"};
+  if (Command == "journeys" && Parser.isSet("fewest-changes"))
+    throw TBadInput{"--fewest-changes belongs to query (journeys always gives the fewest changes)"};
+  return Question;
 }
 
-QString LegLine(const TLegRow& Row) {
-  const auto Text = [](const std::string& Field) { return QString::fromStdString(Field); };
-  return Text(Row.Vehicle) + '\t' + Text(Row.From) + '\t' + Text(Row.Departure) + '\t' + Text(Row.To) + '\t' +
-         Text(Row.Arrival);
-}
-
-// The legs as lines of tab-separated fields, or as JSON.
-void PrintLegs(const std::vector<TLegRow>& Rows, bool Json, QTextStream& Out) {
-  if (Json) {
-    Out << LegsJson(Rows) << '\n';
+// The answer as lines of tab-separated fields, or as JSON: the legs of its
+// first journey for query, every journey for journeys.
+void PrintAnswer(const TAnswer& Answer, TSearchMode Mode, bool Json, QTextStream& Out) {
+  if (Mode == TSearchMode::Journeys) {
+    Out << Text(Json ? JourneysJson(Answer.Journeys) + '\n' : JourneyLines(Answer.Journeys));
     return;
   }
-  for (const TLegRow& Row : Rows) Out << LegLine(Row) << '\n';
-}
-
-// Legs of a planned journey with clock times (Clock) or with the day after
-// the day asked (JourneyClockTime).
-std::vector<TLegRow> LegRows(const TPlannedJourney& Journey, bool Clock) {
-  const auto Time = [&](int Minutes) {
-    return Clock ? ClockTime(Minutes % MinutesPerDay) : JourneyClockTime(Minutes);
-  };
-  std::vector<TLegRow> Rows;
-  for (const TPlannedLeg& Leg : Journey.Legs)
-    Rows.push_back({Leg.Vehicle.toStdString(), Leg.From.toStdString(), Time(Leg.Departure), Leg.To.toStdString(),
-                    Time(Leg.Arrival)});
-  return Rows;
-}
-
-// A journey's JSON object is its legs' object with the departure, the
-// arrival, the changes and the minutes before the legs.
-void PrintJourneys(const std::vector<TPlannedJourney>& Journeys, bool Json, QTextStream& Out) {
-  QStringList Objects;
-  for (const TPlannedJourney& Journey : Journeys) {
-    const QString Departure = QString::fromStdString(JourneyClockTime(Journey.Departure)),
-                  Arrival = QString::fromStdString(JourneyClockTime(Journey.Arrival));
-    const int Minutes = Journey.Arrival - Journey.Departure;
-    const std::vector<TLegRow> Rows = LegRows(Journey, false);
-    if (Json) {
-      Objects << "{\"departure\":" + JsonString(Departure) + ",\"arrival\":" + JsonString(Arrival) +
-                     ",\"changes\":" + QString::number(Journey.Changes) + ",\"minutes\":" + QString::number(Minutes) +
-                     "," + LegsJson(Rows).mid(1);
-      continue;
-    }
-    Out << Departure << '\t' << Arrival << '\t' << Journey.Changes << '\t' << Minutes << '\n';
-    for (const TLegRow& Row : Rows) Out << '\t' << LegLine(Row) << '\n';
-  }
-  if (Json) Out << "{\"journeys\":[" << Objects.join(',') << "]}\n";
-}
-
-// A whole number from 0 for option Name, or Default when it is not given.
-int CountOption(const QCommandLineParser& Parser, const QString& Name, int Default, const QString& What) {
-  if (!Parser.isSet(Name)) return Default;
-  bool Number = false;
-  const int Value = Parser.value(Name).toInt(&Number);
-  if (!Number || Value < 0) throw TBadInput{"Invalid " + What + " '" + Parser.value(Name) + "'"};
-  return Value;
+  const TPlannedJourney Best = Answer.Best();
+  Out << Text(Json ? LegsJson(Best.Legs) + '\n' : LegLines(Best));
 }
 
 int Query(const QCommandLineParser& Parser, const QString& Command, const QString& SettingsPath, QTextStream& Out,
           QTextStream& Err) {
-  for (const char* Required : {"from", "to", "time"})
-    if (!Parser.isSet(Required)) throw TBadInput{QString("Missing --") + Required};
-  const QString Time = Parser.value("time");
-  if (!ValidTime(Time.toStdString())) throw TBadInput{"Invalid Time"};
-  const char Day = Parser.isSet("day") ? DayLetter(Parser.value("day")) : AnyDay;
-  const bool Planner = Command == "journeys" || Parser.isSet("fewest-changes") || Parser.isSet("change-time");
-  if (Command == "query" && Parser.isSet("max-changes")) throw TBadInput{"--max-changes belongs to journeys"};
-  if (Command == "journeys" && Parser.isSet("fewest-changes"))
-    throw TBadInput{"--fewest-changes belongs to query (journeys always gives the fewest changes)"};
-  const TJourneyOptions Options{CountOption(Parser, "change-time", 0, "change time"),
-                                CountOption(Parser, "max-changes", DefaultMaxChanges, "number of changes")};
+  const TQuestion Question = CommandQuestion(Parser, Command);
   TNoQuestions Questions;
   // The settings give only the default folder.
   const bool FolderGiven = Parser.isSet("database");
@@ -142,29 +102,12 @@ int Query(const QCommandLineParser& Parser, const QString& Command, const QStrin
   // The model is read from the cache beside the database while it is
   // current, so a question costs the search, not the load.
   Module.SetModelSourcing(TModelSourcing::CacheFile);
-  const auto Town = [&](const char* Option) {
-    return QString::fromStdString(ReadTownName(Parser.value(Option).toStdString()));
-  };
-  const QString From = Town("from"), To = Town("to");
-  const bool Json = Parser.isSet("json");
-  bool Found = false;
-  if (Planner) {
-    const std::vector<TPlannedJourney> Journeys = Module.GetJourneys(From, To, Time, Day, Options);
-    Found = !Journeys.empty();
-    if (Command == "journeys")
-      PrintJourneys(Journeys, Json, Out);
-    else
-      PrintLegs(Found ? LegRows(Journeys.front(), true) : std::vector<TLegRow>(), Json, Out);
-  } else {
-    Module.LoadGraph();
-    const std::vector<TLegRow> Rows = LegRows(Module.GetConnectionList(From, To, Time, Day));
-    PrintLegs(Rows, Json, Out);
-    Found = !Rows.empty();
-  }
+  const TAnswer Answer = Module.Answer(Question);
+  PrintAnswer(Answer, Question.Mode, Parser.isSet("json"), Out);
   const QString Unreadable = Module.GetUnreadableRoutesWarning();
   if (!Unreadable.isEmpty()) Err << "Warning: " << Unreadable << '\n';
-  if (Found) return ExitConnection;
-  Err << "No connection found\n";
+  if (Answer.Found()) return ExitConnection;
+  Err << Text(std::string(Question.SameTown() ? SameTownText : NoConnectionText)) << '\n';
   return ExitNoConnection;
 }
 
@@ -213,6 +156,8 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
     return Query(Parser, Command.front(), SettingsPath, Out, Err);
   } catch (const TBadInput& Bad) {
     Err << Bad.Message << '\n';
+  } catch (const EBadQuestion& Bad) {
+    Err << Text(Bad.Message()) << '\n';
   } catch (const quillet::EConvertError&) {
     Err << "Invalid Time\n";
   } catch (...) {

@@ -19,6 +19,7 @@
 #include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
 #include "planner/data/Transaction.h"
+#include "planner/timetable/ModelAnswer.h"
 
 namespace varnak {
 
@@ -369,7 +370,8 @@ void TRoutesDataModule::ClearGraph() {
   FSql.reset();
   FConnections->Clear();
   FLegs.clear();
-  FLegTimes.clear();
+  FAnswerLegs.clear();
+  FConnectionAnswer = {};
   FGraph->Clear();
   FTownNodes.clear();
   FRoutes.clear();
@@ -382,7 +384,8 @@ void TRoutesDataModule::LoadGraph() {
   QSqlDatabase& Connection = ReadingDatabase();
   FConnections->Clear();
   FLegs.clear();
-  FLegTimes.clear();
+  FAnswerLegs.clear();
+  FConnectionAnswer = {};
   TModelPointer Current;
   try {
     if (!FStampReader) FStampReader = std::make_unique<TModelStore::TStampReader>(Connection);
@@ -470,22 +473,37 @@ TEdgeList& TRoutesDataModule::GetConnectionList(const QString& Departure, const 
                                                 const QString& Time, char Day) {
   const std::string Entered = Time.toStdString();
   if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
+  Connection(Departure.toStdString(), Arrival.toStdString(), ClockMinutes(NormalizeTime(Entered)), Day);
+  return *FConnections;
+}
+
+TAnswer TRoutesDataModule::Answer(const TQuestion& Question) {
+  if (Question.Mode == TSearchMode::Fastest)
+    return Connection(Question.Departure, Question.Arrival, Question.Time, Question.Day);
+  TAnswer Planned = PlanJourneys(Question.Departure, Question.Arrival, Question.Time, Question.Day, Question.Options);
+  if (Question.Mode == TSearchMode::FirstJourney && Planned.Journeys.size() > 1) Planned.Journeys.resize(1);
+  return Planned;
+}
+
+const TAnswer& TRoutesDataModule::Connection(const std::string& Departure, const std::string& Arrival, int Time,
+                                             char Day) {
+  const std::string Start = ClockTime(Time);  // refuses a time out of the day
   WeekdayIndex(Day);  // refuses anything but a weekday letter or a blank
   LoadGraph();
-  const std::optional<TTownNumber> Source = FModel->FindTown(Departure.toStdString());
-  const std::optional<TTownNumber> Target = FModel->FindTown(Arrival.toStdString());
-  if (!Source) RaiseDatabaseError("The town '" + Departure + "' is not in the timetables");
-  if (!Target) RaiseDatabaseError("The town '" + Arrival + "' is not in the timetables");
-  TTownNode* Start = FTownNodes[*Source];
-  Start->Time = NormalizeTime(Entered);
-  Start->Day = Day;
-  const int Minutes = ClockMinutes(Start->Time);
-  FQuestionMinutes = Minutes;
+  const std::optional<TTownNumber> Source = FModel->FindTown(Departure);
+  const std::optional<TTownNumber> Target = FModel->FindTown(Arrival);
+  if (!Source) RaiseDatabaseError("The town '" + QString::fromStdString(Departure) + "' is not in the timetables");
+  if (!Target) RaiseDatabaseError("The town '" + QString::fromStdString(Arrival) + "' is not in the timetables");
+  TTownNode* StartNode = FTownNodes[*Source];
+  StartNode->Time = Start;
+  StartNode->Day = Day;
+  FQuestionMinutes = Time;
   if (FMode == TTimetableMode::Model)
-    SearchModel(*Source, *Target, Minutes, Day);
+    SearchModel(*Source, *Target, Time, Day);
   else
     SearchGraph(*Source, *Target);
-  return *FConnections;
+  if (!FAnswerLegs.empty()) FConnectionAnswer.Journeys.push_back(JourneyOf(FAnswerLegs));
+  return FConnectionAnswer;
 }
 
 void TRoutesDataModule::SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day) {
@@ -519,8 +537,8 @@ void TRoutesDataModule::AddLeg(TTownNode* From, TTownNode* To, const std::string
   auto Leg = std::make_unique<TRouteEdge>(From, To, Vehicle);
   Leg->Vehicle = Vehicle;
   Leg->Departure = Departure;
-  FLegTimes.push_back(
-      LegTimesOf(FQuestionMinutes, MinutesToArrival, ClockMinutes(Departure), ClockMinutes(To->Time)));
+  FAnswerLegs.push_back(TimedLeg(Vehicle, From->Name->Text, To->Name->Text, FQuestionMinutes, MinutesToArrival,
+                                 ClockMinutes(Departure), ClockMinutes(To->Time)));
   FConnections->Add(Leg.get());
   FLegs.push_back(std::move(Leg));
 }
@@ -530,26 +548,21 @@ std::vector<TPlannedJourney> TRoutesDataModule::GetJourneys(const QString& Depar
                                                            const TJourneyOptions& Options) {
   const std::string Entered = Time.toStdString();
   if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
+  return PlanJourneys(Departure.toStdString(), Arrival.toStdString(), ClockMinutes(NormalizeTime(Entered)), Day,
+                      Options)
+      .Journeys;
+}
+
+TAnswer TRoutesDataModule::PlanJourneys(const std::string& Departure, const std::string& Arrival, int Time, char Day,
+                                        const TJourneyOptions& Options) {
   WeekdayIndex(Day);
-  if (Options.ChangeTime < 0) throw quillet::EConvertError("Invalid change time");
-  if (Options.MaxChanges < NoChangeBound) throw quillet::EConvertError("Invalid number of changes");
   const TModelPointer Model = TModelStore::ForFile(GetDatabaseFile()).Current(ReadingDatabase(), FSourcing);
-  const auto From = Model->FindTown(Departure.toStdString()), To = Model->FindTown(Arrival.toStdString());
-  if (!From) RaiseDatabaseError("The town '" + Departure + "' is not in the timetables");
-  if (!To) RaiseDatabaseError("The town '" + Arrival + "' is not in the timetables");
+  const auto From = Model->FindTown(Departure), To = Model->FindTown(Arrival);
+  if (!From) RaiseDatabaseError("The town '" + QString::fromStdString(Departure) + "' is not in the timetables");
+  if (!To) RaiseDatabaseError("The town '" + QString::fromStdString(Arrival) + "' is not in the timetables");
   if (!FJourneyTimetable || &FJourneyTimetable->Model() != Model.get())
     FJourneyTimetable = std::make_unique<TJourneyTimetable>(Model);
-  const auto Text = [&](std::string_view View) { return QString::fromUtf8(View.data(), static_cast<qsizetype>(View.size())); };
-  std::vector<TPlannedJourney> Planned;
-  for (const TJourney& Journey : FJourneySearch.Search(*FJourneyTimetable, *From, *To,
-                                                       ClockMinutes(NormalizeTime(Entered)), Day, Options)) {
-    TPlannedJourney& Plan = Planned.emplace_back();
-    Plan = {Journey.Departure, Journey.Arrival, Journey.Changes, {}};
-    for (const TJourneyLeg& Leg : Journey.Legs)
-      Plan.Legs.push_back({Text(Model->VehicleText(Leg.Vehicle)), Text(Model->TownName(Leg.From)),
-                           Text(Model->TownName(Leg.To)), Leg.Departure, Leg.Arrival});
-  }
-  return Planned;
+  return JourneysAnswer(*Model, FJourneySearch.Search(*FJourneyTimetable, *From, *To, Time, Day, Options));
 }
 
 }  // namespace varnak

@@ -38,7 +38,6 @@
 #include <vector>
 
 #include "planner/data/DatabaseFile.h"
-#include "planner/data/LegTimes.h"
 #include "planner/data/ModelStore.h"
 #include "planner/data/Questions.h"
 #include "planner/data/RouteTowns.h"
@@ -49,6 +48,8 @@
 #include "planner/timetable/EarliestArrival.h"
 #include "planner/timetable/TimetableModel.h"
 #include "planner/timetable/JourneySearch.h"
+#include "planner/query/Answer.h"
+#include "planner/query/Question.h"
 
 namespace varnak {
 
@@ -60,18 +61,6 @@ enum class TSettingsWrite { AtExit, Never };
 // route's table per expanded edge (TSqlTimetable). All three give the same
 // legs.
 enum class TTimetableMode { Model, GraphOverModel, StatementPerEdge };
-
-// A journey of the journey planner in texts. Minutes count from midnight of
-// the day asked (1440 and more on the days after; see JourneyClockTime of
-// planner/query/Clock.h).
-struct TPlannedLeg {
-  QString Vehicle, From, To;
-  int Departure = 0, Arrival = 0;
-};
-struct TPlannedJourney {
-  int Departure = 0, Arrival = 0, Changes = 0;
-  std::vector<TPlannedLeg> Legs;
-};
 
 inline const QString DefaultQueryURL = R"(http:\\localhost:8080\scripts\cadencia.exe?database=velmont)";
 
@@ -251,14 +240,24 @@ public:
   // equals); empty when there is none or Departure equals Arrival. It
   // searches the current timetable model of the database. Raises as
   // GetConnectionList, and quillet::EConvertError "Invalid change time" for
-  // a change time below 0 and "Invalid number of changes" for MaxChanges
-  // below NoChangeBound.
+  // a change time outside 0 to MaxChangeTime and "Invalid number of
+  // changes" for MaxChanges outside NoChangeBound to MaxChangesBound
+  // (TJourneySearch::Search).
   std::vector<TPlannedJourney> GetJourneys(const QString& Departure, const QString& Arrival, const QString& Time,
                                            char Day, const TJourneyOptions& Options);
 
-  // When each leg of the last connection query departs and arrives, with
-  // its day (LegTimes.h), in the legs' order; valid as long as the legs.
-  const std::vector<TLegTimes>& GetLegTimes() const noexcept { return FLegTimes; }
+  // The answer to Question (planner/query/Question.h) on the current
+  // timetables, by its mode: the fastest connection, as GetConnectionList
+  // finds it (its legs are then Connections too), or the journey planner's
+  // first journey or its set, as GetJourneys. No journey when there is none
+  // or the towns are the same. Raises EDatabaseError naming a town that is
+  // not in the timetables, LoadGraph's errors, and quillet::EConvertError
+  // for a time, day or options out of their ranges.
+  TAnswer Answer(const TQuestion& Question);
+  // The answer of the last connection query (GetConnectionList, or Answer
+  // for the fastest connection): the legs of Connections with their days;
+  // valid as long as the legs.
+  const TAnswer& GetConnectionAnswer() const noexcept { return FConnectionAnswer; }
 
   // The lookup that the route edges call (TTimetableLookup), by the mode.
   TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override;
@@ -277,6 +276,12 @@ private:
   void BuildGraph(const TModelPointer& Model);
   // The routes, the edges' stops and the edges of the graph's model.
   void BuildEdges();
+  // The fastest connection from town Departure at Time (minutes) on Day to
+  // town Arrival, into Connections and the connection answer.
+  const TAnswer& Connection(const std::string& Departure, const std::string& Arrival, int Time, char Day);
+  // The journey planner's set.
+  TAnswer PlanJourneys(const std::string& Departure, const std::string& Arrival, int Time, char Day,
+                       const TJourneyOptions& Options);
   // The legs of the model's search into Connections.
   void SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day);
   // The legs of the graph's search into Connections.
@@ -327,7 +332,8 @@ private:
   std::unique_ptr<TMathGraph> FGraph;
   std::unique_ptr<TEdgeList> FConnections;
   std::vector<std::unique_ptr<TRouteEdge>> FLegs;
-  std::vector<TLegTimes> FLegTimes;
+  std::vector<TLeg> FAnswerLegs;
+  TAnswer FConnectionAnswer;
   int FQuestionMinutes = 0;
   TTimetableMode FMode = TTimetableMode::Model;
   TModelSourcing FSourcing = TModelSourcing::Database;

@@ -110,4 +110,11 @@ inline char WeekdayAfter(char Day, int Days) {
   return Index < 0 ? AnyDay : WeekdayLetters[static_cast<std::size_t>(Index + Days % 7) % 7];
 }
 
+// The name of weekday letter Day ("Monday" for m); empty for a blank.
+// REQUIRES: a weekday letter or a blank (raises quillet::EConvertError).
+inline std::string_view WeekdayName(char Day) {
+  const int Index = WeekdayIndex(Day);
+  return Index < 0 ? std::string_view() : WeekdayNames[static_cast<std::size_t>(Index)];
+}
+
 }  // namespace varnak

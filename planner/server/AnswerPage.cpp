@@ -1,6 +1,7 @@
 #include "planner/server/AnswerPage.h"
 
-#include "planner/graph/uSearchRoutine.h"
+#include "planner/query/AnswerText.h"
+#include "planner/query/Clock.h"
 
 namespace varnak {
 
@@ -13,29 +14,24 @@ QString Html(const std::string& Text) { return HtmlEscape(QString::fromStdString
 
 QString Cell(const std::string& Text) { return "<td>" + Html(Text) + "</td>"; }
 
-QString DurationText(int Minutes) {
-  const int Hours = Minutes / 60;
-  const QString Rest = QString::number(Minutes % 60) + " min";
-  return Hours == 0 ? Rest : QString::number(Hours) + " h " + Rest;
-}
-
 QString QuestionText(const TWebQuestion& Question) {
   const QString Day = Question.WeekDayName.isEmpty() ? QString("any day") : HtmlEscape(Question.WeekDayName);
   return "<p id=\"question\">From <b>" + Html(Question.Departure) + "</b> to <b>" + Html(Question.Arrival) +
-         "</b>, leaving at " + Html(Question.Time) + " on " + Day + " (database " +
+         "</b>, leaving at " + Html(ClockTime(Question.Time)) + " on " + Day + " (database " +
          HtmlEscape(Question.Database) + ")</p>\n";
 }
 
-QString LegsTable(const std::vector<TLegRow>& Legs) {
-  if (Legs.empty()) return "<p id=\"none\">No connection found</p>\n";
+QString LegsTable(const TAnswer& Answer) {
+  if (!Answer.Found()) return "<p id=\"none\">" + Html(std::string(NoConnectionText)) + "</p>\n";
+  const TPlannedJourney& Journey = Answer.Journeys.front();
   QString Table = "<table id=\"legs\">\n<thead><tr>";
   for (const QString& Caption : LegColumns) Table += "<th>" + Caption + "</th>";
   Table += "</tr></thead>\n<tbody>\n";
-  for (const TLegRow& Leg : Legs)
-    Table += "<tr>" + Cell(Leg.Vehicle) + Cell(Leg.From) + Cell(Leg.Departure) + Cell(Leg.To) +
-             Cell(Leg.Arrival) + "</tr>\n";
+  for (const TLeg& Leg : Journey.Legs)
+    Table += "<tr>" + Cell(Leg.Vehicle) + Cell(Leg.From) + Cell(JourneyClockTime(Leg.Departure)) + Cell(Leg.To) +
+             Cell(JourneyClockTime(Leg.Arrival)) + "</tr>\n";
   Table += "</tbody>\n</table>\n";
-  return Table + "<p id=\"total\">Total travel time: " + DurationText(JourneyMinutes(Legs)) + "</p>\n";
+  return Table + "<p id=\"total\">Total travel time: " + Html(DurationText(Journey.Minutes())) + "</p>\n";
 }
 
 QString Field(const QString& Label, const QString& Input) {
@@ -68,8 +64,8 @@ QString WeekdayField(const QString& Chosen) {
 
 QString Form(const TPageContent& Content) {
   const TWebQuestion Asked = Content.Question.value_or(TWebQuestion{});
-  const QString Hour = Asked.Time.empty() ? QString() : QString::fromStdString(Asked.Time.substr(0, 2));
-  const QString Minute = Asked.Time.empty() ? QString() : QString::fromStdString(Asked.Time.substr(3, 2));
+  const QString Clock = Content.Question ? QString::fromStdString(ClockTime(Asked.Time)) : QString();
+  const QString Hour = Clock.left(2), Minute = Clock.mid(3, 2);
   QString Form = QString("<form method=\"get\" action=\"") + QueryPath + "\">\n" + DatabaseField(Content) +
                  TownField("Departure", Asked.Departure) + TownField("Arrival", Asked.Arrival) +
                  Field("Hour", "<input name=\"Hour\" required size=\"2\" maxlength=\"2\" pattern=\"[0-9]{1,2}\" "
@@ -95,21 +91,13 @@ QString HtmlEscape(const QString& Text) {
       case u'>': Escaped += "&gt;"; break;
       case u'"': Escaped += "&quot;"; break;
       case u'\'': Escaped += "&#39;"; break;
-      default: Escaped += Character;
+      case u'\t':
+      case u'\n':
+      case u'\r': Escaped += Character; break;
+      default: Escaped += Character.unicode() < 0x20 || Character.unicode() == 0x7f ? QChar(0xfffd) : Character;
     }
   }
   return Escaped;
-}
-
-int JourneyMinutes(const std::vector<TLegRow>& Legs) {
-  int Minutes = 0;
-  const std::string* Previous = nullptr;
-  for (const TLegRow& Leg : Legs) {
-    if (Previous != nullptr) Minutes += MinutesBetween(*Previous, Leg.Departure);
-    Minutes += MinutesBetween(Leg.Departure, Leg.Arrival);
-    Previous = &Leg.Arrival;
-  }
-  return Minutes;
 }
 
 QByteArray AnswerPage(const TPageContent& Content) {
@@ -119,7 +107,7 @@ QByteArray AnswerPage(const TPageContent& Content) {
                  "<h1>Varnak connection</h1>\n";
   if (Content.Question) Page += QuestionText(*Content.Question);
   if (!Content.Error.isEmpty()) Page += "<p id=\"error\">" + HtmlEscape(Content.Error) + "</p>\n";
-  if (Content.Legs) Page += LegsTable(*Content.Legs);
+  if (Content.Answer) Page += LegsTable(*Content.Answer);
   Page += Form(Content) + "</body>\n</html>\n";
   return Page.toUtf8();
 }

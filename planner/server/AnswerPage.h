@@ -1,6 +1,7 @@
 #pragma once
 // The query server's HTML page: the question, the legs in the search
-// window's five columns, the total travel time, and a form to ask again
+// window's five columns (times of a later day than the one asked marked
+// "+N", as JourneyClockTime), the total travel time (days counted), and a form to ask again
 // whose town fields suggest the database's towns. Every text from the
 // request or the database is escaped; the page has no script and takes its
 // style from StyleSheetPath, so the server's Content-Security-Policy can
@@ -24,16 +25,14 @@ struct TPageContent {
   QString Database;       // the one chosen
   std::shared_ptr<const TTownList> Towns;  // suggested; none when unknown
   std::optional<TWebQuestion> Question;    // asked, when it could be read
-  std::optional<std::vector<TLegRow>> Legs;  // the answer, when searched
+  std::optional<TAnswer> Answer;           // when searched
   QString Error;  // why there is no answer, when there is none
 };
 
-// Text with & < > " ' written as character references.
+// Text with & < > " ' written as character references, and every control
+// character but a tab, a line feed and a carriage return as U+FFFD, so that
+// none reaches the page.
 QString HtmlEscape(const QString& Text);
-
-// Minutes from the first leg's departure to the last leg's arrival, days
-// counted; 0 for no leg.
-int JourneyMinutes(const std::vector<TLegRow>& Legs);
 
 // The whole page, UTF-8.
 QByteArray AnswerPage(const TPageContent& Content);

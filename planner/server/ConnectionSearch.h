@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "planner/data/LegRows.h"
+#include "planner/query/Answer.h"
+#include "planner/query/Question.h"
 #include "platform/Exception.h"
 
 namespace varnak {
@@ -21,8 +22,9 @@ QUILLET_EXCEPTION(EUnknownTown, Exception)
 // The towns of a database, in the order the search window lists them.
 using TTownList = std::vector<std::string>;
 
-struct TAnswer {
-  std::vector<TLegRow> Legs;
+// An answer and the towns of the version of the timetables that gave it.
+struct TServedAnswer {
+  TAnswer Answer;
   std::shared_ptr<const TTownList> Towns;
 };
 
@@ -32,14 +34,13 @@ public:
   // The towns of the database now. Raises EDatabaseError when the database
   // cannot be read.
   virtual std::shared_ptr<const TTownList> GetTowns() = 0;
-  // The legs of the fastest connection from Departure at clock time Time
-  // (HH.MM) on weekday Day (a letter or AnyDay) to Arrival, as the data
-  // module's GetConnectionList gives them (empty when there is none), and
-  // the towns of the same version of the timetables. Raises EUnknownTown
-  // naming a town the database does not hold, EDatabaseError when the
-  // database cannot be read. REQUIRES: ValidTime(Time).
-  virtual TAnswer GetConnectionList(const std::string& Departure, const std::string& Arrival,
-                                    const std::string& Time, char Day) = 0;
+  // The fastest connection of Question (its mode aside), as the data
+  // module's GetConnectionList finds it (no journey when there is none),
+  // and the towns of the same version of the timetables. Raises
+  // EUnknownTown naming a town the database does not hold, EDatabaseError
+  // when the database cannot be read, quillet::EConvertError for a time or
+  // day out of range.
+  virtual TServedAnswer Answer(const TQuestion& Question) = 0;
 };
 
 }  // namespace varnak

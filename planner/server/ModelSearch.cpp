@@ -14,6 +14,7 @@
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/ModelStore.h"
 #include "planner/timetable/EarliestArrival.h"
+#include "planner/timetable/ModelAnswer.h"
 
 namespace varnak {
 
@@ -199,18 +200,14 @@ TModelSearch::TVersion TModelSearch::Fresh() {
 
 std::shared_ptr<const TTownList> TModelSearch::GetTowns() { return Fresh().Towns; }
 
-TAnswer TModelSearch::GetConnectionList(const std::string& Departure, const std::string& Arrival,
-                                        const std::string& Time, char Day) {
+TServedAnswer TModelSearch::Answer(const TQuestion& Question) {
   const TVersion Version = Fresh();
   const TTimetableModel& Model = *Version.Model;
-  const std::optional<TTownNumber> From = Model.FindTown(Departure), To = Model.FindTown(Arrival);
-  for (const auto& [Town, Name] : {std::pair{From, &Departure}, std::pair{To, &Arrival}})
+  const std::optional<TTownNumber> From = Model.FindTown(Question.Departure), To = Model.FindTown(Question.Arrival);
+  for (const auto& [Town, Name] : {std::pair{From, &Question.Departure}, std::pair{To, &Question.Arrival}})
     if (!Town) throw EUnknownTown("The town '" + *Name + "' is not in the timetables");
-  TAnswer Answer{{}, Version.Towns};
-  for (const TModelLeg& Leg : ThreadSearch().Search(Model, *From, *To, ClockMinutes(Time), Day))
-    Answer.Legs.push_back({std::string(Model.VehicleText(Leg.Vehicle)), std::string(Model.TownName(Leg.From)),
-                           ClockTime(Leg.Departure), std::string(Model.TownName(Leg.To)), ClockTime(Leg.Arrival)});
-  return Answer;
+  return {FastestAnswer(Model, ThreadSearch().Search(Model, *From, *To, Question.Time, Question.Day), Question.Time),
+          Version.Towns};
 }
 
 }  // namespace varnak

@@ -55,8 +55,7 @@ public:
   TModelSearch& operator=(const TModelSearch&) = delete;
 
   std::shared_ptr<const TTownList> GetTowns() override;
-  TAnswer GetConnectionList(const std::string& Departure, const std::string& Arrival, const std::string& Time,
-                            char Day) override;
+  TServedAnswer Answer(const TQuestion& Question) override;
 
 private:
   struct TVersion {

@@ -1,6 +1,6 @@
 #include "planner/server/QueryService.h"
 
-#include "planner/data/LegRows.h"
+#include "planner/query/AnswerText.h"
 #include "planner/server/AnswerPage.h"
 
 namespace varnak {
@@ -29,7 +29,8 @@ TWebResponse Response(int Status, const char* Type, const QByteArray& Body) {
 }
 
 TWebResponse JsonError(int Status, const QString& Message) {
-  return Response(Status, JsonType, ("{\"error\":" + JsonString(Message) + "}").toUtf8());
+  return Response(Status, JsonType,
+                  QByteArray::fromStdString("{\"error\":" + JsonString(Message.toStdString()) + "}"));
 }
 
 }  // namespace
@@ -112,11 +113,11 @@ TWebResponse TQueryService::AnswerQuestion(const std::string& Query, const std::
     Content.Database = *Name;
     Content.Question = ReadQuestion(Parameters);
     const TWebQuestion& Question = *Content.Question;
-    TAnswer Answer =
-        Database->Search->GetConnectionList(Question.Departure, Question.Arrival, Question.Time, Question.Day);
-    if (Format == TAnswerFormat::Json) return Response(200, JsonType, LegsJson(Answer.Legs).toUtf8());
-    Content.Legs = std::move(Answer.Legs);
-    Content.Towns = std::move(Answer.Towns);
+    TServedAnswer Served = Database->Search->Answer(Question);
+    if (Format == TAnswerFormat::Json)
+      return Response(200, JsonType, QByteArray::fromStdString(LegsJson(Served.Answer.Best().Legs)));
+    Content.Answer = std::move(Served.Answer);
+    Content.Towns = std::move(Served.Towns);
     return Response(200, HtmlType, AnswerPage(Content));
   } catch (const EBadRequest& Error) {
     Content.Error = QString::fromStdString(Error.Message());

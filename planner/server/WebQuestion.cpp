@@ -4,8 +4,6 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-#include "planner/graph/uSearchRoutine.h"
-#include "planner/query/TownName.h"
 
 namespace varnak {
 
@@ -25,30 +23,13 @@ QString Required(const TQueryParameters& Parameters, const QString& Name) {
   return *Value;
 }
 
-// Hour "." Minute read by the rule of every typed time (ReadTypedTime).
-std::string ClockTimeOf(const QString& Hour, const QString& Minute) {
-  const std::string Typed = Hour.toStdString() + "." + Minute.toStdString();
-  try {
-    if (ReadTypedTime(Typed)) return NormalizeTime(Typed);
-  } catch (const quillet::EConvertError&) {
-    // a part that is no number: the same answer as a time out of range
-  }
-  throw EBadRequest("Invalid Time");
-}
-
-char DayOf(const QString& Name) {
-  static const QStringList Names = {"monday", "tuesday",  "wednesday", "thursday",
-                                    "friday", "saturday", "sunday"};
-  const QString Lower = Name.trimmed().toLower();
-  if (!Lower.isEmpty() && !Names.contains(Lower))
-    throw EBadRequest("Invalid WeekDay '" + Name.toStdString() + "'");
-  return WeekdayLetter(Lower.toStdString());
-}
-
-std::string TownOf(const TQueryParameters& Parameters, const QString& Name) {
-  std::string Town = ReadTownName(Required(Parameters, Name).toStdString());
-  if (Town.empty()) throw EBadRequest("Missing town: " + Name.toStdString() + " is empty");
-  return Town;
+// The first control character of Text other than a tab, as U+XXXX; empty
+// when there is none.
+std::string ControlCharacter(const QString& Text) {
+  for (const QChar Character : Text)
+    if ((Character.unicode() < 0x20 && Character != u'\t') || Character.unicode() == 0x7f)
+      return "U+" + QString::number(Character.unicode(), 16).toUpper().rightJustified(4, u'0').toStdString();
+  return {};
 }
 
 }  // namespace
@@ -60,7 +41,11 @@ TQueryParameters ParseQuery(const std::string& Query) {
     const qsizetype Equals = Pair.indexOf('=');
     const QString Name = Decoded(Pair.left(Equals < 0 ? Pair.size() : Equals), "parameter name");
     if (Name.isEmpty()) throw EBadRequest("Invalid query: a parameter without a name");
+    if (const std::string Control = ControlCharacter(Name); !Control.empty())
+      throw EBadRequest("Invalid query: a parameter name holds a control character (" + Control + ")");
     const QString Value = Equals < 0 ? QString() : Decoded(Pair.mid(Equals + 1), "parameter value");
+    if (const std::string Control = ControlCharacter(Value); !Control.empty())
+      throw EBadRequest("Invalid " + Name.toStdString() + ": it holds a control character (" + Control + ")");
     if (!Parameters.emplace(Name, Value).second)
       throw EBadRequest("Parameter " + Name.toStdString() + " is given twice");
   }
@@ -76,11 +61,21 @@ std::optional<QString> Parameter(const TQueryParameters& Parameters, const QStri
 TWebQuestion ReadQuestion(const TQueryParameters& Parameters) {
   TWebQuestion Question;
   Question.Database = Required(Parameters, "database");
-  Question.Departure = TownOf(Parameters, "Departure");
-  Question.Arrival = TownOf(Parameters, "Arrival");
-  Question.Time = ClockTimeOf(Required(Parameters, "Hour"), Required(Parameters, "Minute"));
-  Question.WeekDayName = Required(Parameters, "WeekDay").trimmed();
-  Question.Day = DayOf(Question.WeekDayName);
+  TTypedQuestion Typed;
+  Typed.Departure = Required(Parameters, "Departure").toStdString();
+  Typed.Arrival = Required(Parameters, "Arrival").toStdString();
+  Typed.Time = Required(Parameters, "Hour").toStdString() + ".";
+  Typed.Time += Required(Parameters, "Minute").toStdString();
+  Typed.Day = Required(Parameters, "WeekDay").toStdString();
+  Typed.DayField = "WeekDay";
+  Typed.DayLetters = false;
+  try {
+    static_cast<TQuestion&>(Question) = ReadQuestion(Typed);
+  } catch (const EBadQuestion& Bad) {
+    throw EBadRequest(Bad.Message());
+  }
+  const std::string_view Name = WeekdayName(Question.Day);
+  Question.WeekDayName = QString::fromLatin1(Name.data(), static_cast<qsizetype>(Name.size()));
   return Question;
 }
 

@@ -384,7 +384,10 @@ const std::vector<TJourney>& TJourneySearch::Search(const TJourneyTimetable& Tim
   const std::uint32_t Towns = Timetable.Model().TownCount();
   if (From >= Towns || To >= Towns) quillet::RaiseInvalidIndex();
   if (Time < 0 || Time >= Day) throw quillet::EConvertError("Invalid Time");
-  if (Options.ChangeTime < 0) throw quillet::EConvertError("Invalid change time");
+  if (Options.ChangeTime < 0 || Options.ChangeTime > MaxChangeTime)
+    throw quillet::EConvertError("Invalid change time");
+  if (Options.MaxChanges < NoChangeBound || Options.MaxChanges > MaxChangesBound)
+    throw quillet::EConvertError("Invalid number of changes");
   FDayIndex = WeekdayIndex(DayLetter);
   FTimetable = &Timetable;
   FTownCount = Towns;

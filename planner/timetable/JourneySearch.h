@@ -45,19 +45,10 @@
 #include <utility>
 #include <vector>
 
+#include "planner/query/Question.h"
 #include "planner/timetable/JourneyTimetable.h"
 
 namespace varnak {
-
-inline constexpr int DefaultMaxChanges = 8;
-// MaxChanges that sets no bound.
-inline constexpr int NoChangeBound = -1;
-
-struct TJourneyOptions {
-  // Minutes from arriving at a town to leaving it by another vehicle.
-  int ChangeTime = 0;
-  int MaxChanges = DefaultMaxChanges;
-};
 
 // One vehicle of a journey. Minutes count from midnight of the day asked
 // (1440 and more on the days after).
@@ -83,7 +74,8 @@ public:
   // object; Timetable need not outlive the call.
   // REQUIRES: From, To below the model's TownCount (raises
   // quillet::EInvalidIndex); 0 <= Time < 1440, Day a weekday letter or a
-  // blank, ChangeTime >= 0 (raises quillet::EConvertError).
+  // blank, 0 <= ChangeTime <= MaxChangeTime, NoChangeBound <= MaxChanges <=
+  // MaxChangesBound (raises quillet::EConvertError).
   const std::vector<TJourney>& Search(const TJourneyTimetable& Timetable, TTownNumber From, TTownNumber To,
                                       int Time, char Day, const TJourneyOptions& Options = {});
 

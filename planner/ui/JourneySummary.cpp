@@ -1,23 +1,29 @@
 #include "planner/ui/JourneySummary.h"
 
+#include "planner/query/AnswerText.h"
 #include "planner/query/Clock.h"
+#include "planner/query/TownName.h"
 
 namespace varnak {
 namespace {
 
-QString ClockText(int Minutes) { return QString::fromStdString(ClockTime(Minutes % MinutesPerDay)); }
+QString Text(const std::string& Value) { return QString::fromStdString(Value); }
 
-QString ChangesText(std::size_t Changes) {
+QString ClockText(int Minutes) { return Text(ClockTime(Minutes % MinutesPerDay)); }
+
+QString Duration(int Minutes) { return Text(DurationText(Minutes)); }
+
+QString ChangesText(int Changes) {
   if (Changes == 0) return QStringLiteral("no changes");
   return Changes == 1 ? QStringLiteral("1 change") : QString::number(Changes) + QStringLiteral(" changes");
 }
 
 // The wait before leg Index + 1 of the longest, and that wait, over all
 // changes. REQUIRES: at least two legs.
-std::pair<std::size_t, int> LongestWait(const std::vector<TSummaryLeg>& Legs) {
+std::pair<std::size_t, int> LongestWait(const std::vector<TLeg>& Legs) {
   std::pair<std::size_t, int> Longest{0, -1};
   for (std::size_t Index = 0; Index + 1 < Legs.size(); ++Index) {
-    const int Wait = Legs[Index + 1].Times.Departure - Legs[Index].Times.Arrival;
+    const int Wait = Legs[Index + 1].Departure - Legs[Index].Arrival;
     if (Wait > Longest.second) Longest = {Index, Wait};
   }
   return Longest;
@@ -35,14 +41,6 @@ const QStringList& WeekdayNameList() {
   return Names;
 }
 
-QString DurationText(int Minutes) {
-  const int Hours = Minutes / 60;
-  const int Rest = Minutes % 60;
-  if (Hours == 0) return QString::number(Rest) + QStringLiteral(" min");
-  if (Rest == 0) return QString::number(Hours) + QStringLiteral(" h");
-  return QString::number(Hours) + QStringLiteral(" h ") + QString::number(Rest) + QStringLiteral(" min");
-}
-
 QString DayMark(int Minutes, int Weekday) {
   QString Mark = QString::fromStdString(varnak::DayMark(Minutes));
   if (!Mark.isEmpty() && Weekday >= 0) Mark += u' ' + WeekdayNameList()[(Weekday + DayOffset(Minutes)) % 7];
@@ -54,21 +52,24 @@ QString TimeWithDay(const QString& ClockText, int Minutes, int Weekday) {
   return Mark.isEmpty() ? ClockText : ClockText + u' ' + Mark;
 }
 
-QString JourneySummary(const std::vector<TSummaryLeg>& Legs, int Weekday) {
+QStringList LegRow(const TLeg& Leg, int Weekday) {
+  const auto Time = [&](int Minutes) { return TimeWithDay(ClockText(Minutes), Minutes, Weekday); };
+  return {Text(Leg.Vehicle), Text(Leg.From), Time(Leg.Departure), Text(Leg.To), Time(Leg.Arrival)};
+}
+
+QString JourneySummary(const TPlannedJourney& Journey, int Weekday) {
+  const std::vector<TLeg>& Legs = Journey.Legs;
   if (Legs.empty()) return QString();
-  const TSummaryLeg& First = Legs.front();
-  const TSummaryLeg& Last = Legs.back();
-  QString Text = First.From + u' ' + TimeWithDay(ClockText(First.Times.Departure), First.Times.Departure, Weekday) +
-                 QStringLiteral(" to ") + Last.To + u' ' +
-                 TimeWithDay(ClockText(Last.Times.Arrival), Last.Times.Arrival, Weekday) + QStringLiteral(": ") +
-                 DurationText(Last.Times.Arrival - First.Times.Departure) + QStringLiteral(", ") +
-                 ChangesText(Legs.size() - 1);
-  if (Legs.size() < 2) return Text;
+  const auto Town = [](const std::string& Stored) { return Text(ShownTownName(Stored)); };
+  const auto Time = [&](int Minutes) { return TimeWithDay(ClockText(Minutes), Minutes, Weekday); };
+  QString Summary = Town(Legs.front().From) + u' ' + Time(Journey.Departure) + QStringLiteral(" to ") +
+                    Town(Legs.back().To) + u' ' + Time(Journey.Arrival) + QStringLiteral(": ") +
+                    Duration(Journey.Minutes()) + QStringLiteral(", ") + ChangesText(Journey.Changes);
+  if (Legs.size() < 2) return Summary;
   const auto [Before, Wait] = LongestWait(Legs);
-  Text += QStringLiteral(", longest wait ") + DurationText(Wait) + QStringLiteral(" at ") + Legs[Before].To;
-  if (DayOffset(Legs[Before + 1].Times.Departure) > DayOffset(Legs[Before].Times.Arrival))
-    Text += QStringLiteral(", overnight");
-  return Text;
+  Summary += QStringLiteral(", longest wait ") + Duration(Wait) + QStringLiteral(" at ") + Town(Legs[Before].To);
+  if (DayOffset(Legs[Before + 1].Departure) > DayOffset(Legs[Before].Arrival)) Summary += QStringLiteral(", overnight");
+  return Summary;
 }
 
 }  // namespace varnak

@@ -6,15 +6,16 @@
 //   Alpha 08.00 to Delta 09.47 +1 Thursday: 25 h 47 min, 1 change,
 //   longest wait 10 h 5 min at Bravo, overnight
 //
-// Times are minutes from the midnight that begins the question's day
-// (TLegTimes). A weekday is its index, 0 for Monday to 6 for Sunday, or -1
-// when the question names none.
+// Times are minutes from the midnight that begins the question's day (as
+// in every answer, planner/query/Answer.h). A weekday is its index, 0 for
+// Monday to 6 for Sunday, or -1 when the question names none. Durations are
+// DurationText of planner/query/AnswerText.h.
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
-#include "planner/data/LegTimes.h"
+#include "planner/query/Answer.h"
 
 namespace varnak {
 
@@ -22,8 +23,6 @@ namespace varnak {
 // weekday names.
 const QStringList& WeekdayNameList();
 
-// "47 min", "2 h 47 min", "3 h"; REQUIRES: Minutes >= 0.
-QString DurationText(int Minutes);
 // DayMark of planner/query/Clock.h (empty on the question's day, "+N" N
 // days later), followed by the weekday's name when the question names a
 // weekday.
@@ -31,16 +30,16 @@ QString DayMark(int Minutes, int Weekday);
 // ClockText, followed by a blank and DayMark when that is not empty.
 QString TimeWithDay(const QString& ClockText, int Minutes, int Weekday);
 
-struct TSummaryLeg {
-  QString From;  // the towns as a person reads them
-  QString To;
-  TLegTimes Times;
-};
+// The row of the search window's list for Leg: vehicle, departure town and
+// time, arrival town and time, the towns as the timetables name them (as
+// the command line and the query server answer them) and each time with
+// its day (TimeWithDay).
+QStringList LegRow(const TLeg& Leg, int Weekday);
 
-// The summary line of the journey Legs (in journey order); empty for no
-// legs. The longest wait is the longest time between arriving with one leg
-// and leaving with the next (the first of equal ones); "overnight" when it
-// passes a midnight.
-QString JourneySummary(const std::vector<TSummaryLeg>& Legs, int Weekday);
+// The summary line of Journey, the towns as a person reads them
+// (ShownTownName); empty for no legs. The longest wait is the longest time
+// between arriving with one leg and leaving with the next (the first of
+// equal ones); "overnight" when it passes a midnight.
+QString JourneySummary(const TPlannedJourney& Journey, int Weekday);
 
 }  // namespace varnak

@@ -15,10 +15,9 @@
 #include <algorithm>
 
 #include "planner/data/DataMod.h"
-#include "planner/data/LegTimes.h"
-#include "planner/data/Schema.h"
 #include "planner/data/Settings.h"
 #include "planner/graph/uSearchRoutine.h"
+#include "planner/query/Question.h"
 #include "planner/ui/Application.h"
 #include "planner/ui/JourneySummary.h"
 #include "planner/ui/MaskEdit.h"
@@ -87,17 +86,13 @@ public:
   bool operator<(const QTreeWidgetItem& Other) const override { return ListViewCompare(*this, Other) < 0; }
 };
 
-// ValidTime, with every text that is no time (an empty or incomplete
-// field) counted as not valid.
-bool IsValidTime(const QString& Time) {
-  try {
-    return ValidTime(Time.toStdString());
-  } catch (const quillet::EConvertError&) {
-    return false;
-  }
+QString Text(std::string_view Value) {
+  return QString::fromUtf8(Value.data(), static_cast<qsizetype>(Value.size()));
 }
 
-QString Text(const std::string& Value) { return QString::fromStdString(Value); }
+void Inform(std::string_view Message) {
+  MessageDlg(Text(Message), TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
+}
 
 QString Encoded(const QString& Value) { return QString::fromLatin1(QUrl::toPercentEncoding(Value)); }
 
@@ -272,83 +267,54 @@ void TSearchForm::ClearAnswer() {
 
 void TSearchForm::SearchButtonClick() {
   ClearAnswer();
+  TTypedQuestion Typed;
+  Typed.Time = HourEdit->EditText().toStdString();
+  ReadQuestionTime(Typed.Time);  // "Invalid Time" comes first, for any field empty or not
   const QString Departure = DepartureComboBox->SelectedTown();
   const QString Arrival = ArrivalComboBox->SelectedTown();
-  const QString Time = HourEdit->EditText();
-  if (!IsValidTime(Time)) throw quillet::EConvertError("Invalid Time");
   if (Arrival.isEmpty() || Departure.isEmpty()) throw quillet::Exception("Uncomplete data");
-  if (Departure == Arrival) {
-    MessageDlg(QStringLiteral("Departure and arrival are the same town"), TMsgDlgType::mtInformation,
-               TMsgDlgButtons::mbOK);
+  Typed.Departure = Departure.toStdString();
+  Typed.Arrival = Arrival.toStdString();
+  Typed.Day = Combobox->currentText().toStdString();
+  Typed.ChangeTime = std::to_string(ChangeTimeSpinBox->value());
+  if (FewestChangesCheckBox->isChecked())
+    Typed.Mode = TSearchMode::Journeys;
+  else if (ChangeTimeSpinBox->value() > 0)
+    Typed.Mode = TSearchMode::FirstJourney;
+  const TQuestion Question = ReadQuestion(Typed);
+  if (Question.SameTown()) {
+    Inform(SameTownText);
     return;
   }
-  const char Day = WeekdayLetter(Combobox->currentText().toStdString());
-  if (FewestChangesCheckBox->isChecked() || ChangeTimeSpinBox->value() > 0) {
-    std::vector<TPlannedJourney> Journeys =
-        FDataModule.GetJourneys(Departure, Arrival, Time, Day, {ChangeTimeSpinBox->value(), DefaultMaxChanges});
-    if (Journeys.empty()) {
-      MessageDlg(QStringLiteral("No connection found"), TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
-      return;
-    }
-    if (!FewestChangesCheckBox->isChecked()) Journeys.resize(1);
-    ShowJourneys(Journeys, Day);
-    if (BrowserCheckBox->isChecked()) SubmitButtonClick();
-    return;
-  }
-  const TEdgeList& Legs = FDataModule.GetConnectionList(Departure, Arrival, Time, Day);
+  const TAnswer Answer = FDataModule.Answer(Question);
   WarnOfUnreadableRoutes();
-  if (Legs.Count() == 0) {
-    MessageDlg(QStringLiteral("No connection found"), TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
+  if (!Answer.Found()) {
+    Inform(NoConnectionText);
     return;
   }
-  ShowLegs(Legs, Day);
+  ShowAnswer(Answer, Question.Day);
   if (BrowserCheckBox->isChecked()) SubmitButtonClick();
 }
 
-void TSearchForm::ShowLegs(const TEdgeList& Legs, char Day) {
-  const std::vector<TLegTimes>& Times = FDataModule.GetLegTimes();
+void TSearchForm::ShowAnswer(const TAnswer& Answer, char Day) {
   const int Weekday = WeekdayIndex(Day);
-  std::vector<TSummaryLeg> Summary;
-  ListView->setUpdatesEnabled(false);
-  for (int I = 0; I < Legs.Count(); ++I) {
-    const auto& Leg = static_cast<const TRouteEdge&>(*Legs.GetEdge(I));
-    const auto& From = static_cast<const TTownNode&>(*Leg.FromNode);
-    const auto& To = static_cast<const TTownNode&>(*Leg.ToNode);
-    const TLegTimes& LegTime = Times[static_cast<std::size_t>(I)];
-    // The rows name the towns as the timetables do, as the command line and
-    // the query server answer them; the summary as a person typed them.
-    new TLegItem(ListView, {Text(Leg.Vehicle), Text(From.Name->Text),
-                            TimeWithDay(Text(Leg.Departure), LegTime.Departure, Weekday), Text(To.Name->Text),
-                            TimeWithDay(Text(To.Time), LegTime.Arrival, Weekday)});
-    Summary.push_back({TownCaption(Text(From.Name->Text)), TownCaption(Text(To.Name->Text)), LegTime});
-  }
-  ListView->setUpdatesEnabled(true);
-  SummaryLabel->setText(JourneySummary(Summary, Weekday));
-}
-
-void TSearchForm::ShowJourneys(const std::vector<TPlannedJourney>& Journeys, char Day) {
-  const int Weekday = WeekdayIndex(Day);
-  const auto Clock = [&](int Minutes) {
-    return TimeWithDay(QString::fromStdString(ClockTime(Minutes % MinutesPerDay)), Minutes, Weekday);
-  };
+  const std::vector<TPlannedJourney>& Journeys = Answer.Journeys;
   QStringList Summaries;
   ListView->setUpdatesEnabled(false);
   for (std::size_t Index = 0; Index < Journeys.size(); ++Index) {
     const TPlannedJourney& Journey = Journeys[Index];
     if (Journeys.size() > 1) {
-      auto* Title = new TLegItem(ListView, {QStringLiteral("Journey %1").arg(Index + 1), Journey.Legs.front().From,
-                                            Clock(Journey.Departure), Journey.Legs.back().To, Clock(Journey.Arrival)});
+      QStringList Row = LegRow({{}, Journey.Legs.front().From, Journey.Legs.back().To, Journey.Departure,
+                                Journey.Arrival}, Weekday);
+      Row[VehicleColumn] = QStringLiteral("Journey %1").arg(Index + 1);
+      auto* Title = new TLegItem(ListView, Row);
       QFont Bold = Title->font(0);
       Bold.setBold(true);
       for (int Column = VehicleColumn; Column <= ArrivalTimeColumn; ++Column) Title->setFont(Column, Bold);
     }
-    std::vector<TSummaryLeg> Summary;
-    for (const TPlannedLeg& Leg : Journey.Legs) {
-      new TLegItem(ListView, {Leg.Vehicle, Leg.From, Clock(Leg.Departure), Leg.To, Clock(Leg.Arrival)});
-      Summary.push_back({TownCaption(Leg.From), TownCaption(Leg.To), {Leg.Departure, Leg.Arrival}});
-    }
+    for (const TLeg& Leg : Journey.Legs) new TLegItem(ListView, LegRow(Leg, Weekday));
     Summaries << (Journeys.size() > 1 ? QStringLiteral("%1. ").arg(Index + 1) : QString()) +
-                     JourneySummary(Summary, Weekday);
+                     JourneySummary(Journey, Weekday);
   }
   ListView->setUpdatesEnabled(true);
   SummaryLabel->setText(Summaries.join(u'\n'));

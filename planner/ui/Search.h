@@ -31,8 +31,7 @@ class QKeyEvent;
 
 namespace varnak {
 
-class TEdgeList;
-struct TPlannedJourney;
+struct TAnswer;
 class TMaskEdit;
 class TRoutesDataModule;
 class TSettingsFile;
@@ -124,11 +123,10 @@ private:
   void WarnOfUnreadableRoutes();
   // Removes the rows and the summary of the last answer.
   void ClearAnswer();
-  void ShowLegs(const TEdgeList& Legs, char Day);
   void CreateJourneyFields(QWidget* Panel);
-  // The planner's journeys: each under a row that names it when there is
-  // more than one to show, and a summary line each.
-  void ShowJourneys(const std::vector<TPlannedJourney>& Journeys, char Day);
+  // The answer's legs, each journey under a row that names it when there
+  // is more than one to show, and a summary line each.
+  void ShowAnswer(const TAnswer& Answer, char Day);
 
   TRoutesDataModule& FDataModule;
   QString FLastWarning;

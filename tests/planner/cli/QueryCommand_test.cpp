@@ -55,7 +55,7 @@ TEST_F(QueryCommand, PrintsJson) {
   EXPECT_EQ(Run(Query({"--from", "Old_Town", "--to", "Hill", "--time", "07.30", "--json"})), ExitConnection);
   EXPECT_EQ(Out,
             "{\"legs\":[{\"vehicle\":\"bus 1\",\"from\":\"Old_Town\",\"departure\":\"08.00\",\"to\":\"Hill\","
-            "\"arrival\":\"09.00\"}]}\n");
+            "\"arrival\":\"09.00\",\"departureDay\":0,\"arrivalDay\":0}]}\n");
   Exec("UPDATE North SET VEHICLE = 'bus \"1\"\\'");
   EXPECT_EQ(Run(Query({"--from", "Old_Town", "--to", "Hill", "--time", "07.30", "--json"})), ExitConnection);
   EXPECT_TRUE(Out.contains("\"vehicle\":\"bus \\\"1\\\"\\\\\"")) << Out.toStdString();
@@ -68,6 +68,41 @@ TEST_F(QueryCommand, ReadsTownsByTheOneTownRule) {
     EXPECT_EQ(Run(Query({"--from", Typed, "--to", " Hill ", "--time", "07.30"})), ExitConnection)
         << '"' << Typed.toStdString() << "\" " << Err.toStdString();
     EXPECT_EQ(Out, "bus 1\tOld_Town\t08.00\tHill\t09.00\n");
+  }
+}
+
+// Wednesday night the bus leaves on Thursday: its times carry the day, in
+// the text as "+1" (as journeys gives them) and in the JSON as the days
+// after the day asked, with or without the journey planner.
+TEST_F(QueryCommand, MarksTimesOfTheDaysAfterTheDayAsked) {
+  const QString NextDay = "bus 1\tOld_Town\t08.00+1\tHill\t09.00+1\n";
+  const QString Json = "{\"legs\":[{\"vehicle\":\"bus 1\",\"from\":\"Old_Town\",\"departure\":\"08.00\",\"to\":\"Hill\","
+                       "\"arrival\":\"09.00\",\"departureDay\":1,\"arrivalDay\":1}]}\n";
+  const struct {
+    QStringList More;
+    QString Out;
+  } Cases[] = {
+      {{}, NextDay},
+      {{"--fewest-changes"}, NextDay},
+      {{"--change-time", "5"}, NextDay},
+      {{"--json"}, Json},
+      {{"--json", "--fewest-changes"}, Json},
+  };
+  for (const auto& Case : Cases) {
+    const QStringList Arguments =
+        Query(QStringList{"--from", "Old Town", "--to", "Hill", "--time", "23.00", "--day", "Wednesday"} + Case.More);
+    EXPECT_EQ(Run(Arguments), ExitConnection) << Arguments.join(' ').toStdString();
+    EXPECT_EQ(Out, Case.Out) << Arguments.join(' ').toStdString();
+  }
+}
+
+// The same town twice, however typed: said as the search window says it.
+TEST_F(QueryCommand, SaysWhenDepartureAndArrivalAreTheSameTown) {
+  for (const QStringList& More : {QStringList{}, QStringList{"--fewest-changes"}}) {
+    EXPECT_EQ(Run(Query(QStringList{"--from", "Old Town", "--to", " Old_Town", "--time", "07.30"} + More)),
+              ExitNoConnection);
+    EXPECT_EQ(Out, "");
+    EXPECT_EQ(Err, "Departure and arrival are the same town\n");
   }
 }
 
@@ -164,10 +199,13 @@ TEST_F(JourneysCommand, PrintEachJourneyOfTheSetAndTheFirstForAQuery) {
        "08.00+1\t09.40+1\t0\t100\n\tcoach\tOld_Town\t08.00+1\tPort\t09.40+1\n"},
       {Journeys({"--time", "07.30", "--day", "h", "--max-changes", "0", "--json"}),
        "{\"journeys\":[{\"departure\":\"08.00\",\"arrival\":\"09.40\",\"changes\":0,\"minutes\":100,\"legs\":["
-       "{\"vehicle\":\"coach\",\"from\":\"Old_Town\",\"departure\":\"08.00\",\"to\":\"Port\",\"arrival\":\"09.40\"}]}]}\n"},
+       "{\"vehicle\":\"coach\",\"from\":\"Old_Town\",\"departure\":\"08.00\",\"to\":\"Port\",\"arrival\":\"09.40\","
+       "\"departureDay\":0,\"arrivalDay\":0}]}]}\n"},
       {Query({"--from", "Old Town", "--to", "Port", "--time", "07.30", "--day", "h", "--fewest-changes"}), ByFerry},
       {Query({"--from", "Old Town", "--to", "Port", "--time", "07.30", "--day", "h", "--change-time", "20"}), ByCoach},
-      {Query({"--from", "Old Town", "--to", "Port", "--time", "23.00", "--day", "w", "--change-time", "20"}), ByCoach},
+      // Wednesday night: Thursday's coach, marked as the day after.
+      {Query({"--from", "Old Town", "--to", "Port", "--time", "23.00", "--day", "w", "--change-time", "20"}),
+       "coach\tOld_Town\t08.00+1\tPort\t09.40+1\n"},
   };
   for (const auto& Case : Cases) {
     EXPECT_EQ(Run(Case.Arguments), ExitConnection) << Case.Arguments.join(' ').toStdString();
@@ -199,6 +237,18 @@ TEST_F(JourneysCommand, BadOptionsAreStatusTwoAndNamed) {
       {Journeys({"--time", "07.30", "--change-time", "-1"}), "Invalid change time '-1'"},
       {Journeys({"--time", "07.30", "--change-time", "five"}), "Invalid change time 'five'"},
       {Journeys({"--time", "07.30", "--max-changes", "x"}), "Invalid number of changes 'x'"},
+      // Beyond what a question can need, and near the largest int.
+      {Journeys({"--time", "07.30", "--change-time", "2147483647"}), "Invalid change time '2147483647'"},
+      {Journeys({"--time", "07.30", "--change-time", "2147483000"}), "Invalid change time '2147483000'"},
+      {Journeys({"--time", "07.30", "--change-time", "99999999999999999999"}), "Invalid change time"},
+      {Journeys({"--time", "07.30", "--change-time", "1441"}), "from 0 to 1440"},
+      {Journeys({"--time", "07.30", "--max-changes", "2147483647"}), "Invalid number of changes '2147483647'"},
+      {Journeys({"--time", "07.30", "--max-changes", "1001"}), "from 0 to 1000"},
+      {Query({"--from", "Old Town", "--to", "Port", "--time", "07.30", "--change-time", "2147483647"}),
+       "Invalid change time '2147483647'"},
+      {Query({"--from", "Old\x01Town", "--to", "Port", "--time", "07.30"}),
+       "Invalid --from: it holds a control character (U+0001)"},
+      {Query({"--from", " ", "--to", "Port", "--time", "07.30"}), "Missing town: --from is empty"},
       {Journeys({"--time", "07.30", "--fewest-changes"}), "--fewest-changes belongs to query"},
       {Journeys({"--time", "31.30"}), "Invalid Time"},
       {Query({"--from", "Hill", "--to", "Port", "--time", "08.00", "--max-changes", "2"}),
@@ -209,6 +259,10 @@ TEST_F(JourneysCommand, BadOptionsAreStatusTwoAndNamed) {
     EXPECT_EQ(Run(Case.Arguments), ExitBadInput) << Case.Arguments.join(' ').toStdString();
     EXPECT_TRUE(Err.contains(Case.Message)) << Err.toStdString();
   }
+  // The bounds themselves are taken.
+  EXPECT_EQ(Run(Journeys({"--time", "07.30", "--day", "h", "--change-time", "1440", "--max-changes", "1000"})),
+            ExitConnection)
+      << Err.toStdString();
 }
 
 TEST_F(QueryCommand, VersionIsTheProjectsVersion) {

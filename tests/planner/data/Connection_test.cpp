@@ -42,6 +42,13 @@ protected:
   std::string Ask(const QString& From, const QString& To, const QString& Time, char Day = ' ') {
     return Journey(Module->GetConnectionList(From, To, Time, Day));
   }
+  // When each leg of the last connection departs and arrives, from the
+  // midnight that begins the day asked.
+  std::vector<std::pair<int, int>> LegTimes() {
+    std::vector<std::pair<int, int>> Times;
+    for (const TLeg& Leg : Module->GetConnectionAnswer().Best().Legs) Times.emplace_back(Leg.Departure, Leg.Arrival);
+    return Times;
+  }
   std::string Edges() {
     std::string Text;
     TEdgeList& All = *Module->GetGraph().Edges;
@@ -164,12 +171,12 @@ TEST_P(Connection, LegTimesCarryTheirDay) {
   Route("Weekly", {"D", "E"}, {"weekly|m|09:00|09:20"});
   Module->LoadGraph();
   EXPECT_EQ(Ask("A", "D", "23.00", 'f'), "night A 23.30 C 00.40; early C 01.00 D 01.30");
-  EXPECT_EQ(Module->GetLegTimes(), (std::vector<TLegTimes>{{1410, 1480}, {1500, 1530}}));
+  EXPECT_EQ(LegTimes(), (std::vector<std::pair<int, int>>{{1410, 1480}, {1500, 1530}}));
   // Sunday 08.00: Monday's run leaves after a wait of more than a day.
   EXPECT_EQ(Ask("D", "E", "08.00", 'u'), "weekly D 09.00 E 09.20");
-  EXPECT_EQ(Module->GetLegTimes(), (std::vector<TLegTimes>{{1440 + 540, 1440 + 560}}));
+  EXPECT_EQ(LegTimes(), (std::vector<std::pair<int, int>>{{1440 + 540, 1440 + 560}}));
   EXPECT_EQ(Ask("D", "E", "08.00", 'm'), "weekly D 09.00 E 09.20");
-  EXPECT_EQ(Module->GetLegTimes(), (std::vector<TLegTimes>{{540, 560}}));
+  EXPECT_EQ(LegTimes(), (std::vector<std::pair<int, int>>{{540, 560}}));
 }
 
 TEST_P(Connection, SeesChangesMadeThroughTheGridsAndByOtherPrograms) {

@@ -17,7 +17,7 @@
 #include "planner/data/DataMod.h"
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/DemoDatabase.h"
-#include "planner/data/LegRows.h"
+#include "planner/query/AnswerText.h"
 #include "planner/data/NetworkGenerator.h"
 #include "planner/data/Schema.h"
 #include "tests/planner/data/ReadOnlyPath.h"
@@ -52,8 +52,10 @@ protected:
 };
 
 const char LinesJson[] =
-    R"({"legs":[{"vehicle":"N1","from":"Alder","departure":"08.00","to":"Cedar","arrival":"08.40"},)"
-    R"({"vehicle":"E1","from":"Cedar","departure":"08.50","to":"Dover","arrival":"09.10"}]})";
+    R"({"legs":[{"vehicle":"N1","from":"Alder","departure":"08.00","to":"Cedar","arrival":"08.40",)"
+    R"("departureDay":0,"arrivalDay":0},)"
+    R"({"vehicle":"E1","from":"Cedar","departure":"08.50","to":"Dover","arrival":"09.10",)"
+    R"("departureDay":0,"arrivalDay":0}]})";
 
 TEST_F(QueryServerTest, AnswersTheSearchWindowsQuestionWithAPage) {
   const THttpReply Reply = Get(QuestionTarget("lines", "Alder", "Dover", "07", "55", "Monday"));
@@ -70,6 +72,46 @@ TEST_F(QueryServerTest, AnswersTheSearchWindowsQuestionWithAPage) {
   for (const char* Town : {"Alder", "Birch", "Cedar", "Dover", "Elm", "Fir"})
     EXPECT_TRUE(Contains(Reply.Body, std::string("<option value=\"") + Town + "\">")) << Town;
   EXPECT_TRUE(Contains(Reply.Headers.at("content-security-policy"), "default-src 'none'"));
+}
+
+// A journey into the next day: its times carry the day ("+1"), in the
+// JSON as days after the day asked, and its total time counts the day.
+TEST(QueryServerDays, AnswersCountTheDaysAfterTheDayAsked) {
+  QTemporaryDir Folder;
+  ASSERT_TRUE(Folder.isValid());
+  WriteRoutes(Folder.path(), {{"Monday", {"Alder", "Cedar"}, {{"M1", "08:00", "08:40", "m"}}},
+                              {"Tuesday", {"Cedar", "Dover"}, {{"T1", "08:50", "09:10", "t"}}}});
+  TTestServer Server({{"days", Folder.path()}});
+  THttpClient Client(Server.Port());
+  const std::string Target = QuestionTarget("days", "Alder", "Dover", "07", "55", "Monday");
+  const THttpReply Page = Client.Request(Target);
+  EXPECT_EQ(Page.Status, 200);
+  EXPECT_TRUE(Contains(Page.Body, "<tr><td>M1</td><td>Alder</td><td>08.00</td><td>Cedar</td><td>08.40</td></tr>\n"
+                                  "<tr><td>T1</td><td>Cedar</td><td>08.50+1</td><td>Dover</td><td>09.10+1</td></tr>"))
+      << Page.Body;
+  EXPECT_TRUE(Contains(Page.Body, "Total travel time: 25 h 10 min")) << Page.Body;
+  EXPECT_EQ(Client.Request(Target + "&format=json").Body,
+            R"({"legs":[{"vehicle":"M1","from":"Alder","departure":"08.00","to":"Cedar","arrival":"08.40",)"
+            R"("departureDay":0,"arrivalDay":0},{"vehicle":"T1","from":"Cedar","departure":"08.50","to":"Dover",)"
+            R"("arrival":"09.10","departureDay":1,"arrivalDay":1}]})");
+}
+
+// A control character in a town is refused by name; none reaches the page,
+// and the error text is whole.
+TEST_F(QueryServerTest, RefusesControlCharactersWithTheWholeMessage) {
+  for (const char* Town : {"Al%00der", "Alder%01", "%7F"}) {
+    const std::string Target =
+        "/scripts/cadencia.exe?database=lines&Departure=" + std::string(Town) + "&Arrival=Dover&Hour=08&Minute=00&WeekDay=";
+    const THttpReply Page = Get(Target);
+    EXPECT_EQ(Page.Status, 400) << Town;
+    EXPECT_EQ(Page.Body.find('\0'), std::string::npos) << Town;
+    EXPECT_TRUE(Contains(Page.Body, "Invalid Departure: it holds a control character (U+00")) << Page.Body;
+    // The query cannot be read, so the format is the Accept header's.
+    const THttpReply Json = Get(Target, "GET", "application/json");
+    EXPECT_EQ(Json.Status, 400) << Town;
+    EXPECT_TRUE(Contains(Json.Body, "{\"error\":\"Invalid Departure: it holds a control character (U+00"))
+        << Json.Body;
+  }
 }
 
 TEST_F(QueryServerTest, AnswersJsonByFormatOrAccept) {
@@ -276,7 +318,7 @@ TEST(QueryServerChanges, TheNextAnswerSeesWhatAnotherProgramCommitted) {
   for (auto& Client : Clients) {
     const THttpReply Reply = Client->Request(QuestionTarget("lines", "Alder", "Gorse", "07", "55", "") + "&format=json");
     EXPECT_EQ(Reply.Status, 200) << Reply.Body;
-    EXPECT_TRUE(Contains(Reply.Body, R"({"vehicle":"W1","from":"Dover","departure":"09.30","to":"Gorse","arrival":"09.45"})"))
+    EXPECT_TRUE(Contains(Reply.Body, R"({"vehicle":"W1","from":"Dover","departure":"09.30","to":"Gorse","arrival":"09.45",)"))
         << Reply.Body;
     EXPECT_TRUE(Contains(Client->Request("/").Body, "<option value=\"Gorse\">"));
   }
@@ -477,9 +519,8 @@ TEST(QueryServerDemo, AnswersEqualTheDataModulesConnectionQuery) {
     for (const QString& To : Towns)
       for (const auto& [Hour, Minute] : {std::pair{"05", "50"}, std::pair{"08", "05"}, std::pair{"22", "30"}})
         for (const auto& [Name, Letter] : {std::pair{"", ' '}, std::pair{"Wednesday", 'w'}, std::pair{"Sunday", 'u'}}) {
-          const std::string Expected =
-              LegsJson(LegRows(Module.GetConnectionList(From, To, QString(Hour) + "." + Minute, Letter)))
-                  .toStdString();
+          Module.GetConnectionList(From, To, QString(Hour) + "." + Minute, Letter);
+          const std::string Expected = LegsJson(Module.GetConnectionAnswer().Best().Legs);
           const std::string Target =
               QuestionTarget("velmont", From.toStdString(), To.toStdString(), Hour, Minute, Name) + "&format=json";
           EXPECT_EQ(Client.Request(Target).Body, Expected) << Target;
@@ -530,11 +571,9 @@ protected:
       const auto& [Name, Letter] = Days[Random() % Days.size()];
       Question.WeekDay = Name;
       Question.Day = Letter;
-      TEdgeList& Legs = Module.GetConnectionList(QString::fromStdString(Question.Departure),
-                                                 QString::fromStdString(Question.Arrival),
-                                                 QString::fromStdString(Question.Hour + "." + Question.Minute),
-                                                 Question.Day);
-      Expected->emplace_back(Question, LegsJson(LegRows(Legs)).toStdString());
+      Module.GetConnectionList(QString::fromStdString(Question.Departure), QString::fromStdString(Question.Arrival),
+                               QString::fromStdString(Question.Hour + "." + Question.Minute), Question.Day);
+      Expected->emplace_back(Question, LegsJson(Module.GetConnectionAnswer().Best().Legs));
     }
   }
   static void TearDownTestSuite() {

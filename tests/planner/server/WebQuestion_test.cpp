@@ -18,7 +18,7 @@ void PrintTo(const TReadCase& Case, std::ostream* Stream) { *Stream << Case.Name
 std::string Read(const std::string& Query) {
   try {
     const TWebQuestion Question = ReadQuestion(ParseQuery(Query));
-    return Question.Departure + "|" + Question.Arrival + "|" + Question.Time + "|" + Question.Day;
+    return Question.Departure + "|" + Question.Arrival + "|" + ClockTime(Question.Time) + "|" + Question.Day;
   } catch (const EBadRequest& Error) {
     return Error.what();
   }
@@ -56,6 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"BlankTime", Towns + "Hour=++&Minute=++&WeekDay=", "Invalid Time"},
         TReadCase{"UnknownWeekday", Towns + "Hour=08&Minute=00&WeekDay=Mon", "Invalid WeekDay 'Mon'"},
         TReadCase{"WeekdayLetter", Towns + "Hour=08&Minute=00&WeekDay=m", "Invalid WeekDay 'm'"},
+        TReadCase{"WeekdayBetweenBlanks", Towns + "Hour=08&Minute=00&WeekDay=+%09Monday++", "Port_Ellin|Stavely|08.00|m"},
+        TReadCase{"BlankWeekday", Towns + "Hour=08&Minute=00&WeekDay=+++", "Port_Ellin|Stavely|08.00| "},
+        TReadCase{"BlanksInsideAWeekday", Towns + "Hour=08&Minute=00&WeekDay=Mon+day", "Invalid WeekDay 'Mon day'"},
+        TReadCase{"TownBetweenBlanks", "database=d&Departure=+Port+Ellin%09&Arrival=Stavely&Hour=8&Minute=00&WeekDay=",
+                  "Port_Ellin|Stavely|08.00| "},
+        TReadCase{"NulInATown", "database=d&Departure=Port%00Ellin&Arrival=Stavely&Hour=8&Minute=00&WeekDay=",
+                  "Invalid Departure: it holds a control character (U+0000)"},
+        TReadCase{"LineBreakInATown", "database=d&Departure=A&Arrival=B%0A&Hour=8&Minute=00&WeekDay=",
+                  "Invalid Arrival: it holds a control character (U+000A)"},
+        TReadCase{"NulInAName", Towns + "Hour=8&Minute=00&WeekDay=&x%00=1",
+                  "Invalid query: a parameter name holds a control character (U+0000)"},
         TReadCase{"MissingDatabase", "Departure=A&Arrival=B&Hour=08&Minute=00&WeekDay=", "Missing parameter database"},
         TReadCase{"MissingHour", Towns + "Minute=00&WeekDay=", "Missing parameter Hour"},
         TReadCase{"NamesAreCaseSensitive", Towns + "hour=08&Minute=00&WeekDay=", "Missing parameter Hour"},
@@ -93,6 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TFormatCase{"FormatJson", "format=json", "text/html", TAnswerFormat::Json},
                     TFormatCase{"FormatHtml", "format=html", "application/json", TAnswerFormat::Html}),
     [](const testing::TestParamInfo<TFormatCase>& Info) { return std::string(Info.param.Name); });
+
+// The weekday that the page repeats and selects is the weekday read, not
+// the text as it came.
+TEST(WebQuestion, NamesTheWeekdayAsRead) {
+  for (const std::string WeekDay : {"+Monday+", "MONDAY", "%09monday"}) {
+    const TWebQuestion Question = ReadQuestion(ParseQuery(Towns + "Hour=08&Minute=00&WeekDay=" + WeekDay));
+    EXPECT_EQ(Question.Day, 'm') << WeekDay;
+    EXPECT_EQ(Question.WeekDayName, "Monday") << WeekDay;
+  }
+  EXPECT_EQ(ReadQuestion(ParseQuery(Towns + "Hour=08&Minute=00&WeekDay=++")).WeekDayName, "");
+}
 
 TEST(WebQuestion, RefusesAnUnknownFormat) {
   EXPECT_THROW(ReadFormat(ParseQuery("format=xml"), ""), EBadRequest);

@@ -3,8 +3,9 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "planner/query/AnswerText.h"
 
-Q_DECLARE_METATYPE(std::vector<varnak::TSummaryLeg>)
+Q_DECLARE_METATYPE(std::vector<varnak::TLeg>)
 
 namespace varnak {
 
@@ -24,7 +25,7 @@ private slots:
   void Durations() {
     QFETCH(int, Minutes);
     QFETCH(QString, Text);
-    QCOMPARE(DurationText(Minutes), Text);
+    QCOMPARE(QString::fromStdString(DurationText(Minutes)), Text);
   }
 
   void DayMarks_data() {
@@ -45,18 +46,21 @@ private slots:
 
   // Equal waits: the first is the longest; no legs: no line.
   void Summaries_data() {
-    QTest::addColumn<std::vector<TSummaryLeg>>("Legs");
+    QTest::addColumn<std::vector<TLeg>>("Legs");
     QTest::addColumn<QString>("Summary");
-    QTest::newRow("no legs") << std::vector<TSummaryLeg>{} << "";
-    QTest::newRow("equal waits") << std::vector<TSummaryLeg>{{"A", "B", {480, 500}},
-                                                             {"B", "C", {510, 530}},
-                                                             {"C", "D", {540, 560}}}
+    QTest::newRow("no legs") << std::vector<TLeg>{} << "";
+    QTest::newRow("equal waits") << std::vector<TLeg>{{"", "A", "B", 480, 500},
+                                                      {"", "B", "C", 510, 530},
+                                                      {"", "C", "D", 540, 560}}
                                  << "A 08.00 to D 09.20: 1 h 20 min, 2 changes, longest wait 10 min at B";
+    QTest::newRow("towns as people read them")
+        << std::vector<TLeg>{{"", "Old_Town", "Port_Ellin", 1400, 1450}}
+        << "Old Town 23.20 to Port Ellin 00.10 +1: 50 min, no changes";
   }
   void Summaries() {
-    QFETCH(std::vector<TSummaryLeg>, Legs);
+    QFETCH(std::vector<TLeg>, Legs);
     QFETCH(QString, Summary);
-    QCOMPARE(JourneySummary(Legs, -1), Summary);
+    QCOMPARE(JourneySummary(Legs.empty() ? TPlannedJourney{} : JourneyOf(Legs), -1), Summary);
   }
 };
 
