@@ -34,15 +34,19 @@ std::string CodePoint(unsigned char C) {
   return Text;
 }
 
-// A whole number from 0 to Most typed as Typed (blanks around it dropped);
-// none for any other text, a number beyond Most included.
-std::optional<int> ReadCount(std::string_view Typed, int Most) {
+// A whole number from 0 to Most typed as Typed (blanks around it dropped).
+// Raises EBadQuestion "Invalid WHAT 'TEXT': a whole number UNITfrom 0 to
+// MOST" for any other text, a number beyond Most included.
+int ReadCount(std::string_view Typed, int Most, const std::string& What, const std::string& Unit) {
   const std::string_view Digits = Trimmed(Typed);
-  if (Digits.empty() || !std::all_of(Digits.begin(), Digits.end(), [](unsigned char C) { return std::isdigit(C); }))
-    return std::nullopt;
   int Value = 0;
+  const bool AllDigits = !Digits.empty() && std::all_of(Digits.begin(), Digits.end(), [](unsigned char C) {
+    return std::isdigit(C) != 0;
+  });
   const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
-  if (Error != std::errc() || End != Digits.data() + Digits.size() || Value > Most) return std::nullopt;
+  if (!AllDigits || Error != std::errc() || End != Digits.data() + Digits.size() || Value > Most)
+    throw EBadQuestion("Invalid " + What + " '" + std::string(Typed) + "': a whole number " + Unit + "from 0 to " +
+                       std::to_string(Most));
   return Value;
 }
 
@@ -78,21 +82,9 @@ char ReadWeekday(std::string_view Typed, std::string_view Field, bool Letters) {
   throw EBadQuestion("Invalid " + std::string(Field) + " '" + std::string(Trimmed(Typed)) + "'");
 }
 
-int ReadChangeTime(std::string_view Typed) {
-  const std::optional<int> Minutes = ReadCount(Typed, MaxChangeTime);
-  if (!Minutes)
-    throw EBadQuestion("Invalid change time '" + std::string(Typed) + "': a whole number of minutes from 0 to " +
-                       std::to_string(MaxChangeTime));
-  return *Minutes;
-}
+int ReadChangeTime(std::string_view Typed) { return ReadCount(Typed, MaxChangeTime, "change time", "of minutes "); }
 
-int ReadMaxChanges(std::string_view Typed) {
-  const std::optional<int> Changes = ReadCount(Typed, MaxChangesBound);
-  if (!Changes)
-    throw EBadQuestion("Invalid number of changes '" + std::string(Typed) + "': a whole number from 0 to " +
-                       std::to_string(MaxChangesBound));
-  return *Changes;
-}
+int ReadMaxChanges(std::string_view Typed) { return ReadCount(Typed, MaxChangesBound, "number of changes", ""); }
 
 TQuestion ReadQuestion(const TTypedQuestion& Typed) {
   TQuestion Question;
