@@ -6,7 +6,8 @@
 # connections on the generated network with the server's resident memory
 # sampled along the way. Each run asks a list of questions in turn (random
 # towns, times and weekdays, fixed seed). Needs the default preset built
-# (varnak-server, varnak-cli, server-make-network).
+# (varnak-server, varnak-cli, server-make-network). SERVER names another
+# varnak-server to run, for a run against a build of other code.
 #
 #   DURATION=10 SOAK=60 THREADS=8 bash bench/server/load.sh
 set -euo pipefail
@@ -41,7 +42,7 @@ questions() {
 questions velmont ""
 questions generated "&format=json"
 
-"$build/bin/varnak-server" --listen "127.0.0.1:$port" --threads "$threads" \
+"${SERVER:-$build/bin/varnak-server}" --listen "127.0.0.1:$port" --threads "$threads" \
   --database velmont="$PWD/$data/velmont" --database generated="$PWD/$data/generated" > "$data/server.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true' EXIT

@@ -1,12 +1,13 @@
 #include "planner/server/HttpServer.h"
 
-#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "planner/server/ConnectionTable.h"
 
 namespace varnak {
 
@@ -19,9 +20,13 @@ using tcp = asio::ip::tcp;
 
 // What every connection of one server shares.
 struct TShared {
-  THttpLimits Limits;
-  TWebHandler Handler;
-  std::atomic<int> Open{0};
+  TShared(THttpLimits SharedLimits, TWebHandler SharedHandler)
+      : Limits(SharedLimits),
+        Handler(std::move(SharedHandler)),
+        Table(Limits.MaxConnections, Limits.MaxConnectionsPerAddress) {}
+  const THttpLimits Limits;
+  const TWebHandler Handler;
+  TConnectionTable Table;
 };
 
 // The status for a request that the parser refused, or 0 when the
@@ -52,14 +57,35 @@ public:
       : FStream(std::move(Socket)),
         FShared(std::move(Shared)),
         FBuffer(FShared->Limits.HeaderBytes + FShared->Limits.BodyBytes) {}
-  ~TSession() { --FShared->Open; }
+  ~TSession() { FShared->Table.Release(FSlot); }
+
+  // Takes a slot for the connection from Address, displacing one that
+  // waits on its client when a bound is reached; false when there is none.
+  bool Admit(const asio::ip::address& Address) {
+    return FShared->Table.Admit(FSlot, Address, [Weak = weak_from_this()] {
+      if (const std::shared_ptr<TSession> Displaced = Weak.lock())
+        asio::post(Displaced->FStream.get_executor(), [Displaced] { Displaced->FStream.close(); });
+    });
+  }
 
   void Begin() {
     asio::dispatch(FStream.get_executor(), beast::bind_front_handler(&TSession::Read, shared_from_this()));
   }
 
+  // Answers 503 at once, without waiting for the request, and closes.
+  void TurnAway() {
+    static const char Busy[] =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    beast::error_code Ignored;
+    tcp::socket& Socket = FStream.socket();
+    Socket.non_blocking(true, Ignored);
+    Socket.write_some(asio::buffer(Busy, sizeof Busy - 1), Ignored);
+    Socket.shutdown(tcp::socket::shutdown_both, Ignored);
+  }
+
 private:
   void Read() {
+    if (!FSlot.Waiting()) return;  // displaced: the connection is being closed
     FParser.emplace();
     FParser->header_limit(static_cast<std::uint32_t>(FShared->Limits.HeaderBytes));
     FParser->body_limit(FShared->Limits.BodyBytes);
@@ -72,6 +98,7 @@ private:
       if (const int Status = RefusalStatus(Error); Status != 0) Refuse(Status, Error.message());
       return;
     }
+    if (!FSlot.Answering()) return;
     const http::request<http::string_body>& Request = FParser->get();
     if (!FramedReadably(Request)) return Refuse(400, "unsupported Transfer-Encoding");
     const TWebRequest Asked{std::string(Request.method_string()), std::string(Request.target()),
@@ -99,6 +126,7 @@ private:
     // A HEAD answer says the length of the body it leaves out.
     FResponse->content_length(Answer.Body.size());
     if (!Head) FResponse->body() = std::move(Answer.Body);
+    if (!FSlot.Waiting()) return;
     FStream.expires_after(FShared->Limits.WriteTime);
     http::async_write(FStream, *FResponse,
                       beast::bind_front_handler(&TSession::OnWrite, shared_from_this(), KeepAlive));
@@ -115,6 +143,7 @@ private:
   beast::flat_buffer FBuffer;
   std::optional<http::request_parser<http::string_body>> FParser;
   std::optional<http::response<http::string_body>> FResponse;
+  TConnectionTable::TSlot FSlot;
 };
 
 }  // namespace
@@ -123,7 +152,7 @@ struct THttpServer::TImpl {
   asio::io_context Io;
   tcp::acceptor Acceptor{Io};
   asio::steady_timer Pause{Io};
-  std::shared_ptr<TShared> Shared = std::make_shared<TShared>();
+  std::shared_ptr<TShared> Shared;
   std::vector<std::thread> Threads;
   bool Started = false;
 
@@ -144,23 +173,22 @@ struct THttpServer::TImpl {
   }
 
   void Admit(tcp::socket Socket) {
-    if (Shared->Open.load() >= Shared->Limits.MaxConnections) {
-      static const char Busy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-      beast::error_code Ignored;
-      Socket.non_blocking(true, Ignored);
-      Socket.write_some(asio::buffer(Busy, sizeof Busy - 1), Ignored);
-      Socket.shutdown(tcp::socket::shutdown_both, Ignored);
-      return;
-    }
-    ++Shared->Open;
-    std::make_shared<TSession>(std::move(Socket), Shared)->Begin();
+    beast::error_code Gone;
+    const tcp::endpoint Client = Socket.remote_endpoint(Gone);
+    if (Gone) return;
+    const auto Session = std::make_shared<TSession>(std::move(Socket), Shared);
+    if (Session->Admit(Client.address()))
+      Session->Begin();
+    else
+      Session->TurnAway();
   }
 };
 
 THttpServer::THttpServer(const std::string& Address, unsigned short Port, THttpLimits Limits, TWebHandler Handler)
     : FImpl(std::make_unique<TImpl>()) {
-  FImpl->Shared->Limits = Limits;
-  FImpl->Shared->Handler = std::move(Handler);
+  if (Limits.MaxConnections < 1 || Limits.MaxConnectionsPerAddress < 0)
+    throw EServerError("The server needs room for a connection and no negative bound");
+  FImpl->Shared = std::make_shared<TShared>(Limits, std::move(Handler));
   try {
     const tcp::endpoint Endpoint(asio::ip::make_address(Address == "localhost" ? "127.0.0.1" : Address), Port);
     FImpl->Acceptor.open(Endpoint.protocol());

@@ -7,12 +7,19 @@
 // Bounds, so that no client can hold the server:
 // - request line and headers together at most HeaderBytes (431 beyond),
 //   a body at most BodyBytes (413 beyond);
-// - a request must arrive whole within RequestTime of the moment the
-//   server starts waiting for it (idle keep-alive time included), and a
-//   response be taken within WriteTime; a client slower than that is
-//   disconnected;
-// - at most MaxConnections open connections; a connection beyond them gets
-//   503 and is closed at once.
+// - a request must arrive whole, header and body, within RequestTime of the
+//   moment the server starts waiting for it (the connection's start for the
+//   first, the end of the last response for the next: idle keep-alive time
+//   included), however the bytes trickle in, and a response be taken within
+//   WriteTime; a client slower than that is disconnected;
+// - at most MaxConnections open connections, and at most
+//   MaxConnectionsPerAddress from one client address (0: no bound of its
+//   own). A new connection beyond a bound displaces the connection within it
+//   that has waited longest on its client, for a request or to take a
+//   response (ConnectionTable.h), so slow clients cannot keep others out;
+//   only when all of them are answering requests does it get 503 and is
+//   closed at once. Behind a load balancer every connection comes from the
+//   balancer's address: there the bound per address is best 0.
 // A request that is not HTTP gets 400 and its connection is closed; the
 // server goes on. So does a request whose body is framed by any transfer
 // coding but chunked alone, or by both Transfer-Encoding and Content-Length.
@@ -38,6 +45,7 @@ struct THttpLimits {
   std::chrono::milliseconds RequestTime{10'000};
   std::chrono::milliseconds WriteTime{10'000};
   int MaxConnections = 512;
+  int MaxConnectionsPerAddress = 64;
 };
 
 // Called on the server's threads, several at once; must not raise.
@@ -47,7 +55,8 @@ class THttpServer {
 public:
   // Listens on Address (an IPv4 or IPv6 literal, or "localhost") and Port
   // (0: a free port, see GetPort). Serves nothing before Start. Raises
-  // EServerError naming the address.
+  // EServerError naming the address, or when Limits leave no room for a
+  // connection or hold a negative bound.
   THttpServer(const std::string& Address, unsigned short Port, THttpLimits Limits, TWebHandler Handler);
   // Stops the server first.
   ~THttpServer();

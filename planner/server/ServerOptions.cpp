@@ -52,6 +52,14 @@ TServerOptions ReadServerOptions(const QStringList& Arguments) {
       {"listen", "The address and port to listen on (default 127.0.0.1:8080).", "ADDRESS:PORT"},
       {"database", "A database to serve: its name in URLs and its folder (repeatable).", "NAME=DIR"},
       {"threads", "The number of threads that answer (default: one per processor).", "N"},
+      {"connections-per-address",
+       "At most N open connections from one client address (default " +
+           QString::number(THttpLimits().MaxConnectionsPerAddress) + " of the server's " +
+           QString::number(THttpLimits().MaxConnections) +
+           "); beyond it a new connection closes that address's longest-waiting one. "
+           "0: no bound per address, as behind a load balancer, whose one address every connection "
+           "comes from.",
+       "N"},
   });
   const QCommandLineOption Help = Parser.addHelpOption();
   if (!Parser.parse(Arguments)) throw EOptionsError(Parser.errorText().toStdString());
@@ -78,6 +86,15 @@ TServerOptions ReadServerOptions(const QStringList& Arguments) {
     Options.Threads = Parser.value("threads").toInt(&Number);
     if (!Number || Options.Threads < 1 || Options.Threads > 256)
       throw EOptionsError("Invalid --threads '" + Parser.value("threads").toStdString() + "': 1 to 256");
+  }
+  if (Parser.isSet("connections-per-address")) {
+    bool Number = false;
+    const QString Value = Parser.value("connections-per-address");
+    Options.ConnectionsPerAddress = Value.toInt(&Number);
+    if (!Number || Options.ConnectionsPerAddress < 0 ||
+        Options.ConnectionsPerAddress > THttpLimits().MaxConnections)
+      throw EOptionsError("Invalid --connections-per-address '" + Value.toStdString() + "': 0 to " +
+                          std::to_string(THttpLimits().MaxConnections));
   }
   return Options;
 }

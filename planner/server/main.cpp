@@ -23,7 +23,9 @@ int Serve(const varnak::TServerOptions& Options) {
   sigaddset(&Signals, SIGINT);
   sigaddset(&Signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &Signals, nullptr);
-  varnak::THttpServer Server(Options.Address, Options.Port, {},
+  varnak::THttpLimits Limits;
+  Limits.MaxConnectionsPerAddress = Options.ConnectionsPerAddress;
+  varnak::THttpServer Server(Options.Address, Options.Port, Limits,
                              [&Service](const varnak::TWebRequest& Request) { return Service.Answer(Request); });
   Server.Start(Options.Threads);
   std::printf("varnak-server: listening on %s:%u with %d threads\n", Options.Address.c_str(), Server.GetPort(),

@@ -9,11 +9,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <thread>
 
 #include "ServerFixture.h"
+#include "SlowClients.h"
 #include "planner/data/DataMod.h"
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/DemoDatabase.h"
@@ -468,31 +471,135 @@ TEST(QueryServerBounds, ASlowClientIsDisconnected) {
   THttpClient Idle(Server.Port());
   EXPECT_EQ(Idle.Request("/").Status, 200);
   EXPECT_TRUE(Idle.WaitForClose());  // kept alive, then idle too long
+  // However the bytes trickle in, a request's time runs from its start: a
+  // client sending a byte every 50 ms is cut off every 300 ms.
+  TSlowClients Trickling(Server.Port(), 1, std::chrono::milliseconds(50), std::chrono::milliseconds(1600));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_GE(Trickling.Opened(), 3);
 }
 
-TEST(QueryServerBounds, ConnectionsBeyondTheBoundAreTurnedAway) {
+// The default limits but for the bounds on connections.
+THttpLimits ConnectionBounds(int MaxConnections, int MaxPerAddress) {
+  THttpLimits Limits;
+  Limits.MaxConnections = MaxConnections;
+  Limits.MaxConnectionsPerAddress = MaxPerAddress;
+  return Limits;
+}
+
+// Connections opened in turn, one from 127.0.0.2 and then two from
+// 127.0.0.1, all answered and waiting for their next request; then one more
+// from 127.0.0.1 beyond a bound.
+struct TDisplaceCase {
+  const char* Name;
+  int MaxConnections, MaxPerAddress;
+  std::size_t Displaced;  // which of the three is closed to make room
+};
+
+void PrintTo(const TDisplaceCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
+
+class DisplaceTest : public testing::TestWithParam<TDisplaceCase> {};
+
+TEST_P(DisplaceTest, ANewConnectionDisplacesTheOneThatWaitedLongest) {
   QTemporaryDir Folder;
   WriteRoutes(Folder.path(), LinesNetwork());
-  THttpLimits Limits;
-  Limits.MaxConnections = 3;
-  TTestServer Server({{"lines", Folder.path()}}, 2, Limits);
+  TTestServer Server({{"lines", Folder.path()}}, 2,
+                     ConnectionBounds(GetParam().MaxConnections, GetParam().MaxPerAddress));
   std::vector<std::unique_ptr<THttpClient>> Open;
-  for (int Index = 0; Index < 3; ++Index) {
-    Open.push_back(std::make_unique<THttpClient>(Server.Port()));
+  for (const char* From : {"127.0.0.2", "127.0.0.1", "127.0.0.1"}) {
+    Open.push_back(std::make_unique<THttpClient>(Server.Port(), From));
     ASSERT_EQ(Open.back()->Request("/").Status, 200);
+    // The server begins to wait for the next request just after it sent
+    // the answer: a moment apart, the connections waited in turn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   THttpClient Beyond(Server.Port());
-  EXPECT_EQ(Beyond.SendRaw("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").Status, 503);
-  Open.pop_back();
-  // The server notices the closed connection when it next reads from it.
-  bool Served = false;
-  for (int Attempt = 0; Attempt < 100 && !Served; ++Attempt) {
-    THttpClient Again(Server.Port());
-    Served = Again.SendRaw("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").Status == 200;
-    if (!Served) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_TRUE(Served);
+  EXPECT_EQ(Beyond.Request("/").Status, 200);
+  EXPECT_TRUE(Open[GetParam().Displaced]->WaitForClose());
+  for (std::size_t Index = 0; Index < Open.size(); ++Index)
+    if (Index != GetParam().Displaced) {
+      EXPECT_EQ(Open[Index]->Request("/").Status, 200) << Index;
+    }
+  EXPECT_EQ(Beyond.Request("/").Status, 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(QueryServerBounds, DisplaceTest,
+                         testing::Values(TDisplaceCase{"AllConnections", 3, 0, 0},
+                                         TDisplaceCase{"ConnectionsOfOneAddress", 10, 2, 1}),
+                         [](const testing::TestParamInfo<TDisplaceCase>& Info) { return Info.param.Name; });
+
+TEST(QueryServerBounds, ANewConnectionIsTurnedAwayOnlyWhenEveryOneIsAnswering) {
+  THttpLimits Limits;
+  Limits.MaxConnections = 2;
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  int Answering = 0;
+  bool Released = false;
+  THttpServer Server("127.0.0.1", 0, Limits, [&](const TWebRequest&) {
+    std::unique_lock Lock(Mutex);
+    ++Answering;
+    Changed.notify_all();
+    Changed.wait(Lock, [&] { return Released; });
+    return TWebResponse{200, "text/plain", "answered", {}};
+  });
+  Server.Start(4);
+  std::vector<int> Statuses(2);
+  std::vector<std::thread> Askers;
+  for (std::size_t Index = 0; Index < Statuses.size(); ++Index)
+    Askers.emplace_back([&, Index] { Statuses[Index] = THttpClient(Server.GetPort()).Request("/").Status; });
+  {
+    std::unique_lock Lock(Mutex);
+    Changed.wait(Lock, [&] { return Answering == 2; });
+  }
+  THttpClient Beyond(Server.GetPort());
+  EXPECT_EQ(Beyond.SendRaw("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").Status, 503);
+  {
+    const std::lock_guard Lock(Mutex);
+    Released = true;
+  }
+  Changed.notify_all();
+  for (std::thread& Asker : Askers) Asker.join();
+  EXPECT_EQ(Statuses, std::vector<int>({200, 200}));
+}
+
+// Slow clients, three times as many as a bound, hold connections while
+// normal clients ask, one after another, each on a new connection: every
+// normal question is answered.
+struct TSlowLoadCase {
+  const char* Name;
+  int MaxConnections, MaxPerAddress;
+  int Bound() const { return MaxPerAddress > 0 ? MaxPerAddress : MaxConnections; }
+};
+
+void PrintTo(const TSlowLoadCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
+
+class SlowLoadTest : public testing::TestWithParam<TSlowLoadCase> {};
+
+TEST_P(SlowLoadTest, NormalQuestionsAreAnsweredWhileSlowClientsHoldConnections) {
+  using std::chrono::milliseconds;
+  QTemporaryDir Folder;
+  WriteRoutes(Folder.path(), LinesNetwork());
+  TTestServer Server({{"lines", Folder.path()}}, 2,
+                     ConnectionBounds(GetParam().MaxConnections, GetParam().MaxPerAddress));
+  const int SlowCount = 3 * GetParam().Bound();
+  TSlowClients Slow(Server.Port(), SlowCount, milliseconds(100), milliseconds(2500));
+  for (int Wait = 0; Wait < 200 && Slow.Opened() < SlowCount; ++Wait)
+    std::this_thread::sleep_for(milliseconds(10));
+  ASSERT_GE(Slow.Opened(), SlowCount);
+  const std::string Target = QuestionTarget("lines", "Alder", "Dover", "07", "55", "Monday") + "&format=json";
+  int Sent = 0, Answered = 0;
+  for (; Sent < 20; ++Sent) {
+    THttpClient Client(Server.Port());
+    Answered += Client.Request(Target).Body == LinesJson;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  EXPECT_EQ(Answered, Sent);
+  EXPECT_GE(Slow.Open(), GetParam().Bound() / 2);  // and the slow ones still hold connections
+}
+
+INSTANTIATE_TEST_SUITE_P(QueryServerBounds, SlowLoadTest,
+                         testing::Values(TSlowLoadCase{"AllConnections", 16, 0},
+                                         TSlowLoadCase{"ConnectionsOfOneAddress", 32, 16}),
+                         [](const testing::TestParamInfo<TSlowLoadCase>& Info) { return Info.param.Name; });
 
 // The demo network, every pair of its towns at several times and days: over
 // HTTP the answers equal the data module's GetConnectionList (its runs

@@ -89,7 +89,9 @@ struct THttpClient::TImpl {
   }
 };
 
-THttpClient::THttpClient(unsigned short Port) : FImpl(std::make_unique<TImpl>()) {
+THttpClient::THttpClient(unsigned short Port, const std::string& From) : FImpl(std::make_unique<TImpl>()) {
+  FImpl->Socket.open(tcp::v4());
+  FImpl->Socket.bind(tcp::endpoint(asio::ip::make_address(From), 0));
   FImpl->Socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), Port));
 }
 

@@ -64,10 +64,10 @@ struct THttpReply {
   std::string Body;
 };
 
-// One connection to 127.0.0.1:Port.
+// One connection to 127.0.0.1:Port, from the loopback address From.
 class THttpClient {
 public:
-  explicit THttpClient(unsigned short Port);
+  explicit THttpClient(unsigned short Port, const std::string& From = "127.0.0.1");
   ~THttpClient();
   // Sends one request on the connection and reads its reply.
   THttpReply Request(const std::string& Target, const std::string& Method = "GET", const std::string& Accept = "");
