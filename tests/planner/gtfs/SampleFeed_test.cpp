@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -20,9 +19,9 @@ QString SampleFeed() { return QDir(VARNAK_NPM_DIR).filePath("node_modules/sample
 class SampleFeedImport : public testing::Test {
 protected:
   void SetUp() override {
-    if (QFile::exists(SampleFeed())) return;
-    if (QStandardPaths::findExecutable("npm").isEmpty()) GTEST_SKIP() << "npm is absent, so sample-gtfs-feed is too";
-    FAIL() << SampleFeed().toStdString() << " is missing: run scripts/install-deps.sh";
+    if (!QFile::exists(SampleFeed()))
+      GTEST_SKIP() << "The npm package sample-gtfs-feed is not installed (" << SampleFeed().toStdString()
+                   << " is missing): bash scripts/install-deps.sh test installs it";
   }
   QTemporaryDir Temporary;
 };

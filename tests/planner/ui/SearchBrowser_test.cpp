@@ -31,10 +31,17 @@
 namespace varnak {
 namespace {
 
-// Runs Chromium headless on Url with Extra arguments and a fresh profile
-// into Output (its standard output); false when it does not end within a
-// minute.
-bool RunChromium(const QString& Chromium, const QStringList& Extra, const QString& Url, QByteArray& Output) {
+// What one run of Chromium gave: its standard output and error, and
+// whether it ended by itself with exit status 0.
+struct TChromiumRun {
+  bool Succeeded = false;
+  QByteArray Output;
+  QString Errors;
+};
+
+// Runs Chromium headless on Url with Extra arguments and a fresh profile,
+// giving up after a minute.
+TChromiumRun RunChromium(const QString& Chromium, const QStringList& Extra, const QString& Url) {
   QTemporaryDir Profile;
   QStringList Arguments = {"--headless",      "--disable-gpu",          "--disable-quic",
                            "--no-first-run",  "--disable-background-networking",
@@ -43,14 +50,26 @@ bool RunChromium(const QString& Chromium, const QStringList& Extra, const QStrin
   QProcess Browser;
   Browser.setProcessChannelMode(QProcess::SeparateChannels);
   Browser.start(Chromium, Arguments + Extra + QStringList{Url});
+  TChromiumRun Run;
   if (!Browser.waitForFinished(60'000)) {
     Browser.kill();
     Browser.waitForFinished();
-    qWarning("chromium did not finish: %s", Browser.readAllStandardError().constData());
-    return false;
+    Run.Errors = "did not finish within a minute\n";
+  } else {
+    Run.Succeeded = Browser.exitStatus() == QProcess::NormalExit && Browser.exitCode() == 0;
   }
-  Output = Browser.readAllStandardOutput();
-  return true;
+  Run.Output = Browser.readAllStandardOutput();
+  Run.Errors += QString::fromLocal8Bit(Browser.readAllStandardError());
+  return Run;
+}
+
+// Chromium's own line saying that it found no sandbox to run its pages in
+// (a user without user namespaces, say in a chroot), or an empty string.
+QString NoSandboxReason(const TChromiumRun& Run) {
+  if (Run.Succeeded) return {};
+  for (const QString& Line : Run.Errors.split('\n'))
+    if (Line.contains("No usable sandbox")) return Line.trimmed();
+  return {};
 }
 
 // The rows of the page's table of legs, each as its five cells joined by
@@ -113,9 +132,12 @@ private slots:
     }
     QVERIFY(WindowRows.size() >= 2);
 
-    QByteArray Output;
-    QVERIFY(RunChromium(Chromium, {"--dump-dom"}, Url, Output));
-    const QString Dom = QString::fromUtf8(Output);
+    const TChromiumRun Page = RunChromium(Chromium, {"--dump-dom"}, Url);
+    const QString NoSandbox = NoSandboxReason(Page);
+    if (!NoSandbox.isEmpty())
+      QSKIP(qPrintable("Chromium cannot run here for this user, it has no usable sandbox: " + NoSandbox));
+    QVERIFY2(Page.Succeeded, qPrintable(Page.Errors));
+    const QString Dom = QString::fromUtf8(Page.Output);
     QVERIFY2(Dom.contains("From <b>Port_Ellin</b> to <b>Tillbury</b>"), qPrintable(Dom));
     QCOMPARE(PageRows(Dom), WindowRows);
     QVERIFY(Dom.contains("Total travel time: "));
@@ -124,7 +146,9 @@ private slots:
     QVERIFY(Shots.mkpath("."));
     const QString Shot = Shots.filePath("server-answer.png");
     QFile::remove(Shot);
-    QVERIFY(RunChromium(Chromium, {"--window-size=900,640", "--hide-scrollbars", "--screenshot=" + Shot}, Url, Output));
+    const TChromiumRun Screenshot =
+        RunChromium(Chromium, {"--window-size=900,640", "--hide-scrollbars", "--screenshot=" + Shot}, Url);
+    QVERIFY2(Screenshot.Succeeded, qPrintable(Screenshot.Errors));
     QVERIFY2(QFileInfo(Shot).size() > 0, qPrintable(Shot));
   }
 };
