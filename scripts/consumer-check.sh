@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs libquillet.so from the plain build into a temporary prefix and
 # builds and runs a small project outside the source tree against it, once
-# through find_package(quillet) and once through pkg-config.
+# through find_package(quillet) and once through pkg-config. Needs the
+# default preset built.
+#
+#   bash scripts/consumer-check.sh
 set -euo pipefail
+. "$(dirname "$0")/help.sh" "$@"
+[ $# -eq 0 ] || usage_error "takes no arguments"
 cd "$(dirname "$0")/.."
 
 prefix=$(mktemp -d)

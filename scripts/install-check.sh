@@ -6,9 +6,14 @@
 # database and asks it. (The program looks for its help page in
 # ../share/varnak/help beside its executable, as installed here, when the
 # current folder has no help/help.html.)
+#
+#   bash scripts/install-check.sh [BUILD_TREE]
 set -euo pipefail
+. "$(dirname "$0")/help.sh" "$@"
+[ $# -le 1 ] || usage_error "takes at most one build tree"
 cd "$(dirname "$0")/.."
 tree=${1:-build/release}
+[ -f "$tree/CMakeCache.txt" ] || usage_error "'$tree' is no build tree"
 
 root=$(mktemp -d)
 work=$(mktemp -d)

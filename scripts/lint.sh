@@ -2,9 +2,15 @@
 # Checks the sources against .clang-format and .clang-tidy. Slow (clang-tidy
 # runs the static analyzer over every file), so not part of the test command:
 # run it before delivering. Uses the default preset's compile_commands.json,
-# configuring it when it is missing.
+# configuring it when it is missing. Needs clang-format and clang-tidy
+# (installed first: bash scripts/install-deps.sh lint).
+#
+#   bash scripts/lint.sh
 set -euo pipefail
+. "$(dirname "$0")/help.sh" "$@"
+[ $# -eq 0 ] || usage_error "takes no arguments"
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh lint
 
 jobs=$(nproc)
 status=0

@@ -6,9 +6,14 @@
 # kept as build/debian12-root.tar, apt's downloads in build/debian12-apt, so
 # a second run needs no download of the base system. The root's parts run
 # through sudo when not run as root.
+#
+#   bash scripts/package-check.sh [BUILD_TREE]
 set -euo pipefail
+. "$(dirname "$0")/help.sh" "$@"
+[ $# -le 1 ] || usage_error "takes at most one build tree"
 cd "$(dirname "$0")/.."
 tree=${1:-build/release}
+[ -f "$tree/CMakeCache.txt" ] || usage_error "'$tree' is no build tree"
 mirror=http://deb.debian.org/debian
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Refreshes the README's screenshots in docs/screenshots: builds the plain
 # preset and grabs every window offscreen (tests/planner/ui/Screenshots_test).
+# Needs what the tests need (bash scripts/install-deps.sh test).
+#
+#   bash scripts/screenshots.sh
 set -euo pipefail
+. "$(dirname "$0")/help.sh" "$@"
+[ $# -eq 0 ] || usage_error "takes no arguments"
 cd "$(dirname "$0")/.."
 
 cmake --preset default >/dev/null

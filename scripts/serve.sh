@@ -4,9 +4,12 @@
 # that "Launch Browser" shows the answer in the browser. The demo database
 # is the folder velmont in the repository's folder, which the desktop
 # program also uses (made by varnak-cli demo when missing).
-# Extra arguments go to the server (--threads N, --listen ADDRESS:PORT).
-# Ctrl-C stops it.
+# Extra arguments go to the server (--threads N, --listen ADDRESS:PORT;
+# build/default/bin/varnak-server --help lists them all). Ctrl-C stops it.
+#
+#   bash scripts/serve.sh [--threads N] [--listen ADDRESS:PORT]
 set -euo pipefail
+. "$(dirname "$0")/help.sh" "$@"
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh run

@@ -4,8 +4,12 @@
 # ThreadSanitizer, builds an ordinary Release tree without presets (warnings
 # as errors) and runs its tests, installs it and checks the installed files,
 # builds its Debian package and installs that into a fresh Debian 12 root,
-# then builds a consumer of the installed shared library.
+# then builds a consumer of the installed shared library. What CI runs.
+#
+#   bash scripts/test.sh
 set -euo pipefail
+. "$(dirname "$0")/help.sh" "$@"
+[ $# -eq 0 ] || usage_error "takes no arguments"
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
