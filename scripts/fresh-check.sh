@@ -71,6 +71,7 @@ pinned=()
   if [ ! -f "$base" ]; then
     echo "== making a minimal Debian 12 root with debootstrap (once; kept as $base)"
     made=$(mktemp -d)
+    chmod 755 "$made"
     $sudo debootstrap --variant=minbase bookworm "$made" "$mirror" >"$dir/debootstrap.log" 2>&1 ||
       { tail -n 20 "$dir/debootstrap.log" >&2; $sudo rm -rf --one-file-system "$made"; exit 1; }
     $sudo tar -C "$made" -cf "$base.partial" .
@@ -125,6 +126,7 @@ for as in "${runs[@]}"; do
   mkdir -p "$root" "$dir/apt-$as/partial"
   echo "== $as: restoring the pristine root into $root"
   $sudo tar -C "$root" -xf "$base"
+  $sudo chmod 755 "$root"
   $sudo cp /etc/resolv.conf "$root/etc/resolv.conf"
   # No service that a package installs starts inside the root.
   printf '#!/bin/sh\nexit 101\n' | $sudo tee "$root/usr/sbin/policy-rc.d" >/dev/null
