@@ -2,9 +2,12 @@
 
 #include <QCommandLineParser>
 
+#include "planner/CommandLine.h"
 #include "planner/Version.h"
+#include "planner/cli/CommandDatabase.h"
 #include "planner/cli/DemoCommand.h"
 #include "planner/cli/ImportCommand.h"
+#include "planner/cli/TownsCommand.h"
 #include "planner/data/DataErrors.h"
 #include "planner/data/DataMod.h"
 #include "planner/query/AnswerText.h"
@@ -20,6 +23,7 @@ const QString Description =
     "                   [--fewest-changes] [--change-time MIN]\n"
     "  varnak-cli journeys --database DIR --from TOWN --to TOWN --time HH.MM [--day NAME]\n"
     "                   [--change-time MIN] [--max-changes K] [--json]\n"
+    "  varnak-cli towns --database DIR [--match TEXT]\n"
     "  varnak-cli import-gtfs FEED --database DIR [--week-of YYYY-MM-DD] [--merge-distance METRES] [--replace]\n"
     "  varnak-cli demo DIR\n\n"
     "query gives the fastest connection; with --fewest-changes or --change-time it gives the first\n"
@@ -45,7 +49,11 @@ const QString Description =
     "prints the towns, routes, runs and stop times imported, the week used and the warnings. A bad feed\n"
     "is refused with 'file:line: what is wrong' and exit status 2; nothing is written then. The\n"
     "mapping from GTFS to towns, routes and runs is described in the help page.\n\n"
-    "demo creates the demo database velmont in the folder DIR, which must not exist yet.";
+    "towns prints the database's towns, one per line, blanks shown for underscores, in alphabetical order;\n"
+    "with --match only those whose name holds TEXT, without regard to case (blanks and underscores alike).\n"
+    "Exit status 1 when there is none (\"No town found\").\n\n"
+    "demo creates the demo database velmont in the folder DIR, which must not exist yet.\n\n"
+    "Without --database, a command reads the folder of the Database setting of ~/.config/Varnak.ini.";
 
 struct TBadInput {
   QString Message;
@@ -92,16 +100,8 @@ void PrintAnswer(const TAnswer& Answer, TSearchMode Mode, bool Json, QTextStream
 int Query(const QCommandLineParser& Parser, const QString& Command, const QString& SettingsPath, QTextStream& Out,
           QTextStream& Err) {
   const TQuestion Question = CommandQuestion(Parser, Command);
-  TNoQuestions Questions;
-  // The settings give only the default folder.
-  const bool FolderGiven = Parser.isSet("database");
-  TRoutesDataModule Module(FolderGiven ? QString() : SettingsPath, Questions, TSettingsWrite::Never);
-  // A query never writes, so a file it can read is enough.
-  Module.SetDatabaseDir(FolderGiven ? Parser.value("database") : Module.GetDatabaseDir(),
-                        TDatabaseAccess::ReadOnly);
-  // The model is read from the cache beside the database while it is
-  // current, so a question costs the search, not the load.
-  Module.SetModelSourcing(TModelSourcing::CacheFile);
+  TCommandDatabase Database(Parser, SettingsPath);
+  TRoutesDataModule& Module = Database.Module();
   const TAnswer Answer = Module.Answer(Question);
   PrintAnswer(Answer, Question.Mode, Parser.isSet("json"), Out);
   const QString Unreadable = Module.GetUnreadableRoutesWarning();
@@ -118,8 +118,8 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
   QCommandLineParser Parser;
   Parser.setApplicationDescription(Description);
   Parser.addPositionalArgument(
-      "command", "query: find the fastest connection; journeys: the journey planner's set; import-gtfs FEED: import a feed; "
-      "demo DIR: create the demo database.");
+      "command", "query: find the fastest connection; journeys: the journey planner's set; towns: list the towns; "
+      "import-gtfs FEED: import a feed; demo DIR: create the demo database.");
   Parser.addOptions({
       {"database", "The database folder (default: the Database setting of Varnak.ini).", "DIR"},
       {"from", "The departure town.", "TOWN"},
@@ -133,21 +133,24 @@ int RunCommandLine(const QStringList& Arguments, const QString& SettingsPath, QT
       {"version", "Print the version."},
   });
   AddImportOptions(Parser);
-  const QCommandLineOption Help = Parser.addHelpOption();
+  AddTownsOptions(Parser);
+  Parser.addHelpOption();
   try {
-    if (!Parser.parse(Arguments)) throw TBadInput{Parser.errorText()};
-    if (Parser.isSet(Help) || Parser.isSet("help-all")) {
+    // Help anywhere, even where an option's value belongs ("--database --help").
+    if (AsksForHelp(Arguments)) {
       Out << Parser.helpText();
       return ExitConnection;
     }
+    if (!Parser.parse(Arguments)) throw TBadInput{Parser.errorText()};
     if (Parser.isSet("version")) {
       Out << "varnak-cli " << VarnakVersion << '\n';
       return ExitConnection;
     }
     if (Parser.positionalArguments().isEmpty())
-      throw TBadInput{"No command given: expected 'query', 'journeys' or 'import-gtfs' (try --help)"};
+      throw TBadInput{"No command given: expected 'query', 'journeys', 'towns', 'import-gtfs' or 'demo' (try --help)"};
     const QStringList Command = Parser.positionalArguments();
     if (Command.front() == "import-gtfs") return ImportGtfsCommand(Parser, Out);
+    if (Command.front() == "towns") return TownsCommand(Parser, SettingsPath, Out, Err);
     if (Command.front() == "demo") return DemoCommand(Parser, Out);
     if (Command.front() != "query" && Command.front() != "journeys")
       throw TBadInput{"Unknown command '" + Command.front() + "' (try --help)"};

@@ -18,9 +18,12 @@
 // stream, 2 on bad input with a message that names it (an argument that
 // no command takes is named as such).
 //
+//   varnak-cli towns ...         see TownsCommand.h
 //   varnak-cli import-gtfs ...   see ImportCommand.h
 //   varnak-cli demo DIR          see DemoCommand.h
 //   varnak-cli --version         prints "varnak-cli VERSION"
+//   varnak-cli --help            prints the usage of them all (-h, --help or
+//                                --help-all anywhere, see CommandLine.h)
 
 #include <QStringList>
 #include <QTextStream>

@@ -310,9 +310,23 @@ TEST_F(QueryCommand, HelpDocumentsTheCommand) {
     EXPECT_EQ(Run({Option}), ExitConnection) << Option;
     for (const char* Text :
          {"--database", "--from", "--to", "--time", "--day", "--json", "Exit status", "VEHICLE", "journeys",
-          "--fewest-changes", "--change-time", "--max-changes", "CHANGES"})
+          "--fewest-changes", "--change-time", "--max-changes", "CHANGES", "towns", "--match"})
       EXPECT_TRUE(Out.contains(Text)) << Option << " " << Text;
   }
+}
+
+// A request for help is one wherever it stands, also where a value would.
+TEST_F(QueryCommand, HelpIsNeverAValue) {
+  const QStringList Cases[] = {{"query", "--database", "--help"},
+                               {"towns", "--match", "-h"},
+                               {"import-gtfs", "--help", "--database", Folder.filePath("new")},
+                               {"demo", "--help-all"}};
+  for (const QStringList& Arguments : Cases) {
+    EXPECT_EQ(Run(Arguments), ExitConnection) << Arguments.join(' ').toStdString();
+    EXPECT_TRUE(Out.contains("varnak-cli towns --database DIR")) << Out.toStdString();
+    EXPECT_EQ(Err, "");
+  }
+  EXPECT_FALSE(QFileInfo::exists(Folder.filePath("new")));
 }
 
 TEST_F(QueryCommand, NeedsTheSettingsOnlyForTheDefaultFolder) {
@@ -485,6 +499,54 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TFifoInPlace{"timetable.sqlite", ExitBadInput, "", "The database file %1 is not a regular file\n"},
                     TFifoInPlace{"timetable.model", ExitConnection, "bus 1\tOld_Town\t08.00\tHill\t09.00\n", ""}),
     [](const auto& Info) { return QString(Info.param.FileName).replace('.', '_').toStdString(); });
+
+// The town list, shown with blanks for underscores and sorted without regard
+// to case ("ash" before "Bridge"); --match reads its text as a typed town.
+class TownsCommand : public QueryCommand {
+protected:
+  void SetUp() override {
+    QueryCommand::SetUp();
+    Module->CreateTable("Lane", {"ash", "Hill"});
+  }
+  QStringList Towns(const QStringList& More = {}) { return QStringList{"towns", "--database", DatabaseDir()} + More; }
+};
+
+TEST_F(TownsCommand, ListsEveryTownOncePerLine) {
+  EXPECT_EQ(Run(Towns()), ExitConnection) << Err.toStdString();
+  EXPECT_EQ(Out, "ash\nBridge\nHill\nOld Town\nPort\n");
+  EXPECT_EQ(Err, "");
+}
+
+TEST_F(TownsCommand, MatchKeepsTheTownsThatHoldTheText) {
+  const struct {
+    QString Match, Towns;
+  } Cases[] = {
+      {"old", "Old Town\n"},   {" OLD town ", "Old Town\n"}, {"d_T", "Old Town\n"},
+      {"o", "Old Town\nPort\n"}, {"H", "ash\nHill\n"},     {"Hill", "Hill\n"},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Run(Towns({"--match", Case.Match})), ExitConnection) << Case.Match.toStdString();
+    EXPECT_EQ(Out, Case.Towns) << Case.Match.toStdString();
+  }
+}
+
+TEST_F(TownsCommand, NoneIsStatusOneAndBadInputStatusTwo) {
+  EXPECT_EQ(Run(Towns({"--match", "Atlantis"})), ExitNoConnection);
+  EXPECT_EQ(Out, "");
+  EXPECT_EQ(Err, "No town found\n");
+  const struct {
+    QStringList Arguments;
+    QString Message;
+  } Cases[] = {
+      {Towns({"--match", "  "}), "--match needs a part of a town's name"},
+      {Towns({"Hill"}), "Unexpected argument 'Hill' after 'towns'"},
+      {{"towns", "--database", Folder.filePath("none")}, "The database folder " + Folder.filePath("none")},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Run(Case.Arguments), ExitBadInput) << Case.Arguments.join(' ').toStdString();
+    EXPECT_TRUE(Err.contains(Case.Message)) << Err.toStdString();
+  }
+}
 
 }  // namespace
 }  // namespace varnak::test
