@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <random>
 
+#include "planner/CommandLine.h"
 #include "planner/data/DataMod.h"
 #include "planner/data/ModelBuilder.h"
 #include "planner/data/NetworkGenerator.h"
@@ -140,11 +141,21 @@ void Measure(const TBenchNetwork& Network, int QuestionCount) {
 
 int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
+  const char* const Usage = "usage: JourneySearch_bench [--questions N] [--only benchmark|london]\n";
+  if (varnak::AsksForHelp(argc, argv)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
   int QuestionCount = 200;
   QString Only;
-  for (int Index = 1; Index + 1 < argc; Index += 2) {
-    if (QString(argv[Index]) == "--questions") QuestionCount = std::max(1, QString(argv[Index + 1]).toInt());
-    if (QString(argv[Index]) == "--only") Only = argv[Index + 1];
+  for (int Index = 1; Index < argc; Index += 2) {
+    const QString Option = argv[Index];
+    if (Index + 1 == argc || (Option != "--questions" && Option != "--only")) {
+      std::fputs(Usage, stderr);
+      return 2;
+    }
+    if (Option == "--questions") QuestionCount = std::max(1, QString(argv[Index + 1]).toInt());
+    if (Option == "--only") Only = argv[Index + 1];
   }
   using varnak::TBenchNetwork;
   const TBenchNetwork Networks[] = {

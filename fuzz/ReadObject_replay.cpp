@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/ReadObjectEntry.h"
+#include "planner/CommandLine.h"
 
 namespace {
 void Replay(const std::filesystem::path& File) {
@@ -17,6 +18,12 @@ void Replay(const std::filesystem::path& File) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool Help = varnak::AsksForHelp(argc, argv);
+  if (Help || argc < 2) {
+    std::fputs("usage: ReadObject_replay FOLDER_OR_FILE... (every file read as an object stream once)\n",
+               Help ? stdout : stderr);
+    return Help ? 0 : 2;
+  }
   std::size_t Count = 0;
   for (int K = 1; K < argc; ++K) {
     const std::filesystem::path Path(argv[K]);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "planner/CommandLine.h"
 #include "planner/graph/ObjGraph.h"
 #include "planner/graph/ObjGraphStream.h"
 #include "platform/TFileStream.h"
@@ -61,9 +62,11 @@ varnak::TMathGraph* Graph() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ReadObject_seeds <folder>\n");
-    return 2;
+  const bool Help = varnak::AsksForHelp(argc, argv);
+  if (Help || argc != 2) {
+    std::fputs("usage: ReadObject_seeds FOLDER (writes the corpus's seed streams into FOLDER)\n",
+               Help ? stdout : stderr);
+    return Help ? 0 : 2;
   }
   Folder = argv[1];
   std::filesystem::create_directories(Folder);

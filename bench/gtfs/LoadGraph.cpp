@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "planner/CommandLine.h"
 #include "planner/data/DataMod.h"
 #include "planner/graph/ObjGraphStream.h"
 #include "quillet/Library.h"
@@ -15,10 +16,11 @@ int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
   quillet::QuilletLoad();
   varnak::InitObjGraph();
-  QTextStream Out(stdout);
-  if (QCoreApplication::arguments().size() != 2) {
-    Out << "Usage: gtfs-load-graph DIR\n";
-    return 2;
+  QTextStream Out(stdout), Err(stderr);
+  const bool Help = varnak::AsksForHelp(argc, argv);
+  if (Help || QCoreApplication::arguments().size() != 2) {
+    (Help ? Out : Err) << "Usage: gtfs-load-graph DIR (the time that loading the database in DIR takes)\n";
+    return Help ? 0 : 2;
   }
   varnak::TNoQuestions Questions;
   varnak::TRoutesDataModule Module(QCoreApplication::arguments()[1] + "/Varnak.ini", Questions,

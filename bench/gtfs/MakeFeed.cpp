@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "planner/CommandLine.h"
 #include "planner/gtfs/FeedErrors.h"
 #include "planner/gtfs/FeedGenerator.h"
 
@@ -13,9 +14,10 @@ int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
   QTextStream Err(stderr), Out(stdout);
   const QStringList Arguments = QCoreApplication::arguments();
-  if (Arguments.size() != 3) {
-    Err << "Usage: gtfs-make-feed FOLDER STOP_TIMES\n";
-    return 2;
+  const bool Help = varnak::AsksForHelp(Arguments);
+  if (Help || Arguments.size() != 3) {
+    (Help ? Out : Err) << "Usage: gtfs-make-feed FOLDER STOP_TIMES (a generated feed in FOLDER and FOLDER.zip)\n";
+    return Help ? 0 : 2;
   }
   varnak::TFeedShape Shape;
   Shape.Stations = 2000;

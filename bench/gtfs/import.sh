@@ -2,19 +2,28 @@
 # The GTFS import benchmark: a generated feed of about STOP_TIMES stop times
 # (default 7,000,000) imported by varnak-cli import-gtfs and, in the same
 # run, by gtfs-import of the npm package gtfs into SQLite (not installed by
-# the project: put its gtfs-import on PATH or name it in GTFS_IMPORT).
+# the project: `npm install --prefix build/npm gtfs@4.18.2` with Node.js 20 or
+# later, or gtfs@4.9.0 with Debian's Node.js 18, puts it where this script
+# looks first, build/npm/node_modules/.bin/gtfs-import; else put its
+# gtfs-import on PATH or name it in GTFS_IMPORT).
 # Order A B A: the Varnak figure is the mean of its two runs. Wall time and
 # peak memory come from /usr/bin/time -v; then the loading time (LoadGraph)
 # of the imported database.
 #
-#   bench/gtfs/import.sh [STOP_TIMES]      (after cmake --build --preset default)
+#   bash bench/gtfs/import.sh [STOP_TIMES]      (after cmake --build --preset default)
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/help.sh" "$@"
+[ $# -le 1 ] || usage_error "takes at most the number of stop times"
 cd "$(dirname "$0")/../.."
 rows=${1:-7000000}
+[[ "$rows" =~ ^[0-9]+$ ]] || usage_error "STOP_TIMES is a number, not '$rows'"
 build=build/default
 work=${WORK:-/tmp/varnak-gtfs-bench}
-other=${GTFS_IMPORT:-$(command -v gtfs-import || true)}
-[ -x "$other" ] || { echo "gtfs-import not found: set GTFS_IMPORT" >&2; exit 2; }
+local_import=build/npm/node_modules/.bin/gtfs-import
+[ -x "$local_import" ] || local_import=$(command -v gtfs-import || true)
+other=${GTFS_IMPORT:-$local_import}
+command -v bc >/dev/null && [ -x /usr/bin/time ] || usage_error "needs bc and /usr/bin/time: sudo apt-get install bc time"
+[ -x "$other" ] || usage_error "gtfs-import of the npm package gtfs is not installed (see above) and GTFS_IMPORT names none"
 mkdir -p "$work"
 
 [ -f "$work/feed.zip" ] || "$build/bench/gtfs-make-feed" "$work/feed" "$rows"

@@ -13,15 +13,28 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "planner/CommandLine.h"
 #include "planner/data/DataMod.h"
 #include "planner/data/NetworkGenerator.h"
 
+namespace {
+
+const char* const Usage =
+    "usage: server-make-network DIR [TOWNS ROUTE_PAIRS TOWNS_PER_ROUTE RUNS_PER_ROUTE SEED]\n"
+    "Writes a generated network as a timetable database in DIR, a folder that does not exist yet;\n"
+    "without a shape the benchmark network (10,000 towns, 6 million stop times, about 85 MB).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
+  if (varnak::AsksForHelp(argc, argv)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
   if ((argc != 2 && argc != 7) || QFileInfo::exists(argv[1])) {
-    std::fprintf(stderr,
-                 "usage: server-make-network DIR [TOWNS ROUTE_PAIRS TOWNS_PER_ROUTE RUNS_PER_ROUTE SEED]"
-                 " (DIR a folder that does not exist yet)\n");
+    std::fputs(argc > 1 && QFileInfo::exists(argv[1]) ? "server-make-network: DIR exists\n" : "", stderr);
+    std::fputs(Usage, stderr);
     return 2;
   }
   varnak::TNetworkShape Shape{.Towns = 10000,

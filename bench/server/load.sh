@@ -11,6 +11,8 @@
 #
 #   DURATION=10 SOAK=60 THREADS=8 bash bench/server/load.sh
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/help.sh" "$@"
+[ $# -eq 0 ] || usage_error "takes no arguments (DURATION, SOAK, THREADS and PORT come from the environment)"
 cd "$(dirname "$0")/../.."
 
 duration=${DURATION:-10}

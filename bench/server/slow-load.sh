@@ -8,6 +8,8 @@
 #
 #   SLOW="0 64 512" NORMAL=142 RUN_SECONDS=20 bash bench/server/slow-load.sh
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/help.sh" "$@"
+[ $# -eq 0 ] || usage_error "takes no arguments (SLOW, NORMAL, RUN_SECONDS, SERVER and PORT come from the environment)"
 cd "$(dirname "$0")/../.."
 
 build=build/default

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <thread>
 
+#include "planner/CommandLine.h"
 #include "planner/data/DatabaseFile.h"
 
 namespace varnak {
@@ -61,14 +62,14 @@ TServerOptions ReadServerOptions(const QStringList& Arguments) {
            "comes from.",
        "N"},
   });
-  const QCommandLineOption Help = Parser.addHelpOption();
-  if (!Parser.parse(Arguments)) throw EOptionsError(Parser.errorText().toStdString());
+  Parser.addHelpOption();
   TServerOptions Options;
-  if (Parser.isSet(Help)) {
+  if (AsksForHelp(Arguments)) {
     Options.Help = true;
     Options.HelpText = Parser.helpText();
     return Options;
   }
+  if (!Parser.parse(Arguments)) throw EOptionsError(Parser.errorText().toStdString());
   if (!Parser.positionalArguments().isEmpty())
     throw EOptionsError("Unexpected argument '" + Parser.positionalArguments().front().toStdString() + "'");
   if (Parser.isSet("listen")) std::tie(Options.Address, Options.Port) = ReadListen(Parser.value("listen"));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "planner/CommandLine.h"
 #include "planner/Version.h"
 #include "platform/Exception.h"
 
@@ -9,9 +10,9 @@ namespace varnak {
 
 TStartOptions ReadStartOptions(const QStringList& Arguments) {
   TStartOptions Options;
+  Options.Help = AsksForHelp(Arguments);
   for (const QString& Argument : Arguments.mid(1)) {
     Options.Version = Options.Version || Argument == "--version";
-    Options.Help = Options.Help || Argument == "--help" || Argument == "-h";
     Options.InDataFolder = Options.InDataFolder || Argument == "--in-data-folder";
   }
   return Options;
