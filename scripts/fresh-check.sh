@@ -8,32 +8,27 @@
 # packages its set-up installed; the whole output of each command is kept
 # beside the root. Needs root, or sudo; uses chroot, with /proc, /sys and /dev
 # mounted so that the test command's own debootstrap works inside, and
-# unmounts everything when it ends. `--help` lists the options.
+# unmounts everything when it ends. Exit status 0 when every command exited 0.
+#
+#   bash scripts/fresh-check.sh [--dir DIR] [--as root|user|both] [--commit REV] [--cpus LIST]
+#
+#   --dir DIR      where the pristine archive, the roots, the logs and apt's
+#                  downloads are kept (default build/fresh-check)
+#   --as WHO       root, user or both (default both, one after the other)
+#   --commit REV   the commit to clone (default HEAD; it must be committed)
+#   --cpus LIST    the processors the commands may use (taskset -c LIST), so
+#                  that the builds see only that many cores
 set -euo pipefail
+. "$(dirname "$0")/help.sh" "$@"
 
-usage() {
-  cat <<'USAGE'
-usage: bash scripts/fresh-check.sh [--dir DIR] [--as root|user|both] [--commit REV] [--cpus LIST]
-  --dir DIR      where the pristine archive, the roots, the logs and apt's
-                 downloads are kept (default build/fresh-check)
-  --as WHO       root, user or both (default both, one after the other)
-  --commit REV   the commit to clone (default HEAD; it must be committed)
-  --cpus LIST    the processors the commands may use (taskset -c LIST), so
-                 that the builds see only that many cores
-Exit status 0 when every command exited 0.
-USAGE
-}
 dir=build/fresh-check
 who=both
 rev=HEAD
 cpus=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    -h | --help) usage; exit 0 ;;
     --dir | --as | --commit | --cpus)
-      if [ $# -lt 2 ] || [ "${2#-}" != "$2" ]; then
-        echo "fresh-check: $1 needs a value" >&2; usage >&2; exit 2
-      fi
+      [ $# -ge 2 ] && [ "${2#-}" = "$2" ] || usage_error "$1 needs a value"
       case "$1" in
         --dir) dir=$2 ;;
         --as) who=$2 ;;
@@ -42,20 +37,19 @@ while [ $# -gt 0 ]; do
       esac
       shift 2
       ;;
-    *) echo "fresh-check: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
+    *) usage_error "unknown argument '$1'" ;;
   esac
 done
 case "$who" in
   root) runs=(root) ;;
   user) runs=(user) ;;
   both) runs=(root user) ;;
-  *) echo "fresh-check: --as takes root, user or both, not '$who'" >&2; exit 2 ;;
+  *) usage_error "--as takes root, user or both, not '$who'" ;;
 esac
 
 cd "$(dirname "$0")/.."
 repo=$PWD
-commit=$(git rev-parse --verify --quiet "$rev^{commit}") ||
-  { echo "fresh-check: '$rev' is no commit of this repository" >&2; exit 2; }
+commit=$(git rev-parse --verify --quiet "$rev^{commit}") || usage_error "'$rev' is no commit of this repository"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 mirror=http://deb.debian.org/debian
@@ -127,7 +121,12 @@ for as in "${runs[@]}"; do
   echo "== $as: restoring the pristine root into $root"
   $sudo tar -C "$root" -xf "$base"
   $sudo chmod 755 "$root"
+  # The network as this machine reaches it: its resolver, and the local
+  # certificate authorities that a network which inspects TLS needs (added to
+  # the root's store when ca-certificates is installed there).
   $sudo cp /etc/resolv.conf "$root/etc/resolv.conf"
+  $sudo mkdir -p "$root/usr/local/share/ca-certificates"
+  $sudo cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/" 2>/dev/null || true
   # No service that a package installs starts inside the root.
   printf '#!/bin/sh\nexit 101\n' | $sudo tee "$root/usr/sbin/policy-rc.d" >/dev/null
   $sudo chmod 755 "$root/usr/sbin/policy-rc.d"

@@ -78,5 +78,5 @@ npm_dir="$(cd "$(dirname "$0")/.." && pwd)/build/npm"
 if [ ! -f "$npm_dir/node_modules/sample-gtfs-feed/gtfs.zip" ]; then
   echo "== Installing the npm package sample-gtfs-feed into build/npm"
   mkdir -p "$npm_dir"
-  npm install --prefix "$npm_dir" --no-audit --no-fund --silent sample-gtfs-feed@0.13.0 >/dev/null
+  npm install --prefix "$npm_dir" --no-audit --no-fund --loglevel=error sample-gtfs-feed@0.13.0 >/dev/null
 fi

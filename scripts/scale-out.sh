@@ -13,12 +13,8 @@
 # SERVER and CLI name the varnak-server and varnak-cli to use (default: the
 # default preset's, built when missing).
 set -euo pipefail
-usage() { echo "usage: bash scripts/scale-out.sh (no arguments; SERVER=... CLI=... choose the programs)"; }
-case "${1:-}" in
-  "") ;;
-  -h | --help) usage; exit 0 ;;
-  *) usage >&2; exit 2 ;;
-esac
+. "$(dirname "$0")/help.sh" "$@"
+[ $# -eq 0 ] || usage_error "takes no arguments"
 cd "$(dirname "$0")/.."
 
 # HAProxy is in /usr/sbin, which is not on an ordinary user's PATH.
