@@ -11,7 +11,8 @@
 #   bash scripts/scale-out.sh
 #
 # SERVER and CLI name the varnak-server and varnak-cli to use (default: the
-# default preset's, built when missing).
+# program preset's, which scripts/run.sh builds, built when missing). Needs
+# HAProxy and curl (bash scripts/install-deps.sh test installs them).
 set -euo pipefail
 . "$(dirname "$0")/help.sh" "$@"
 [ $# -eq 0 ] || usage_error "takes no arguments"
@@ -20,10 +21,13 @@ cd "$(dirname "$0")/.."
 # HAProxy is in /usr/sbin, which is not on an ordinary user's PATH.
 haproxy=$(PATH="$PATH:/usr/sbin:/sbin" command -v haproxy) ||
   { echo "scale-out: haproxy is not installed (bash scripts/install-deps.sh test)" >&2; exit 1; }
-server=${SERVER:-build/default/bin/varnak-server}
-cli=${CLI:-build/default/bin/varnak-cli}
-[ -x "$server" ] && [ -x "$cli" ] ||
-  cmake --build --preset default -j "$(nproc)" --target varnak-server varnak-cli >/dev/null
+command -v curl >/dev/null || { echo "scale-out: curl is not installed (bash scripts/install-deps.sh test)" >&2; exit 1; }
+server=${SERVER:-build/program/bin/varnak-server}
+cli=${CLI:-build/program/bin/varnak-cli}
+if [ ! -x "$server" ] || [ ! -x "$cli" ]; then
+  cmake --preset program >/dev/null
+  cmake --build --preset program -j "$(nproc)" --target varnak-server varnak-cli >/dev/null
+fi
 work=$(mktemp -d)
 pids=()
 cleanup() {

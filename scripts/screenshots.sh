@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Refreshes the README's screenshots in docs/screenshots: builds the plain
 # preset and grabs every window offscreen (tests/planner/ui/Screenshots_test).
-# Needs what the tests need (bash scripts/install-deps.sh test).
+# Installs what the tests need first (bash scripts/install-deps.sh test).
 #
 #   bash scripts/screenshots.sh
 set -euo pipefail
@@ -9,6 +9,7 @@ set -euo pipefail
 [ $# -eq 0 ] || usage_error "takes no arguments"
 cd "$(dirname "$0")/.."
 
+bash scripts/install-deps.sh test
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target Screenshots_test
 mkdir -p docs/screenshots

@@ -5,7 +5,7 @@
 # is the folder velmont in the repository's folder, which the desktop
 # program also uses (made by varnak-cli demo when missing).
 # Extra arguments go to the server (--threads N, --listen ADDRESS:PORT;
-# build/default/bin/varnak-server --help lists them all). Ctrl-C stops it.
+# build/program/bin/varnak-server --help lists them all). Ctrl-C stops it.
 #
 #   bash scripts/serve.sh [--threads N] [--listen ADDRESS:PORT]
 set -euo pipefail
@@ -13,8 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh run
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target varnak-server varnak-cli
+cmake --preset program >/dev/null
+cmake --build --preset program -j "$(nproc)" --target varnak-server varnak-cli
 
-[ -e velmont ] || build/default/bin/varnak-cli demo velmont
-exec build/default/bin/varnak-server --listen 127.0.0.1:8080 --database velmont="$PWD/velmont" "$@"
+[ -e velmont ] || build/program/bin/varnak-cli demo velmont
+exec build/program/bin/varnak-server --listen 127.0.0.1:8080 --database velmont="$PWD/velmont" "$@"
