@@ -79,11 +79,6 @@ TModelPointer TModelStore::Current(QSqlDatabase& Connection, TStampReader& Reade
   return FModel;
 }
 
-TModelPointer TModelStore::Held() const {
-  const std::lock_guard Lock(FMutex);
-  return FModel;
-}
-
 void TModelStore::Forget() {
   const std::lock_guard Lock(FMutex);
   FModel.reset();

@@ -13,7 +13,8 @@
 // than once for one change, never kept past one.
 //
 // Threads: every operation may be called from any thread at once. One
-// thread builds at a time; the others wait for its version.
+// thread builds at a time; another that saw a change waits for it, then
+// builds a version of its own.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -76,8 +77,6 @@ public:
   // Current, with Connection's stamp read by Reader (a reader of it).
   TModelPointer Current(QSqlDatabase& Connection, TStampReader& Reader,
                         TModelSourcing Sourcing = TModelSourcing::Database);
-  // The version held, unchecked; null before the first Current.
-  TModelPointer Held() const;
   // Forgets the version held: the next Current of any connection builds.
   void Forget();
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "planner/server/ConnectionSearch.h"
+#include "planner/server/ModelSearch.h"
 #include "planner/server/WebQuestion.h"
 
 namespace varnak {

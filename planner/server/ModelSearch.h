@@ -36,26 +36,56 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "planner/server/ConnectionSearch.h"
+#include "planner/query/Answer.h"
+#include "planner/query/Question.h"
 #include "planner/timetable/TimetableModel.h"
+#include "platform/Exception.h"
 
 namespace varnak {
 
-class TModelSearch final : public TConnectionSearch {
+// A town name that the database does not hold; the message names it.
+using quillet::Exception;
+QUILLET_EXCEPTION(EUnknownTown, Exception)
+
+// The towns of a database, in the order the search window lists them.
+using TTownList = std::vector<std::string>;
+
+// An answer and the towns of the version of the timetables that gave it.
+struct TServedAnswer {
+  TAnswer Answer;
+  std::shared_ptr<const TTownList> Towns;
+};
+
+class TModelSearch {
 public:
   // Searches the database in Folder (a folder given on the command line).
   // Starts the keeper, which opens the database at the first request.
   explicit TModelSearch(const QString& Folder);
   // Ends the keeper. REQUIRES: no call of this object is running.
-  ~TModelSearch() override;
+  ~TModelSearch();
   TModelSearch(const TModelSearch&) = delete;
   TModelSearch& operator=(const TModelSearch&) = delete;
 
-  std::shared_ptr<const TTownList> GetTowns() override;
-  TServedAnswer Answer(const TQuestion& Question) override;
+  // Any number of threads may call these at once. Each answer is computed
+  // on the timetables as they are when it begins; a change that another
+  // program commits is seen by the next answer.
+  //
+  // The towns of the database now. Raises EDatabaseError when the database
+  // cannot be read.
+  std::shared_ptr<const TTownList> GetTowns();
+  // The fastest connection of Question (its mode aside), as the data
+  // module's GetConnectionList finds it (no journey when there is none),
+  // and the towns of the same version of the timetables. Raises
+  // EUnknownTown naming a town the database does not hold, EDatabaseError
+  // when the database cannot be read, quillet::EConvertError for a time or
+  // day out of range.
+  TServedAnswer Answer(const TQuestion& Question);
 
 private:
   struct TVersion {

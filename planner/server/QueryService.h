@@ -28,14 +28,14 @@
 #include <memory>
 #include <vector>
 
-#include "planner/server/ConnectionSearch.h"
+#include "planner/server/ModelSearch.h"
 #include "planner/server/WebExchange.h"
 
 namespace varnak {
 
 struct TServedDatabase {
   QString Name;
-  std::unique_ptr<TConnectionSearch> Search;
+  std::unique_ptr<TModelSearch> Search;
 };
 
 class TQueryService {

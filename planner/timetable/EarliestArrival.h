@@ -55,7 +55,7 @@ public:
   // (weekday letter or blank) to town To. Returns the legs in the
   // journey's order, one per stretch of consecutive steps with the same
   // vehicle text (whatever their routes); empty when To is unreached or is
-  // From. The legs, GetPath and GetMinutes stay valid until the next Search
+  // From. The legs and GetMinutes stay valid until the next Search
   // on this object. Model need not outlive the call.
   // REQUIRES: From, To < Model.TownCount() (raises quillet::EInvalidIndex);
   // 0 <= Time < 1440 and Day a weekday letter or a blank (raises
@@ -63,8 +63,6 @@ public:
   const std::vector<TModelLeg>& Search(const TTimetableModel& Model, TTownNumber From, TTownNumber To, int Time,
                                        char Day);
 
-  // The steps of the last search's path, from From to To.
-  const std::vector<TJourneyStep>& GetPath() const noexcept { return FPath; }
   // Minutes from the departure time to Town in the last search, the
   // distance of the town graph's search: UnreachedMinutes for a town that
   // it did not reach. REQUIRES: Town below the last model's TownCount

@@ -172,11 +172,6 @@ std::span<const TTownNumber> TTimetableModel::RouteTownsOf(TRouteNumber Route) c
                                   FView.RouteTownBegin[Route + 1] - FView.RouteTownBegin[Route]);
 }
 
-bool TTimetableModel::RouteReadable(TRouteNumber Route) const {
-  CheckIndex(Route, RouteCount());
-  return FView.RouteReadable[Route] != 0;
-}
-
 std::vector<TRouteNumber> TTimetableModel::UnreadableRoutes() const {
   std::vector<TRouteNumber> Routes;
   for (TRouteNumber Route = 0; Route < RouteCount(); ++Route)

@@ -207,7 +207,6 @@ public:
   std::string_view VehicleText(TVehicleNumber Vehicle) const;
   std::string_view RouteName(TRouteNumber Route) const;
   std::span<const TTownNumber> RouteTownsOf(TRouteNumber Route) const;
-  bool RouteReadable(TRouteNumber Route) const;
   // The routes whose tables could not be read, in route order.
   std::vector<TRouteNumber> UnreadableRoutes() const;
 
@@ -223,8 +222,8 @@ public:
   // 1440, Day a weekday letter or a blank (raises quillet::EConvertError).
   TRunChoice NextDeparture(TEdgeNumber Edge, int Time, char Day) const;
   // The same for the day bits of Day and of the next weekday, for callers
-  // that ask many edges on one day. REQUIRES: Edge < EdgeCount, 0 <= Time <
-  // 1440 (unchecked).
+  // that ask many edges on one day. REQUIRES: Edge is one of this model's
+  // edges, 0 <= Time < 1440 (unchecked).
   TRunChoice NextDeparture(const TModelEdge& Edge, int Time, TDays Today, TDays Tomorrow) const noexcept;
 
 private:
