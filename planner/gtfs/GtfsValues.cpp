@@ -38,7 +38,7 @@ bool ParseGtfsTime(std::string_view Text, std::optional<std::int32_t>& Seconds) 
   const std::size_t Second = First == std::string_view::npos ? First : Text.find(':', First + 1);
   if (Second == std::string_view::npos) return false;
   const std::string_view Hours = Text.substr(0, First);
-  // Nine digits of hours still fit 32-bit seconds after multiplication.
+  // Five digits of hours still fit 32-bit seconds after multiplication.
   if (!Digits(Hours) || Hours.size() > 5) return false;
   int Minutes = 0, Rest = 0;
   if (!Sexagesimal(Text.substr(First + 1, Second - First - 1), Minutes) ||

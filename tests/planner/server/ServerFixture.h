@@ -46,8 +46,8 @@ private:
 // as another program would.
 void ExecElsewhere(const QString& Folder, const QString& Statement);
 
-// A server over the folders Databases (name, folder), searched by data
-// modules, with Threads threads.
+// A server over the folders Databases (name, folder), each searched by a
+// TModelSearch, with Threads threads.
 class TTestServer {
 public:
   TTestServer(const std::vector<std::pair<QString, QString>>& Databases, int Threads = 4, THttpLimits Limits = {});
