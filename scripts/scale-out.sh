@@ -52,12 +52,14 @@ wait_for() {
   return 1
 }
 
-# Each server takes a free port and says which in its first line.
+# Each server takes a free port and says which in its first line. Every
+# connection it gets comes from HAProxy, so it bounds none per address.
 "$cli" demo "$work/velmont"
 ports=()
 for n in 1 2; do
   cp -r "$work/velmont" "$work/copy$n"
-  "$server" --listen 127.0.0.1:0 --database velmont="$work/copy$n" --threads 2 >"$work/server$n.log" 2>&1 &
+  "$server" --listen 127.0.0.1:0 --database velmont="$work/copy$n" --threads 2 --connections-per-address 0 \
+    >"$work/server$n.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do
     port=$(sed -n 's/^varnak-server: listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/server$n.log")

@@ -46,6 +46,7 @@ struct TAcceptedCase {
   unsigned short Port;
   int Threads;  // 0: one per processor
   std::string Databases;  // "name " per database
+  int ConnectionsPerAddress = 64;
 };
 
 void PrintTo(const TAcceptedCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -66,6 +67,7 @@ TEST_P(ServerOptionsAccepted, ReadsEveryOption) {
     EXPECT_EQ(Folder, Fixture.Folder(Name));
   }
   EXPECT_EQ(Databases, Case.Databases);
+  EXPECT_EQ(Options.ConnectionsPerAddress, Case.ConnectionsPerAddress);
   EXPECT_FALSE(Options.Help);
 }
 
@@ -79,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         TAcceptedCase{"BracketedAddress", {"--listen", "[::1]:8081", "--database", "a={a}"}, "::1", 8081, 0, "a "},
         TAcceptedCase{"FewestThreads", {"--threads", "1", "--database", "a={a}"}, "127.0.0.1", 8080, 1, "a "},
         TAcceptedCase{"MostThreads", {"--threads", "256", "--database", "a={a}"}, "127.0.0.1", 8080, 256, "a "},
-        TAcceptedCase{"TwoDatabases", {"--database", "a={a}", "--database", "b={b}"}, "127.0.0.1", 8080, 0, "a b "}),
+        TAcceptedCase{"TwoDatabases", {"--database", "a={a}", "--database", "b={b}"}, "127.0.0.1", 8080, 0, "a b "},
+        TAcceptedCase{"NoBoundPerAddress", {"--connections-per-address", "0", "--database", "a={a}"}, "127.0.0.1",
+                      8080, 0, "a ", 0},
+        TAcceptedCase{"BoundPerAddressOfAll", {"--connections-per-address", "512", "--database", "a={a}"},
+                      "127.0.0.1", 8080, 0, "a ", 512}),
     [](const testing::TestParamInfo<TAcceptedCase>& Info) { return std::string(Info.param.Name); });
 
 struct TRefusedCase {
@@ -125,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "The database name 'a' is given twice"},
         TRefusedCase{"FolderWithoutDatabase", {"--database", "e={empty}"},
                      "The folder '{empty}' of database e holds no timetable database (timetable.sqlite)"},
+        TRefusedCase{"NegativeBoundPerAddress", {"--connections-per-address", "-1", "--database", "a={a}"},
+                     "Invalid --connections-per-address '-1': 0 to 512"},
+        TRefusedCase{"BoundPerAddressBeyondAll", {"--connections-per-address", "513", "--database", "a={a}"},
+                     "Invalid --connections-per-address '513': 0 to 512"},
+        TRefusedCase{"BoundPerAddressNotANumber", {"--connections-per-address", "many", "--database", "a={a}"},
+                     "Invalid --connections-per-address 'many': 0 to 512"},
         TRefusedCase{"UnknownOption", {"--port", "80", "--database", "a={a}"}, "Unknown option 'port'."},
         TRefusedCase{"Positional", {"--database", "a={a}", "extra"}, "Unexpected argument 'extra'"}),
     [](const testing::TestParamInfo<TRefusedCase>& Info) { return std::string(Info.param.Name); });
@@ -133,6 +145,7 @@ TEST(ServerOptions, HelpNeedsNoDatabase) {
   const TServerOptions Options = ReadServerOptions({"varnak-server", "--help"});
   EXPECT_TRUE(Options.Help);
   EXPECT_TRUE(Options.HelpText.contains("--database <NAME=DIR>")) << Options.HelpText.toStdString();
+  EXPECT_TRUE(Options.HelpText.contains("--connections-per-address <N>")) << Options.HelpText.toStdString();
 }
 
 }  // namespace
