@@ -1,6 +1,8 @@
 #include "planner/ui/Search.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -144,7 +146,32 @@ void TSearchForm::ClearAnswerOnChanges() {
   connect(Combobox, &QComboBox::currentIndexChanged, this, [this] { ClearAnswer(); });
   connect(FewestChangesCheckBox, &QCheckBox::toggled, this, [this] { ClearAnswer(); });
   connect(ChangeTimeSpinBox, &QSpinBox::valueChanged, this, [this] { ClearAnswer(); });
-  FChangeListener = FDataModule.AddChangeListener([this] { ClearAnswer(); });
+  FChangeListener = FDataModule.AddChangeListener([this] {
+    ClearAnswer();
+    if (FRefreshQueued) return;
+    FRefreshQueued = true;
+    QMetaObject::invokeMethod(this, [this] { RefreshAfterChange(); }, Qt::QueuedConnection);
+  });
+}
+
+void TSearchForm::RefreshAfterChange() {
+  FRefreshQueued = false;
+  if (!isVisible()) return;
+  if (FDataModule.GetDatabaseDir() != FShownDatabaseDir) {
+    FShownDatabaseDir = FDataModule.GetDatabaseDir();
+    URLEdit->setText(QueryURLFor(URLEdit->text(), FShownDatabaseDir));
+  }
+  const QString Departure = DepartureComboBox->SelectedTown();
+  const QString Arrival = ArrivalComboBox->SelectedTown();
+  try {
+    FDataModule.CloseTownListQuery();
+    FDataModule.OpenTownListQuery();
+  } catch (const quillet::Exception&) {
+    FDataModule.CloseTownListQuery();
+  }
+  FillTownLists();
+  DepartureComboBox->SelectTown(Departure);
+  ArrivalComboBox->SelectTown(Arrival);
 }
 
 void TSearchForm::CreateQueryPanel() {
@@ -232,7 +259,8 @@ void TSearchForm::CreateResultPanel() {
 }
 
 void TSearchForm::FormShow() {
-  URLEdit->setText(FDataModule.GetQueryURL());
+  FShownDatabaseDir = FDataModule.GetDatabaseDir();
+  URLEdit->setText(QueryURLFor(FDataModule.GetQueryURL(), FShownDatabaseDir));
   // Emptied first: when the graph cannot be loaded, no town of an earlier
   // database is left to choose.
   DepartureComboBox->SetTowns({});
@@ -372,6 +400,15 @@ void TSearchForm::StoreState(TSettingsFile& Settings) const {
 void TSearchForm::FormClose() {
   HourEdit->clear();
   FDataModule.SetQueryURL(URLEdit->text());
+}
+
+QString QueryURLFor(const QString& URL, const QString& DatabaseDir) {
+  static const QRegularExpression Parameter(QStringLiteral("[?&]database=([^&#]*)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch Match = Parameter.match(URL);
+  if (!Match.hasMatch()) return URL;
+  QString Result = URL;
+  return Result.replace(Match.capturedStart(1), Match.capturedLength(1), Encoded(QDir(DatabaseDir).dirName()));
 }
 
 int ListViewCompare(const QTreeWidgetItem& Item1, const QTreeWidgetItem& Item2) {

@@ -7,7 +7,10 @@
 // Enter in any field searches, as Submit does (the default button). The
 // answer on screen always belongs to the question shown: a change of a town,
 // the time or the weekday, and every change of the database made through the
-// data module, clear it.
+// data module, clear it. Every change of the database also refills the town
+// lists of the window shown, keeping the towns chosen that are still listed
+// (a database that cannot be read leaves them empty; the search says why),
+// and a change of folder points the URL's database parameter at it.
 //
 // The query panel places its controls where they were designed; the room
 // right of the weekday list and below "Launch Browser" is free for more
@@ -43,7 +46,8 @@ public:
   explicit TSearchForm(TRoutesDataModule& DataModule);
   ~TSearchForm() override;
 
-  // Shows the base URL, rebuilds the graph and fills both town lists, with
+  // Shows the base URL (its "database" parameter naming the open database's
+  // folder, QueryURLFor), rebuilds the graph and fills both town lists, with
   // no town selected (which clears an earlier answer). Routes whose
   // timetables could not be read are told as a warning that names them,
   // once for as long as the same routes are unreadable.
@@ -118,6 +122,9 @@ private:
   void CreateResultPanel();
   void ClearAnswerOnChanges();
   void FillTownLists();
+  // After a change of the database, back in the event loop (one refill for
+  // the changes of one handler): see the header.
+  void RefreshAfterChange();
   // Shows the data module's warning of unreadable routes unless it is the
   // one shown last.
   void WarnOfUnreadableRoutes();
@@ -129,12 +136,19 @@ private:
   void ShowAnswer(const TAnswer& Answer, char Day);
 
   TRoutesDataModule& FDataModule;
+  bool FRefreshQueued = false;
+  QString FShownDatabaseDir;
   QString FLastWarning;
   int FChangeListener;
 };
 
 // The greatest change time the search window offers, in minutes.
 inline constexpr int MaxChangeMinutes = 120;
+
+// URL with the value of its "database" query parameter (the first one,
+// named in any case) replaced by the name of folder DatabaseDir,
+// percent-encoded; unchanged when it has no such parameter.
+QString QueryURLFor(const QString& URL, const QString& DatabaseDir);
 
 // The result list's comparison rule: the character codes of the two rows'
 // departure times, case-sensitive; negative, zero or positive.

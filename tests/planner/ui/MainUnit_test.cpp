@@ -457,6 +457,51 @@ private slots:
     P.RoutesDataModule->OpenRoutesQuery();
     QVERIFY(P.RoutesDataModule->RoutesQuery()->rowCount() > 0);
   }
+
+  // The search window's towns and URL follow every change of the database
+  // made in the other windows while it is shown.
+  void TheSearchWindowFollowsTheDatabase() {
+    TProgramFixture F;
+    F.Start();
+    TProgram& P = *F.Program;
+    F.Folder.MakeFolder("other");
+    {
+      TMessageQuestions Questions;
+      TRoutesDataModule Other(F.Folder.Path("none.ini"), Questions, TSettingsWrite::Never);
+      Other.SetDatabaseDir(F.Folder.Path("other"));
+      Other.CreateDatabase();
+      Other.CreateTable("Ferry", {"Port Lae", "Sandy Cove"});
+    }
+    P.MainForm->FindRouteMenuItem->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(P.SearchForm.get()));
+    const auto Towns = [&P] {
+      QStringList Shown;
+      for (int Index = 0; Index < P.SearchForm->DepartureComboBox->count(); ++Index)
+        Shown << P.SearchForm->DepartureComboBox->itemText(Index);
+      return Shown;
+    };
+    QCOMPARE(Towns().size(), 12);
+    QVERIFY(P.SearchForm->URLEdit->text().endsWith("?database=velmont"));
+    P.MainForm->OpenDatabaseMenuItem->trigger();
+    P.OpenDatabaseDlg->OpenDataBaseEdit->SetText("other");
+    QTest::mouseClick(P.OpenDatabaseDlg->OKBtn, Qt::LeftButton);
+    QTRY_COMPARE(Towns(), QStringList({"Port Lae", "Sandy Cove"}));
+    QVERIFY2(P.SearchForm->URLEdit->text().endsWith("?database=other"), qPrintable(P.SearchForm->URLEdit->text()));
+    P.MainForm->NewRouteMenuItem->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(P.NewRouteWizard.get()));
+    EnterRoute(*P.NewRouteWizard, {"Sandy Cove", "Marrow Bay"}, "Bus", "Sub");
+    QTest::mouseClick(P.NewRouteWizard->NextButton, Qt::LeftButton);
+    QTest::mouseClick(P.NewRouteWizard->NextButton, Qt::LeftButton);
+    QTest::mouseClick(P.NewRouteWizard->OKBtn, Qt::LeftButton);
+    QTRY_COMPARE(Towns(), QStringList({"Marrow Bay", "Port Lae", "Sandy Cove"}));
+    F.Folder.MakeFolder("empty");
+    P.MainForm->NewDatabaseMenuItem->trigger();
+    P.NewDatabaseDlg->OpenDataBaseEdit->SetText("empty");
+    QTest::mouseClick(P.NewDatabaseDlg->OKBtn, Qt::LeftButton);
+    QTRY_COMPARE(Towns(), QStringList());
+    QVERIFY(P.SearchForm->URLEdit->text().endsWith("?database=empty"));
+    QCOMPARE(F.Messages.Texts(), QStringList());
+  }
 };
 
 }  // namespace varnak

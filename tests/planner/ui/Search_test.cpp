@@ -115,6 +115,25 @@ class TSearchFormTest : public QObject {
   Q_OBJECT
 
 private slots:
+  // The URL's database parameter names the open database's folder.
+  void QueryURLFollowsTheDatabase_data() {
+    QTest::addColumn<QString>("URL");
+    QTest::addColumn<QString>("Folder");
+    QTest::addColumn<QString>("Result");
+    QTest::newRow("default") << DefaultQueryURL << "/data/other"
+                             << R"(http:\\localhost:8080\scripts\cadencia.exe?database=other)";
+    QTest::newRow("among others") << "http://h/q?x=1&Database=velmont&y=2" << "/data/lines 2027"
+                                  << "http://h/q?x=1&Database=lines%202027&y=2";
+    QTest::newRow("empty value") << "http://h/q?database=" << "/d/a" << "http://h/q?database=a";
+    QTest::newRow("no such parameter") << "http://h/q?db=velmont" << "/d/a" << "http://h/q?db=velmont";
+    QTest::newRow("only in the path") << "http://h/database=x/q" << "/d/a" << "http://h/database=x/q";
+  }
+  void QueryURLFollowsTheDatabase() {
+    QFETCH(QString, URL);
+    QFETCH(QString, Folder);
+    QTEST(QueryURLFor(URL, Folder), "Result");
+  }
+
   void Layout() {
     TSearchFixture F;
     TSearchForm& Form = F.Form;
@@ -237,7 +256,7 @@ private slots:
   void ShowFillsTheTownListsOnce() {
     TSearchFixture F;
     ShowModeless(&F.Form);
-    QCOMPARE(F.Form.URLEdit->text(), F.DataModule.GetQueryURL());
+    QCOMPARE(F.Form.URLEdit->text(), QueryURLFor(F.DataModule.GetQueryURL(), F.DataModule.GetDatabaseDir()));
     const QStringList Towns = Items(F.Form.DepartureComboBox);
     // As typed, in the locale's order.
     QCOMPARE(Towns, QStringList({"Alpha", "B&Co #2", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Saint+Ives"}));
@@ -399,7 +418,7 @@ private slots:
     QTest::addColumn<QString>("Time");
     QTest::addColumn<QString>("Day");
     QTest::addColumn<QString>("Url");
-    const QString Base = "http://localhost:8080/scripts/cadencia.exe?database=velmont";
+    const QString Base = "http://localhost:8080/scripts/cadencia.exe?database=db";
     QTest::newRow("plain") << "Alpha"
                            << "Charlie"
                            << "0830"
@@ -792,7 +811,7 @@ private slots:
     F.Search("Alpha", "Charlie", "0830", "Monday");
     SetShell(Previous);
     QCOMPARE(F.Messages.Texts(),
-             QStringList({"Could not open http://localhost:8080/scripts/cadencia.exe?database=velmont"
+             QStringList({"Could not open http://localhost:8080/scripts/cadencia.exe?database=db"
                           "&Departure=Alpha&Arrival=Charlie&Hour=08&Minute=30&WeekDay=Monday: no browser"}));
     QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtError);
     QCOMPARE(F.Rows().size(), 1);
