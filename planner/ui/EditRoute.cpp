@@ -28,7 +28,7 @@ bool Confirmed(const QString& Question) {
 }  // namespace
 
 TPagesDlg::TPagesDlg() : TForm(TFormPosition::ScreenCenter) {
-  setWindowTitle(QStringLiteral("Tabbed Notebook Dialog"));
+  setWindowTitle(QStringLiteral("Edit Route"));
   resize(583, 438);
   CreateNodesTab();
   CreateButtons();

@@ -59,11 +59,20 @@ void TMainForm::CreateStatusLine() {
 }
 
 int TMainForm::TitleWidth() const {
-  const QFontMetrics Metrics(QApplication::font("QMdiSubWindowTitleBar"));
-  // The icon, the close button and the frame's margins take about a title
-  // bar's height each.
+  const QFontMetrics Metrics(TitleFont());
   const int Bar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), Metrics.height());
-  return Metrics.horizontalAdvance(windowTitle()) + 4 * Bar;
+  // Window managers centre the caption and keep the icon and up to three
+  // buttons, about a title bar's height each, beside it: room for three on
+  // either side.
+  return Metrics.horizontalAdvance(windowTitle()) + 6 * Bar;
+}
+
+QFont TitleFont() {
+  // Title bars draw their caption in bold, often a size larger.
+  QFont Font = QApplication::font("QMdiSubWindowTitleBar");
+  Font.setBold(true);
+  Font.setPointSizeF(Font.pointSizeF() * 1.25);
+  return Font;
 }
 
 void TMainForm::ShowDatabaseDir(const QString& Dir) {

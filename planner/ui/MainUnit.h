@@ -2,8 +2,10 @@
 // The main window: a small tool window from which every other window is
 // reached by its menu entry or by the tool button beside it. Closing it ends
 // the program. Its status line shows the open database's folder. It has a
-// fixed size, wide enough for its title, and cannot be maximised.
+// fixed size, wide enough for its whole title in a window manager's title
+// bar, and cannot be maximised.
 
+#include <QFont>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -81,6 +83,10 @@ private:
 
   TProgram& FProgram;
 };
+
+// The font in which a window manager's title bar is taken to draw the
+// caption, for the room a caption needs.
+QFont TitleFont();
 
 // The help page that HelpMenuItemClick opens: the current folder followed by
 // "/help/help.html"; when the current folder holds no such page, the copy

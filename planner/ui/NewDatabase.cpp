@@ -11,7 +11,7 @@
 namespace varnak {
 
 TNewDatabaseDlg::TNewDatabaseDlg(TRoutesDataModule& DataModule) : TOpenDatabaseDlg(DataModule) {
-  setWindowTitle(QStringLiteral("NewDatabaseDlg"));
+  setWindowTitle(QStringLiteral("New Database"));
   DirectoryLabel->setText(QStringLiteral("Insert directory where database must be created"));
   FormCreate();
 }

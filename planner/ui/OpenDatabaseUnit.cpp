@@ -15,7 +15,7 @@
 namespace varnak {
 
 TOpenDatabaseDlg::TOpenDatabaseDlg(TRoutesDataModule& DataModule) : FDataModule(DataModule) {
-  setWindowTitle(QStringLiteral("Dialog"));
+  setWindowTitle(QStringLiteral("Open Database"));
   setFixedSize(462, 210);
   Bevel = new QFrame(this);
   Bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);

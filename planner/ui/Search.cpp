@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
 
 #include "planner/data/DataMod.h"
 #include "planner/data/Settings.h"
@@ -81,6 +82,76 @@ QPushButton* PlaceButton(QWidget* Parent, const QString& Caption, int X, int Y) 
   return Button;
 }
 
+// The widths that share Room among columns that want Wanted: each column
+// as wide as it wants and the spare room shared out evenly; when the room
+// is short, the columns that want more than an even share get the same
+// width, as much as the others leave.
+std::vector<int> SharedWidths(const std::vector<int>& Wanted, int Room) {
+  std::vector<int> Widths = Wanted;
+  const int Count = static_cast<int>(Wanted.size());
+  int Total = 0;
+  for (int Width : Wanted) Total += Width;
+  if (Count == 0) return Widths;
+  if (Total <= Room) {
+    for (int Column = 0; Column < Count; ++Column) Widths[Column] += (Room - Total) / Count;
+    Widths.back() += (Room - Total) % Count;
+    return Widths;
+  }
+  std::vector<int> Order(Wanted.size());
+  std::iota(Order.begin(), Order.end(), 0);
+  std::sort(Order.begin(), Order.end(), [&](int A, int B) { return Wanted[A] < Wanted[B]; });
+  int Left = Room;
+  for (int Placed = 0; Placed < Count; ++Placed) {
+    const int Share = std::max(Left, 0) / (Count - Placed);
+    const int Column = Order[Placed];
+    Widths[Column] = std::min(Wanted[Column], Share);
+    Left -= Widths[Column];
+  }
+  return Widths;
+}
+
+// Keeps the columns of a result list as wide as their captions and texts,
+// within the list's width, whenever rows come or go or the list is resized.
+class TColumnFitter final : public QObject {
+public:
+  explicit TColumnFitter(QTreeWidget& List) : QObject(&List), FList(List) {
+    List.header()->setStretchLastSection(false);
+    List.viewport()->installEventFilter(this);
+    for (auto Signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      connect(List.model(), Signal, this, [this] { Queue(); });
+    connect(List.model(), &QAbstractItemModel::modelReset, this, [this] { Queue(); });
+    Queue();
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Resize) Fit();
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  void Queue() {
+    if (FQueued) return;
+    FQueued = true;
+    QMetaObject::invokeMethod(this, [this] { Fit(); }, Qt::QueuedConnection);
+  }
+  void Fit() {
+    FQueued = false;
+    QHeaderView& Header = *FList.header();
+    // The tree view keeps its own measure of a column's texts protected;
+    // the item view's is the same one.
+    const QAbstractItemView& View = FList;
+    std::vector<int> Wanted;
+    for (int Column = 0; Column < Header.count(); ++Column)
+      Wanted.push_back(std::max(View.sizeHintForColumn(Column), Header.sectionSizeHint(Column)));
+    const std::vector<int> Widths = SharedWidths(Wanted, FList.viewport()->width());
+    for (int Column = 0; Column < Header.count(); ++Column) Header.resizeSection(Column, Widths[Column]);
+  }
+
+  QTreeWidget& FList;
+  bool FQueued = false;
+};
+
 // A result row that sorts by ListViewCompare when a sort is requested.
 class TLegItem final : public QTreeWidgetItem {
 public:
@@ -109,9 +180,11 @@ QString WithSlashes(QString Url) {
 
 }  // namespace
 
+void FitColumnsToContents(QTreeWidget& List) { new TColumnFitter(List); }
+
 TSearchForm::TSearchForm(TRoutesDataModule& DataModule)
     : TForm(TFormPosition::BesideAnchor), FDataModule(DataModule) {
-  setWindowTitle(QStringLiteral("SearchForm"));
+  setWindowTitle(QStringLiteral("Find Route"));
   // The position is the frame's, so the title bar stays on the screen.
   move(29, 1);
   resize(765, 608);
@@ -245,11 +318,7 @@ void TSearchForm::CreateResultPanel() {
   ListView->setHeaderLabels({QStringLiteral("Vehicles"), QStringLiteral("Departure Node"),
                              QStringLiteral("Departure Time"), QStringLiteral("Arrival Node"),
                              QStringLiteral("Arrival Time")});
-  // The vehicle column keeps its width; the town and time columns share
-  // the rest, so every column stays in view at any width of the window.
-  ListView->setColumnWidth(VehicleColumn, 80);
-  for (int Column = DepartureNodeColumn; Column <= ArrivalTimeColumn; ++Column)
-    ListView->header()->setSectionResizeMode(Column, QHeaderView::Stretch);
+  FitColumnsToContents(*ListView);
   Layout->addWidget(ListView);
   SummaryLabel = new QLabel(ResultPanel);
   SummaryLabel->setWordWrap(true);

@@ -145,6 +145,12 @@ private:
 // The greatest change time the search window offers, in minutes.
 inline constexpr int MaxChangeMinutes = 120;
 
+// Keeps List's columns as wide as their captions and texts within the
+// list's width, whenever rows come or go or the list is resized: the spare
+// width is shared out evenly; when the width is short, the columns that
+// want more than an even share give it up. The fitting belongs to List.
+void FitColumnsToContents(QTreeWidget& List);
+
 // URL with the value of its "database" query parameter (the first one,
 // named in any case) replaced by the name of folder DatabaseDir,
 // percent-encoded; unchanged when it has no such parameter.

@@ -65,7 +65,7 @@ private slots:
   }
 
   void Captions() {
-    QCOMPARE(Editor->windowTitle(), QString("Tabbed Notebook Dialog"));
+    QCOMPARE(Editor->windowTitle(), QString("Edit Route"));
     QCOMPARE(Editor->PageControl1->count(), 1);
     QCOMPARE(Editor->PageControl1->tabText(0), QString("Nodes"));
     QCOMPARE(Editor->DropTableButton->text(), QString("Drop"));

@@ -288,8 +288,9 @@ private slots:
     QCOMPARE(F.Messages.Texts(), QStringList());
   }
 
-  // Wide enough for the caption in the title bar's font, of a fixed size
-  // that a request to maximise leaves alone.
+  // Wide enough for the whole caption in a title bar's bold font, centred
+  // between an icon and three buttons on either side, of a fixed size that
+  // a request to maximise leaves alone.
   void FixedSizeAndTitle() {
     TProgramFixture F;
     F.Start();
@@ -299,8 +300,11 @@ private slots:
     const QSize Size = Main.size();
     QCOMPARE(Main.minimumSize(), Size);
     QCOMPARE(Main.maximumSize(), Size);
-    const QFontMetrics Title(QApplication::font("QMdiSubWindowTitleBar"));
-    QVERIFY(Size.width() > Title.horizontalAdvance(Main.windowTitle()) + 2 * Title.height());
+    QFont Bold = QApplication::font("QMdiSubWindowTitleBar");
+    Bold.setBold(true);
+    Bold.setPointSizeF(Bold.pointSizeF() * 1.25);
+    const QFontMetrics Title(Bold);
+    QVERIFY(Size.width() >= Title.horizontalAdvance(Main.windowTitle()) + 6 * std::max(24, Title.height()));
     Main.showMaximized();
     QCoreApplication::processEvents();
     QVERIFY(!Main.isMaximized());

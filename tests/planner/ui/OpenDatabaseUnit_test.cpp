@@ -53,9 +53,9 @@ private slots:
     TDialogFixture F;
     TOpenDatabaseDlg Open(F.DataModule);
     TNewDatabaseDlg New(F.DataModule);
-    QCOMPARE(Open.windowTitle(), QString("Dialog"));
+    QCOMPARE(Open.windowTitle(), QString("Open Database"));
     QCOMPARE(Open.DirectoryLabel->text(), QString("Insert Directory where database is located"));
-    QCOMPARE(New.windowTitle(), QString("NewDatabaseDlg"));
+    QCOMPARE(New.windowTitle(), QString("New Database"));
     QCOMPARE(New.DirectoryLabel->text(), QString("Insert directory where database must be created"));
     for (TOpenDatabaseDlg* Dialog : {&Open, static_cast<TOpenDatabaseDlg*>(&New)}) {
       QCOMPARE(Dialog->OKBtn->text(), QString("OK"));

@@ -137,7 +137,7 @@ private slots:
   void Layout() {
     TSearchFixture F;
     TSearchForm& Form = F.Form;
-    QCOMPARE(Form.windowTitle(), QString("SearchForm"));
+    QCOMPARE(Form.windowTitle(), QString("Find Route"));
     QCOMPARE(Form.DepartureLabel->text(), QString("Enter Departure Location"));
     QCOMPARE(Form.ArrivalLabel->text(), QString("Enter Arrival Location"));
     QCOMPARE(Form.DepartureTimeLabel->text(), QString("Departure Time"));
@@ -156,7 +156,6 @@ private slots:
     QCOMPARE(Form.ListView->columnCount(), 5);
     for (int Column = 0; Column < 5; ++Column)
       QCOMPARE(Form.ListView->headerItem()->text(Column), Captions[Column]);
-    QCOMPARE(Form.ListView->columnWidth(0), 80);
     QVERIFY(!Form.ListView->isSortingEnabled());
     QCOMPARE(Form.size(), QSize(765, 608));
     // The keyboard order.
@@ -172,8 +171,8 @@ private slots:
   }
 
   // At the window's size and when it is widened, all five columns are in
-  // view: no column hides behind a horizontal scroll bar, and the four town
-  // and time columns share the room equally.
+  // view: no column hides behind a horizontal scroll bar, each is as wide
+  // as its caption and the room left is shared equally.
   void ColumnsFitTheWindow_data() {
     QTest::addColumn<int>("Width");
     QTest::newRow("as created") << 765;
@@ -186,12 +185,45 @@ private slots:
     ShowModeless(&F.Form);
     QVERIFY(QTest::qWaitForWindowExposed(&F.Form));
     const QTreeWidget* List = F.Form.ListView;
+    QTRY_COMPARE(List->header()->length(), List->viewport()->width());
+    QVERIFY(!List->horizontalScrollBar()->isVisible());
+    for (int Column = 0; Column < 5; ++Column)
+      QVERIFY2(List->columnWidth(Column) >= List->header()->sectionSizeHint(Column),
+               qPrintable(QString::number(Column)));
+  }
+
+  // Long vehicle names are shown whole, the other columns giving up room,
+  // as long as the window holds them; a narrow window shares what it has.
+  void ColumnsFitTheirTexts_data() {
+    QTest::addColumn<int>("Width");
+    QTest::addColumn<bool>("Whole");
+    QTest::newRow("as created") << 765 << true;
+    QTest::newRow("narrow") << 420 << false;
+  }
+  void ColumnsFitTheirTexts() {
+    QFETCH(int, Width);
+    QFETCH(bool, Whole);
+    TSearchFixture F;
+    F.AddRoute("Rail", {"Delta", "Echo"},
+               {"'Long Island Rail Road 8:12 to Babylon', '11:00:00', '11:20:00', '', ''"});
+    F.AddRoute("Link", {"Charlie", "Delta"}, {"'Bx12-SBS to Pelham Bay Park 10:47', '10:47:00', '10:55:00', '', ''"});
+    F.Form.resize(Width, F.Form.height());
+    F.Ask("Alpha", "Echo", "08.30");
+    QCoreApplication::processEvents();
+    QTest::mouseClick(F.Form.SubmitButton, Qt::LeftButton);
+    QCOMPARE(F.Messages.Texts(), QStringList());
+    const QTreeWidget* List = F.Form.ListView;
+    QCoreApplication::processEvents();
+    QCOMPARE(List->topLevelItemCount(), 3);
     QCOMPARE(List->header()->length(), List->viewport()->width());
     QVERIFY(!List->horizontalScrollBar()->isVisible());
-    QCOMPARE(List->columnWidth(0), 80);
-    for (int Column = 2; Column < 5; ++Column)
-      QVERIFY2(qAbs(List->columnWidth(Column) - List->columnWidth(1)) <= 1,
-               qPrintable(QString::number(Column)));
+    if (!Whole) return;
+    const QFontMetrics Metrics(List->font());
+    for (int Row = 0; Row < List->topLevelItemCount(); ++Row)
+      for (int Column = 0; Column < 5; ++Column) {
+        const QString Text = List->topLevelItem(Row)->text(Column);
+        QVERIFY2(Metrics.horizontalAdvance(Text) + 6 <= List->columnWidth(Column), qPrintable(Text));
+      }
   }
 
   // The time field shows all five places of a full time in its font: with
