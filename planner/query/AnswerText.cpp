@@ -25,7 +25,10 @@ std::string LegJson(const TLeg& Leg, TJsonTimes Times) {
 
 std::string LegsArray(const std::vector<TLeg>& Legs, TJsonTimes Times) {
   std::string Json = "[";
-  for (const TLeg& Leg : Legs) Json += (Json.size() > 1 ? "," : "") + LegJson(Leg, Times);
+  for (const TLeg& Leg : Legs) {
+    if (Json.size() > 1) Json += ',';
+    Json += LegJson(Leg, Times);
+  }
   return Json + "]";
 }
 
@@ -96,8 +99,9 @@ std::string JourneysJson(const std::vector<TPlannedJourney>& Journeys) {
   std::string Json = "{\"journeys\":[";
   for (std::size_t Index = 0; Index < Journeys.size(); ++Index) {
     const TPlannedJourney& Journey = Journeys[Index];
-    Json += (Index > 0 ? "," : "") + std::string("{\"departure\":") + JsonString(JourneyClockTime(Journey.Departure)) +
-            ",\"arrival\":" + JsonString(JourneyClockTime(Journey.Arrival)) +
+    if (Index > 0) Json += ',';
+    Json += "{\"departure\":";
+    Json += JsonString(JourneyClockTime(Journey.Departure)) + ",\"arrival\":" + JsonString(JourneyClockTime(Journey.Arrival)) +
             ",\"changes\":" + std::to_string(Journey.Changes) + ",\"minutes\":" + std::to_string(Journey.Minutes()) +
             ",\"legs\":" + LegsArray(Journey.Legs, TJsonTimes::Marked) + "}";
   }
