@@ -7,7 +7,9 @@ namespace varnak {
 
 namespace {
 
-bool IsHelp(std::string_view Argument) { return Argument == "-h" || Argument == "--help" || Argument == "--help-all"; }
+bool IsHelp(std::string_view Argument) {
+  return Argument == "-h" || Argument == "--help" || Argument == "--help-all";
+}
 
 }  // namespace
 
@@ -17,7 +19,8 @@ bool AsksForHelp(const QStringList& Arguments) {
 }
 
 bool AsksForHelp(int Argc, const char* const* Argv) {
-  return std::any_of(Argv + std::min(1, Argc), Argv + Argc, [](const char* Argument) { return IsHelp(Argument); });
+  return std::any_of(Argv + std::min(1, Argc), Argv + Argc,
+                     [](const char* Argument) { return IsHelp(Argument); });
 }
 
 }  // namespace varnak

@@ -32,7 +32,8 @@ QString MatchedPart(const QCommandLineParser& Parser) {
 }  // namespace
 
 void AddTownsOptions(QCommandLineParser& Parser) {
-  Parser.addOption({"match", "towns: only the towns whose name holds TEXT (without regard to case).", "TEXT"});
+  Parser.addOption(
+      {"match", "towns: only the towns whose name holds TEXT (without regard to case).", "TEXT"});
 }
 
 int TownsCommand(const QCommandLineParser& Parser, const QString& SettingsPath, QTextStream& Out,
@@ -44,7 +45,8 @@ int TownsCommand(const QCommandLineParser& Parser, const QString& SettingsPath, 
   TCommandDatabase Database(Parser, SettingsPath);
   QStringList Shown;
   for (const QString& Town : StoredTowns(Database.Module()))
-    if (Town.contains(Part, Qt::CaseInsensitive)) Shown << QString::fromStdString(ShownTownName(Town.toStdString()));
+    if (Town.contains(Part, Qt::CaseInsensitive))
+      Shown << QString::fromStdString(ShownTownName(Town.toStdString()));
   std::sort(Shown.begin(), Shown.end(), [](const QString& A, const QString& B) {
     const int Order = A.compare(B, Qt::CaseInsensitive);
     return Order != 0 ? Order < 0 : A < B;
