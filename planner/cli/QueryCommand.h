@@ -6,17 +6,19 @@
 //   varnak-cli journeys --database DIR --from TOWN --to TOWN --time HH.MM
 //                    [--day NAME] [--change-time MIN] [--max-changes K] [--json]
 //
-// query prints the legs of the fastest connection, one line per leg
-// (VEHICLE<TAB>FROM<TAB>DEPARTURE<TAB>TO<TAB>ARRIVAL), or as JSON
-// {"legs":[{"vehicle":..,"from":..,"departure":"HH.MM","to":..,"arrival":"HH.MM"}]};
-// with --fewest-changes or --change-time, the legs of the journey planner's
-// first journey in the same form. journeys prints the planner's set: per
-// journey DEPARTURE<TAB>ARRIVAL<TAB>CHANGES<TAB>MINUTES and its legs, each
-// after a TAB, times of a later day ending in "+N" (JourneyClockTime), or
-// {"journeys":[{"departure":..,"arrival":..,"changes":N,"minutes":N,"legs":[..]}]}.
-// Exit status: 0 with legs, 1 with "No connection found" on the error
-// stream, 2 on bad input with a message that names it (an argument that
-// no command takes is named as such).
+// The question is read by the rules of every front end (planner/query/
+// Question.h) and answered by the data module (TRoutesDataModule::Answer);
+// the answer is printed by planner/query/AnswerText.h. query prints the
+// legs of the fastest connection, one line per leg, or as JSON
+// {"legs":[...]}; with --fewest-changes or --change-time, the legs of the
+// journey planner's first journey in the same form. journeys prints the
+// planner's set: per journey a line and its legs, each after a TAB, or
+// {"journeys":[...]}. Times of a later day than the one asked end in "+N"
+// (JourneyClockTime); JSON legs give the days as departureDay and
+// arrivalDay. Exit status: 0 with legs, 1 with "No connection found" (or
+// "Departure and arrival are the same town") on the error stream, 2 on bad
+// input with a message that names it (an argument that no command takes is
+// named as such).
 //
 //   varnak-cli towns ...         see TownsCommand.h
 //   varnak-cli import-gtfs ...   see ImportCommand.h
