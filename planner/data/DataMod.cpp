@@ -1,25 +1,18 @@
 #include "planner/data/DataMod.h"
 
 #include <QDir>
-#include <cmath>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtDebug>
-#include <numeric>
-#include <algorithm>
-#include <tuple>
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
-#include "planner/data/ModelBuilder.h"
-#include "planner/data/ModelStore.h"
 #include "planner/data/RouteTableModel.h"
 #include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
 #include "planner/data/Transaction.h"
-#include "planner/timetable/ModelAnswer.h"
 
 namespace varnak {
 
@@ -42,7 +35,8 @@ TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Qu
       FQuestions(Questions),
       FWrite(Write),
       FConnectionName(NewConnectionName()),
-      FDatabase(QSqlDatabase::addDatabase("QSQLITE", FConnectionName)) {
+      FDatabase(QSqlDatabase::addDatabase("QSQLITE", FConnectionName)),
+      FSearch([this]() -> QSqlDatabase& { return ReadingDatabase(); }, [this] { return GetDatabaseFile(); }) {
   FQueryURL = FSettings.ReadString(MainSection, URLKey, DefaultQueryURL);
   FDatabaseDir =
       ResolveDatabaseDir(FSettings.ReadString(MainSection, DatabaseKey, QDir::currentPath() + "/velmont"));
@@ -54,8 +48,6 @@ TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Qu
   }
   FRoutesQuery = std::make_unique<QSqlQueryModel>();
   FTownListQuery = std::make_unique<QSqlQueryModel>();
-  FGraph = std::make_unique<TMathGraph>();
-  FConnections = std::make_unique<TEdgeList>();
 }
 
 TRoutesDataModule::~TRoutesDataModule() {
@@ -115,8 +107,8 @@ void TRoutesDataModule::CloseModels() {
 
 void TRoutesDataModule::CloseAll() {
   CloseModels();
-  ClearGraph();
-  FStampReader.reset();
+  FSearch.Clear();
+  FSearch.ConnectionClosing();
   FDatabase.close();
 }
 
@@ -139,7 +131,7 @@ QSqlDatabase& TRoutesDataModule::Database() {
   if (FDatabase.isOpen()) {
     // The models read through the connection that goes; the graph does not.
     CloseModels();
-    FStampReader.reset();
+    FSearch.ConnectionClosing();
     FDatabase.close();
   }
   OpenConnection(TDatabaseAccess::ReadWrite);
@@ -366,203 +358,21 @@ void TRoutesDataModule::OpenTownListQuery() {
   OpenQuery(*FTownListQuery, TownListQueryText, ReadingDatabase());
 }
 
-void TRoutesDataModule::ClearGraph() {
-  FSql.reset();
-  FConnections->Clear();
-  FLegs.clear();
-  FAnswerLegs.clear();
-  FConnectionAnswer = {};
-  FGraph->Clear();
-  FTownNodes.clear();
-  FRoutes.clear();
-  FEdgeStops.clear();
-  FEdgesBuilt = false;
-  FModel.reset();
-}
-
-void TRoutesDataModule::LoadGraph() {
-  QSqlDatabase& Connection = ReadingDatabase();
-  FConnections->Clear();
-  FLegs.clear();
-  FAnswerLegs.clear();
-  FConnectionAnswer = {};
-  TModelPointer Current;
-  try {
-    if (!FStampReader) FStampReader = std::make_unique<TModelStore::TStampReader>(Connection);
-    Current = TModelStore::ForFile(GetDatabaseFile()).Current(Connection, *FStampReader, FSourcing);
-  } catch (...) {
-    ClearGraph();
-    throw;
-  }
-  if (Current != FModel) BuildGraph(Current);
-}
-
-void TRoutesDataModule::BuildGraph(const TModelPointer& Model) {
-  ClearGraph();
-  for (TTownNumber Town = 0; Town < Model->TownCount(); ++Town) {
-    auto* Node = new TTownNode(new TStringObj(std::string(Model->TownName(Town))));
-    FGraph->Nodes->InsertAtTail(Node);
-    FTownNodes.push_back(Node);
-  }
-  FModel = Model;
-}
-
-TMathGraph& TRoutesDataModule::GetGraph() {
-  if (FModel && !FEdgesBuilt) BuildEdges();
-  return *FGraph;
-}
-
-void TRoutesDataModule::BuildEdges() {
-  const TModelPointer& Model = FModel;
-  const auto Text = [](std::string_view View) { return std::string(View); };
-  for (TRouteNumber Route = 0; Route < Model->RouteCount(); ++Route) {
-    TRouteTowns& Towns = FRoutes.emplace_back(TRouteTowns{QString::fromStdString(Text(Model->RouteName(Route))), {}});
-    for (const TTownNumber Town : Model->RouteTownsOf(Route))
-      Towns.Towns << QString::fromStdString(Text(Model->TownName(Town)));
-  }
-  // The graph lists its edges route by route and along each route; the
-  // model groups them by start town. An edge's Slot is its model number.
-  std::vector<TEdgeNumber> Order(Model->EdgeCount());
-  std::iota(Order.begin(), Order.end(), 0);
-  const auto Key = [&](TEdgeNumber Edge) {
-    const TModelEdge& Found = Model->Edge(Edge);
-    return std::tuple(Found.Route, Found.FromStop, Found.ToStop);
-  };
-  std::sort(Order.begin(), Order.end(), [&](TEdgeNumber A, TEdgeNumber B) { return Key(A) < Key(B); });
-  FEdgeStops.resize(Model->EdgeCount());
-  for (const TEdgeNumber Number : Order) {
-    const TModelEdge& Edge = Model->Edge(Number);
-    FEdgeStops[Number] = {static_cast<int>(Edge.Route), Edge.FromStop, Edge.ToStop};
-    auto Made = std::make_unique<TRouteEdge>(FTownNodes[Edge.FromTown], FTownNodes[Edge.ToTown],
-                                             FRoutes[Edge.Route].Route.toStdString(), this);
-    Made->Slot = static_cast<std::int32_t>(Number);
-    FGraph->Edges->Add(Made.release());  // the graph owns its edges
-  }
-  FSql = std::make_unique<TSqlTimetable>(FDatabase, FRoutes, FEdgeStops);
-  FEdgesBuilt = true;
-}
-
-QString TRoutesDataModule::GetUnreadableRoutesWarning() const {
-  if (FModel) return UnreadableRoutesWarning(*FModel);
-  return FJourneyTimetable ? UnreadableRoutesWarning(FJourneyTimetable->Model()) : QString();
-}
-
-TRunChoice TRoutesDataModule::NextDeparture(const TRouteEdge& Edge, int Time, char Day) {
-  if (FMode == TTimetableMode::StatementPerEdge) return FSql->NextDeparture(Edge.Slot, Time, Day);
-  if (!FModel || Edge.Slot < 0) RaiseDatabaseError("The route edge has no timetable");
-  return FModel->NextDeparture(static_cast<TEdgeNumber>(Edge.Slot), Time, Day);
-}
-
-std::string_view TRoutesDataModule::RunVehicle(std::uint32_t Run) const {
-  if (FMode == TTimetableMode::StatementPerEdge) return FSql->RunVehicle(Run);
-  if (!FModel) RaiseDatabaseError("There is no timetable model");
-  return FModel->VehicleText(FModel->VehicleOfRun(Run));
-}
-
-TTownNode* TRoutesDataModule::FindTownNode(const std::string& Name, TMathGraph& Graph) {
-  TNodeList& Nodes = *Graph.Nodes;
-  for (bool More = Nodes.GotoFirst(); More; More = Nodes.GotoNext()) {
-    quillet::TObject* Node = Nodes.GetCurrentObj();
-    if (quillet::IsInstanceOf(Node, TTownNode::ClassInfo()) && static_cast<TTownNode*>(Node)->Name->Text == Name)
-      return static_cast<TTownNode*>(Node);
-  }
-  return nullptr;
-}
+void TRoutesDataModule::LoadGraph() { FSearch.LoadGraph(); }
 
 TEdgeList& TRoutesDataModule::GetConnectionList(const QString& Departure, const QString& Arrival,
                                                 const QString& Time, char Day) {
-  const std::string Entered = Time.toStdString();
-  if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
-  Connection(Departure.toStdString(), Arrival.toStdString(), ClockMinutes(NormalizeTime(Entered)), Day);
-  return *FConnections;
+  return FSearch.GetConnectionList(Departure, Arrival, Time, Day);
 }
 
-TAnswer TRoutesDataModule::Answer(const TQuestion& Question) {
-  if (Question.Mode == TSearchMode::Fastest)
-    return Connection(Question.Departure, Question.Arrival, Question.Time, Question.Day);
-  TAnswer Planned = PlanJourneys(Question.Departure, Question.Arrival, Question.Time, Question.Day, Question.Options);
-  if (Question.Mode == TSearchMode::FirstJourney && Planned.Journeys.size() > 1) Planned.Journeys.resize(1);
-  return Planned;
+TRunChoice TRoutesDataModule::NextDeparture(const TRouteEdge& Edge, int Time, char Day) {
+  return FSearch.NextDeparture(Edge, Time, Day);
 }
 
-const TAnswer& TRoutesDataModule::Connection(const std::string& Departure, const std::string& Arrival, int Time,
-                                             char Day) {
-  const std::string Start = ClockTime(Time);  // refuses a time out of the day
-  WeekdayIndex(Day);  // refuses anything but a weekday letter or a blank
-  LoadGraph();
-  const std::optional<TTownNumber> Source = FModel->FindTown(Departure);
-  const std::optional<TTownNumber> Target = FModel->FindTown(Arrival);
-  if (!Source) RaiseDatabaseError("The town '" + QString::fromStdString(Departure) + "' is not in the timetables");
-  if (!Target) RaiseDatabaseError("The town '" + QString::fromStdString(Arrival) + "' is not in the timetables");
-  TTownNode* StartNode = FTownNodes[*Source];
-  StartNode->Time = Start;
-  StartNode->Day = Day;
-  FQuestionMinutes = Time;
-  if (FMode == TTimetableMode::Model)
-    SearchModel(*Source, *Target, Time, Day);
-  else
-    SearchGraph(*Source, *Target);
-  if (!FAnswerLegs.empty()) FConnectionAnswer.Journeys.push_back(JourneyOf(FAnswerLegs));
-  return FConnectionAnswer;
-}
+std::string_view TRoutesDataModule::RunVehicle(std::uint32_t Run) const { return FSearch.RunVehicle(Run); }
 
-void TRoutesDataModule::SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day) {
-  for (const TModelLeg& Leg : FSearch.Search(*FModel, Source, Target, Time, Day)) {
-    TTownNode* To = FTownNodes[Leg.To];
-    To->Time = ClockTime(Leg.Arrival);
-    To->Day = Leg.ArrivalDay;
-    AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), ClockTime(Leg.Departure),
-           static_cast<int>(Leg.Minutes));
-  }
-}
-
-void TRoutesDataModule::SearchGraph(TTownNumber Source, TTownNumber Target) {
-  TEdgeList& Path = GetGraph().ShortestPath(FTownNodes[Source], FTownNodes[Target]);
-  // The path runs from the target back; a leg is a stretch of edges with
-  // one vehicle text.
-  const auto EdgeAt = [&](int Index) { return static_cast<const TRouteEdge*>(Path.GetEdge(Index)); };
-  for (int First = Path.Count() - 1; First >= 0;) {
-    int Last = First;
-    while (Last > 0 && EdgeAt(Last - 1)->Vehicle == EdgeAt(First)->Vehicle) --Last;
-    const TRouteEdge* Edge = EdgeAt(First);
-    auto* To = static_cast<TTownNode*>(EdgeAt(Last)->ToNode);
-    AddLeg(static_cast<TTownNode*>(Edge->FromNode), To, Edge->Vehicle, Edge->Departure,
-           static_cast<int>(std::lround(To->Distance.ToExtended())));
-    First = Last - 1;
-  }
-}
-
-void TRoutesDataModule::AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle,
-                               const std::string& Departure, int MinutesToArrival) {
-  auto Leg = std::make_unique<TRouteEdge>(From, To, Vehicle);
-  Leg->Vehicle = Vehicle;
-  Leg->Departure = Departure;
-  FAnswerLegs.push_back(TimedLeg(Vehicle, From->Name->Text, To->Name->Text, FQuestionMinutes, MinutesToArrival,
-                                 ClockMinutes(Departure), ClockMinutes(To->Time)));
-  FConnections->Add(Leg.get());
-  FLegs.push_back(std::move(Leg));
-}
-
-std::vector<TPlannedJourney> TRoutesDataModule::GetJourneys(const QString& Departure, const QString& Arrival,
-                                                           const QString& Time, char Day,
-                                                           const TJourneyOptions& Options) {
-  const std::string Entered = Time.toStdString();
-  if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
-  return PlanJourneys(Departure.toStdString(), Arrival.toStdString(), ClockMinutes(NormalizeTime(Entered)), Day,
-                      Options)
-      .Journeys;
-}
-
-TAnswer TRoutesDataModule::PlanJourneys(const std::string& Departure, const std::string& Arrival, int Time, char Day,
-                                        const TJourneyOptions& Options) {
-  WeekdayIndex(Day);
-  const TModelPointer Model = TModelStore::ForFile(GetDatabaseFile()).Current(ReadingDatabase(), FSourcing);
-  const auto From = Model->FindTown(Departure), To = Model->FindTown(Arrival);
-  if (!From) RaiseDatabaseError("The town '" + QString::fromStdString(Departure) + "' is not in the timetables");
-  if (!To) RaiseDatabaseError("The town '" + QString::fromStdString(Arrival) + "' is not in the timetables");
-  if (!FJourneyTimetable || &FJourneyTimetable->Model() != Model.get())
-    FJourneyTimetable = std::make_unique<TJourneyTimetable>(Model);
-  return JourneysAnswer(*Model, FJourneySearch.Search(*FJourneyTimetable, *From, *To, Time, Day, Options));
+TTownNode* TRoutesDataModule::FindTownNode(const std::string& Name, TMathGraph& Graph) {
+  return TSearchFront::FindTownNode(Name, Graph);
 }
 
 }  // namespace varnak

@@ -1,0 +1,219 @@
+#include "planner/data/SearchFront.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+
+#include "planner/data/DataErrors.h"
+#include "planner/data/ModelBuilder.h"
+#include "planner/timetable/ModelAnswer.h"
+
+namespace varnak {
+
+TSearchFront::TSearchFront(std::function<QSqlDatabase&()> Reading, std::function<QString()> DatabaseFile)
+    : FReading(std::move(Reading)),
+      FDatabaseFile(std::move(DatabaseFile)),
+      FGraph(std::make_unique<TMathGraph>()),
+      FConnections(std::make_unique<TEdgeList>()) {}
+
+void TSearchFront::Clear() {
+  FSql.reset();
+  FConnections->Clear();
+  FLegs.clear();
+  FAnswerLegs.clear();
+  FConnectionAnswer = {};
+  FGraph->Clear();
+  FTownNodes.clear();
+  FRoutes.clear();
+  FEdgeStops.clear();
+  FEdgesBuilt = false;
+  FModel.reset();
+}
+
+void TSearchFront::LoadGraph() {
+  QSqlDatabase& Connection = FReading();
+  FConnections->Clear();
+  FLegs.clear();
+  FAnswerLegs.clear();
+  FConnectionAnswer = {};
+  TModelPointer Current;
+  try {
+    if (!FStampReader) FStampReader = std::make_unique<TModelStore::TStampReader>(Connection);
+    Current = TModelStore::ForFile(FDatabaseFile()).Current(Connection, *FStampReader, FSourcing);
+  } catch (...) {
+    Clear();
+    throw;
+  }
+  if (Current != FModel) BuildGraph(Current);
+}
+
+void TSearchFront::BuildGraph(const TModelPointer& Model) {
+  Clear();
+  for (TTownNumber Town = 0; Town < Model->TownCount(); ++Town) {
+    auto* Node = new TTownNode(new TStringObj(std::string(Model->TownName(Town))));
+    FGraph->Nodes->InsertAtTail(Node);
+    FTownNodes.push_back(Node);
+  }
+  FModel = Model;
+}
+
+TMathGraph& TSearchFront::GetGraph() {
+  if (FModel && !FEdgesBuilt) BuildEdges();
+  return *FGraph;
+}
+
+void TSearchFront::BuildEdges() {
+  const TModelPointer& Model = FModel;
+  const auto Text = [](std::string_view View) { return std::string(View); };
+  for (TRouteNumber Route = 0; Route < Model->RouteCount(); ++Route) {
+    TRouteTowns& Towns = FRoutes.emplace_back(TRouteTowns{QString::fromStdString(Text(Model->RouteName(Route))), {}});
+    for (const TTownNumber Town : Model->RouteTownsOf(Route))
+      Towns.Towns << QString::fromStdString(Text(Model->TownName(Town)));
+  }
+  // The graph lists its edges route by route and along each route; the
+  // model groups them by start town. An edge's Slot is its model number.
+  std::vector<TEdgeNumber> Order(Model->EdgeCount());
+  std::iota(Order.begin(), Order.end(), 0);
+  const auto Key = [&](TEdgeNumber Edge) {
+    const TModelEdge& Found = Model->Edge(Edge);
+    return std::tuple(Found.Route, Found.FromStop, Found.ToStop);
+  };
+  std::sort(Order.begin(), Order.end(), [&](TEdgeNumber A, TEdgeNumber B) { return Key(A) < Key(B); });
+  FEdgeStops.resize(Model->EdgeCount());
+  for (const TEdgeNumber Number : Order) {
+    const TModelEdge& Edge = Model->Edge(Number);
+    FEdgeStops[Number] = {static_cast<int>(Edge.Route), Edge.FromStop, Edge.ToStop};
+    auto Made = std::make_unique<TRouteEdge>(FTownNodes[Edge.FromTown], FTownNodes[Edge.ToTown],
+                                             FRoutes[Edge.Route].Route.toStdString(), this);
+    Made->Slot = static_cast<std::int32_t>(Number);
+    FGraph->Edges->Add(Made.release());  // the graph owns its edges
+  }
+  FSql = std::make_unique<TSqlTimetable>(FReading(), FRoutes, FEdgeStops);
+  FEdgesBuilt = true;
+}
+
+QString TSearchFront::GetUnreadableRoutesWarning() const {
+  if (FModel) return UnreadableRoutesWarning(*FModel);
+  return FJourneyTimetable ? UnreadableRoutesWarning(FJourneyTimetable->Model()) : QString();
+}
+
+TRunChoice TSearchFront::NextDeparture(const TRouteEdge& Edge, int Time, char Day) {
+  if (FMode == TTimetableMode::StatementPerEdge) return FSql->NextDeparture(Edge.Slot, Time, Day);
+  if (!FModel || Edge.Slot < 0) RaiseDatabaseError("The route edge has no timetable");
+  return FModel->NextDeparture(static_cast<TEdgeNumber>(Edge.Slot), Time, Day);
+}
+
+std::string_view TSearchFront::RunVehicle(std::uint32_t Run) const {
+  if (FMode == TTimetableMode::StatementPerEdge) return FSql->RunVehicle(Run);
+  if (!FModel) RaiseDatabaseError("There is no timetable model");
+  return FModel->VehicleText(FModel->VehicleOfRun(Run));
+}
+
+TTownNode* TSearchFront::FindTownNode(const std::string& Name, TMathGraph& Graph) {
+  TNodeList& Nodes = *Graph.Nodes;
+  for (bool More = Nodes.GotoFirst(); More; More = Nodes.GotoNext()) {
+    quillet::TObject* Node = Nodes.GetCurrentObj();
+    if (quillet::IsInstanceOf(Node, TTownNode::ClassInfo()) && static_cast<TTownNode*>(Node)->Name->Text == Name)
+      return static_cast<TTownNode*>(Node);
+  }
+  return nullptr;
+}
+
+TEdgeList& TSearchFront::GetConnectionList(const QString& Departure, const QString& Arrival,
+                                                const QString& Time, char Day) {
+  const std::string Entered = Time.toStdString();
+  if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
+  Connection(Departure.toStdString(), Arrival.toStdString(), ClockMinutes(NormalizeTime(Entered)), Day);
+  return *FConnections;
+}
+
+TAnswer TSearchFront::Answer(const TQuestion& Question) {
+  if (Question.Mode == TSearchMode::Fastest)
+    return Connection(Question.Departure, Question.Arrival, Question.Time, Question.Day);
+  TAnswer Planned = PlanJourneys(Question.Departure, Question.Arrival, Question.Time, Question.Day, Question.Options);
+  if (Question.Mode == TSearchMode::FirstJourney && Planned.Journeys.size() > 1) Planned.Journeys.resize(1);
+  return Planned;
+}
+
+const TAnswer& TSearchFront::Connection(const std::string& Departure, const std::string& Arrival, int Time,
+                                             char Day) {
+  const std::string Start = ClockTime(Time);  // refuses a time out of the day
+  WeekdayIndex(Day);  // refuses anything but a weekday letter or a blank
+  LoadGraph();
+  const std::optional<TTownNumber> Source = FModel->FindTown(Departure);
+  const std::optional<TTownNumber> Target = FModel->FindTown(Arrival);
+  if (!Source) RaiseDatabaseError("The town '" + QString::fromStdString(Departure) + "' is not in the timetables");
+  if (!Target) RaiseDatabaseError("The town '" + QString::fromStdString(Arrival) + "' is not in the timetables");
+  TTownNode* StartNode = FTownNodes[*Source];
+  StartNode->Time = Start;
+  StartNode->Day = Day;
+  FQuestionMinutes = Time;
+  if (FMode == TTimetableMode::Model)
+    SearchModel(*Source, *Target, Time, Day);
+  else
+    SearchGraph(*Source, *Target);
+  if (!FAnswerLegs.empty()) FConnectionAnswer.Journeys.push_back(JourneyOf(FAnswerLegs));
+  return FConnectionAnswer;
+}
+
+void TSearchFront::SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day) {
+  for (const TModelLeg& Leg : FFastest.Search(*FModel, Source, Target, Time, Day)) {
+    TTownNode* To = FTownNodes[Leg.To];
+    To->Time = ClockTime(Leg.Arrival);
+    To->Day = Leg.ArrivalDay;
+    AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), ClockTime(Leg.Departure),
+           static_cast<int>(Leg.Minutes));
+  }
+}
+
+void TSearchFront::SearchGraph(TTownNumber Source, TTownNumber Target) {
+  TEdgeList& Path = GetGraph().ShortestPath(FTownNodes[Source], FTownNodes[Target]);
+  // The path runs from the target back; a leg is a stretch of edges with
+  // one vehicle text.
+  const auto EdgeAt = [&](int Index) { return static_cast<const TRouteEdge*>(Path.GetEdge(Index)); };
+  for (int First = Path.Count() - 1; First >= 0;) {
+    int Last = First;
+    while (Last > 0 && EdgeAt(Last - 1)->Vehicle == EdgeAt(First)->Vehicle) --Last;
+    const TRouteEdge* Edge = EdgeAt(First);
+    auto* To = static_cast<TTownNode*>(EdgeAt(Last)->ToNode);
+    AddLeg(static_cast<TTownNode*>(Edge->FromNode), To, Edge->Vehicle, Edge->Departure,
+           static_cast<int>(std::lround(To->Distance.ToExtended())));
+    First = Last - 1;
+  }
+}
+
+void TSearchFront::AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle,
+                               const std::string& Departure, int MinutesToArrival) {
+  auto Leg = std::make_unique<TRouteEdge>(From, To, Vehicle);
+  Leg->Vehicle = Vehicle;
+  Leg->Departure = Departure;
+  FAnswerLegs.push_back(TimedLeg(Vehicle, From->Name->Text, To->Name->Text, FQuestionMinutes, MinutesToArrival,
+                                 ClockMinutes(Departure), ClockMinutes(To->Time)));
+  FConnections->Add(Leg.get());
+  FLegs.push_back(std::move(Leg));
+}
+
+std::vector<TPlannedJourney> TSearchFront::GetJourneys(const QString& Departure, const QString& Arrival,
+                                                           const QString& Time, char Day,
+                                                           const TJourneyOptions& Options) {
+  const std::string Entered = Time.toStdString();
+  if (!ValidTime(Entered)) throw quillet::EConvertError("Invalid Time");
+  return PlanJourneys(Departure.toStdString(), Arrival.toStdString(), ClockMinutes(NormalizeTime(Entered)), Day,
+                      Options)
+      .Journeys;
+}
+
+TAnswer TSearchFront::PlanJourneys(const std::string& Departure, const std::string& Arrival, int Time, char Day,
+                                        const TJourneyOptions& Options) {
+  WeekdayIndex(Day);
+  const TModelPointer Model = TModelStore::ForFile(FDatabaseFile()).Current(FReading(), FSourcing);
+  const auto From = Model->FindTown(Departure), To = Model->FindTown(Arrival);
+  if (!From) RaiseDatabaseError("The town '" + QString::fromStdString(Departure) + "' is not in the timetables");
+  if (!To) RaiseDatabaseError("The town '" + QString::fromStdString(Arrival) + "' is not in the timetables");
+  if (!FJourneyTimetable || &FJourneyTimetable->Model() != Model.get())
+    FJourneyTimetable = std::make_unique<TJourneyTimetable>(Model);
+  return JourneysAnswer(*Model, FJourneySearch.Search(*FJourneyTimetable, *From, *To, Time, Day, Options));
+}
+
+}  // namespace varnak
