@@ -19,8 +19,6 @@ namespace varnak {
 
 namespace {
 
-constexpr char Letters[] = "mtwhfsu";
-
 class TGenerator {
 public:
   TGenerator(QSqlDatabase& Database, const TNetworkShape& Shape)
@@ -83,7 +81,7 @@ private:
     if (Chance(FShape.EveryDayChance))
       return Chance(0.5) ? QVariant(QMetaType::fromType<QString>()) : QVariant("");
     QString Text;
-    for (const char Letter : std::string_view(Letters))
+    for (const char Letter : WeekdayLetters)
       if (Chance(0.5)) Text += Chance(0.2) ? QChar(Letter).toUpper() : QChar(Letter);
     return Text.isEmpty() ? QString("s") : Text;
   }

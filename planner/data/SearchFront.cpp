@@ -162,7 +162,7 @@ void TSearchFront::SearchModel(TTownNumber Source, TTownNumber Target, int Time,
     TTownNode* To = FTownNodes[Leg.To];
     To->Time = ClockTime(Leg.Arrival);
     To->Day = Leg.ArrivalDay;
-    AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), ClockTime(Leg.Departure),
+    AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), Leg.Departure,
            static_cast<int>(Leg.Minutes));
   }
 }
@@ -177,19 +177,19 @@ void TSearchFront::SearchGraph(TTownNumber Source, TTownNumber Target) {
     while (Last > 0 && EdgeAt(Last - 1)->Vehicle == EdgeAt(First)->Vehicle) --Last;
     const TRouteEdge* Edge = EdgeAt(First);
     auto* To = static_cast<TTownNode*>(EdgeAt(Last)->ToNode);
-    AddLeg(static_cast<TTownNode*>(Edge->FromNode), To, Edge->Vehicle, Edge->Departure,
+    AddLeg(static_cast<TTownNode*>(Edge->FromNode), To, Edge->Vehicle, ClockMinutes(Edge->Departure),
            static_cast<int>(std::lround(To->Distance.ToExtended())));
     First = Last - 1;
   }
 }
 
-void TSearchFront::AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle,
-                               const std::string& Departure, int MinutesToArrival) {
+void TSearchFront::AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle, int DepartureClock,
+                          int MinutesToArrival) {
   auto Leg = std::make_unique<TRouteEdge>(From, To, Vehicle);
   Leg->Vehicle = Vehicle;
-  Leg->Departure = Departure;
+  Leg->Departure = ClockTime(DepartureClock);
   FAnswerLegs.push_back(TimedLeg(Vehicle, From->Name->Text, To->Name->Text, FQuestionMinutes, MinutesToArrival,
-                                 ClockMinutes(Departure), ClockMinutes(To->Time)));
+                                 DepartureClock, (FQuestionMinutes + MinutesToArrival) % MinutesPerDay));
   FConnections->Add(Leg.get());
   FLegs.push_back(std::move(Leg));
 }

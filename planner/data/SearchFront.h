@@ -158,12 +158,11 @@ private:
   void SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day);
   // The legs of the graph's search into Connections.
   void SearchGraph(TTownNumber Source, TTownNumber Target);
-  // A leg from From to To (whose Time and Day become the arrival's).
-  // Adds the leg From-To on Vehicle leaving at Departure, which reaches To
-  // MinutesToArrival after the question's time.
-  void AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle, const std::string& Departure,
+  // Adds the leg From-To (whose Time and Day are the arrival's) on Vehicle
+  // leaving at clock minutes DepartureClock, which reaches To
+  // MinutesToArrival after the question's time, to the legs and the answer.
+  void AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle, int DepartureClock,
               int MinutesToArrival);
-  void ClearGraph();
 
   std::function<QSqlDatabase&()> FReading;
   std::function<QString()> FDatabaseFile;

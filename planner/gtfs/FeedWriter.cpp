@@ -17,6 +17,7 @@
 #include "planner/data/Transaction.h"
 #include "planner/gtfs/GtfsValues.h"
 #include "planner/gtfs/ImportProgress.h"
+#include "planner/query/Clock.h"
 
 namespace varnak {
 
@@ -93,8 +94,8 @@ void WriteRuns(QSqlDatabase& Database, const TImportPlan& Plan, const TPlannedRo
 
 QString DaysText(TDays Days) {
   QString Text;
-  for (int Day = 0; Day < 7; ++Day)
-    if ((Days >> Day & 1) != 0) Text += QChar("mtwhfsu"[Day]);
+  for (std::size_t Day = 0; Day < WeekdayLetters.size(); ++Day)
+    if ((Days >> Day & 1) != 0) Text += QChar(WeekdayLetters[Day]);
   return Text;
 }
 

@@ -30,7 +30,8 @@ QVariant StoredTime(const QString& Text) {
 }
 
 QVariant StoredDays(const QString& Text) {
-  static const QRegularExpression Letters(QStringLiteral("^[mtwhfsu]*$"));
+  static const QRegularExpression Letters(
+      "^[" + QString::fromLatin1(WeekdayLetters.data(), static_cast<qsizetype>(WeekdayLetters.size())) + "]*$");
   if (!Letters.match(Text).hasMatch())
     Refuse(QStringLiteral("'%1' is not a valid list of days: use only the letters m t w h f s u "
                           "(Monday to Sunday), or nothing for every day")
