@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QWidget>
 #include <utility>
 
@@ -45,11 +49,31 @@ bool CharactersAccepted(const QKeyEvent& Event) {
   return true;
 }
 
+// The editing keys of a text field that type no character.
+bool IsEditingKey(const QKeyEvent& Event) {
+  if (Event.key() == Qt::Key_Delete || Event.key() == Qt::Key_Control) return true;
+  for (QKeySequence::StandardKey Key :
+       {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+        QKeySequence::Redo, QKeySequence::Delete, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+        QKeySequence::MoveToPreviousWord, QKeySequence::MoveToNextWord, QKeySequence::SelectPreviousChar,
+        QKeySequence::SelectNextChar, QKeySequence::SelectPreviousWord, QKeySequence::SelectNextWord,
+        QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine})
+    if (Event.matches(Key)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool NameKeyAccepted(const QKeyEvent& Event) {
-  if (IsFocusKey(Event.key())) return true;
+  if (IsFocusKey(Event.key()) || IsEditingKey(Event)) return true;
   return KeyCodeAccepted(Event.key()) && CharactersAccepted(Event);
+}
+
+void RefuseOtherThanLetters(QLineEdit* Edit) {
+  if (!Edit) throw quillet::Exception("RefuseOtherThanLetters needs a field");
+  static const QRegularExpression Letters(QStringLiteral("[A-Za-z]*"));
+  Edit->setValidator(new QRegularExpressionValidator(Letters, Edit));
+  QObject::connect(Edit, &QLineEdit::inputRejected, Edit, [] { Beep(); });
 }
 
 namespace {
@@ -57,6 +81,8 @@ TBeep InstalledBeep = nullptr;
 }
 
 TBeep SetBeep(TBeep Beep) { return std::exchange(InstalledBeep, Beep); }
+
+void Beep() { InstalledBeep ? InstalledBeep() : QApplication::beep(); }
 
 TKeyFilter::TKeyFilter(QWidget* Widget, TRule Rule, TKeyUp OnKeyUp)
     : QObject(Widget), FRule(std::move(Rule)), FOnKeyUp(std::move(OnKeyUp)) {
@@ -66,7 +92,7 @@ TKeyFilter::TKeyFilter(QWidget* Widget, TRule Rule, TKeyUp OnKeyUp)
 
 bool TKeyFilter::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::KeyPress && FRule && !FRule(*static_cast<QKeyEvent*>(Event))) {
-    InstalledBeep ? InstalledBeep() : QApplication::beep();
+    Beep();
     return true;
   }
   if (Event->type() == QEvent::KeyRelease && FOnKeyUp) {

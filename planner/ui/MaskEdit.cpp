@@ -28,6 +28,31 @@ QString TMaskEdit::EditText() const {
   return Text;
 }
 
+void TMaskEdit::KeepCursorInTyped() {
+  const QString Shown = displayText();
+  qsizetype TypedEnd = Shown.size();
+  while (TypedEnd > 0 && !Shown[TypedEnd - 1].isDigit()) --TypedEnd;
+  // Past a separator, which the mask would move the cursor back over.
+  while (TypedEnd > 0 && TypedEnd < Shown.size() && Shown[TypedEnd] != EmptyPlace && !Shown[TypedEnd].isDigit())
+    ++TypedEnd;
+  if (cursorPosition() > TypedEnd && !hasSelectedText()) setCursorPosition(static_cast<int>(TypedEnd));
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent* Event) {
+  QLineEdit::focusInEvent(Event);
+  KeepCursorInTyped();
+}
+
+void TMaskEdit::mousePressEvent(QMouseEvent* Event) {
+  QLineEdit::mousePressEvent(Event);
+  KeepCursorInTyped();
+}
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent* Event) {
+  QLineEdit::mouseReleaseEvent(Event);
+  KeepCursorInTyped();
+}
+
 void TMaskEdit::changeEvent(QEvent* Event) {
   QLineEdit::changeEvent(Event);
   if (Event->type() != QEvent::FontChange) return;

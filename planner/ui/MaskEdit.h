@@ -3,7 +3,10 @@
 // optional, the separator ".", two minute places. Empty places are shown as
 // "_". Its edit text always has the five characters of the mask, with a
 // blank for every empty place and the optional hour place kept in front, so
-// one typed hour digit reads " 8" (the empty field reads "  .  ").
+// one typed hour digit reads " 8" (the empty field reads "  .  "). Digits
+// are typed from the start of the mask on: a click or the focus never puts
+// the cursor beyond the places typed so far, so clicking anywhere in the
+// empty field and typing 08.30 gives 08.30.
 
 #include <QLineEdit>
 #include <QString>
@@ -24,6 +27,14 @@ protected:
   // A new font (of the field or inherited) widens the field as far as its
   // text needs.
   void changeEvent(QEvent* Event) override;
+  void focusInEvent(QFocusEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+  // Moves the cursor back to just after the last place typed (the start
+  // when none is), unless it is there or before.
+  void KeepCursorInTyped();
 };
 
 }  // namespace varnak

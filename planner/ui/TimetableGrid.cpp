@@ -50,16 +50,35 @@ QString DatabaseMessage(const QSqlTableModel& Table) {
 
 bool IsFocusKey(int Key) { return Key == Qt::Key_Tab || Key == Qt::Key_Backtab || Key == Qt::Key_Escape; }
 
-// Raises EConvertError when the times of row Row do not follow the route.
-void CheckRun(const QSqlTableModel& Table, int Row) {
+// The times of row Row, town by town.
+std::vector<TRunTime> RunTimes(const QSqlTableModel& Table, int Row) {
   std::vector<TRunTime> Times;
-  for (int Column = 0; Column < Table.columnCount(); ++Column) {
-    const QString Field = CellFieldName(Table, Column);
-    if (CellKindOf(Field) == TCellKind::Time)
+  for (int Column = 0; Column < Table.columnCount(); ++Column)
+    if (CellKindOf(CellFieldName(Table, Column)) == TCellKind::Time)
       Times.push_back({Table.headerData(Column, Qt::Horizontal).toString(),
                        Table.data(Table.index(Row, Column), Qt::EditRole)});
+  return Times;
+}
+
+// Raises EConvertError when the times of row Row do not follow the route.
+void CheckRun(const QSqlTableModel& Table, int Row) { CheckRunTimes(RunTimes(Table, Row)); }
+
+// Row Row as a person tells the run: "Run bus1: Alpha 07.00 to Charlie
+// 08.45", the vehicle's name (or the row's number) and its first and last
+// town with a time.
+QString RunName(const QSqlTableModel& Table, int Row) {
+  QString Vehicle;
+  for (int Column = 0; Column < Table.columnCount(); ++Column)
+    if (CellFieldName(Table, Column).compare(QLatin1String("VEHICLE"), Qt::CaseInsensitive) == 0)
+      Vehicle = Table.data(Table.index(Row, Column), Qt::EditRole).toString().trimmed();
+  QString Name = Vehicle.isEmpty() ? QStringLiteral("The run in row %1").arg(Row + 1) : "Run " + Vehicle;
+  QStringList Stops;
+  for (const TRunTime& Time : RunTimes(Table, Row)) {
+    const QString Shown = ShownCellText(TCellKind::Time, Time.Stored);
+    if (!Shown.trimmed().isEmpty()) Stops << Time.Town + ' ' + Shown;
   }
-  CheckRunTimes(Times);
+  if (Stops.isEmpty()) return Name;
+  return Name + ": " + (Stops.size() == 1 ? Stops.front() : Stops.front() + " to " + Stops.back());
 }
 
 }  // namespace
@@ -252,8 +271,8 @@ void TTimetableGrid::AddRun() {
 void TTimetableGrid::DeleteRun() {
   if (!FTable) return;
   const int Row = currentIndex().row();
-  if (Row < 0 || MessageDlg(QStringLiteral("Delete record?"), TMsgDlgType::mtConfirmation,
-                            TMsgDlgButtons::mbYesNo) != TModalResult::mrYes)
+  if (Row < 0 || MessageDlg(QStringLiteral("Delete record?\n\n") + RunName(*FTable, Row),
+                            TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) != TModalResult::mrYes)
     return;
   // A row not stored yet goes with its change; a stored one loses its change
   // first, then the row.

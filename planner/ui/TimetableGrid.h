@@ -3,7 +3,8 @@
 //
 // It behaves as a data grid over a table: the user edits cells, adds runs
 // (Insert, or Down on the last row; in an empty table any key) and deletes
-// the current run (Ctrl+Delete, after "Delete record?"); the buttons "Add
+// the current run (Ctrl+Delete, after "Delete record?" followed by the run:
+// "Run bus1: Alpha 07.00 to Charlie 08.45"); the buttons "Add
 // Run" and "Delete Run" (TRunButtons) and the grid's context menu do the
 // same; the edits of a row
 // are stored when the user moves to another row. Until then they are the table's pending
@@ -47,7 +48,8 @@ public:
   // A new run after the last one, as Insert adds it; the row left is stored
   // first (nothing is added when that fails). Nothing without a table.
   void AddRun();
-  // Deletes the current run after "Delete record?", as Ctrl+Delete does.
+  // Deletes the current run after "Delete record?" (naming the run), as
+  // Ctrl+Delete does.
   void DeleteRun();
 
   // Ends the typing of a cell, if one is being typed, as Enter does, so

@@ -151,8 +151,10 @@ void TNewRouteWizard::ConnectHandlers() {
   auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   QObject::connect(Escape, &QShortcut::activated, CancelBtn, &QPushButton::click);
   new TKeyFilter(TownsEdit, {}, [this](int Key) { RunHandler([this, Key] { TownsEditKeyUp(Key); }); });
-  for (QLineEdit* Name : {RouteNameEdit, OtherWayEdit})
+  for (QLineEdit* Name : {RouteNameEdit, OtherWayEdit}) {
     new TKeyFilter(Name, NameKeyAccepted, [this](int) { RunHandler([this] { RouteNameEditKeyUp(); }); });
+    RefuseOtherThanLetters(Name);
+  }
 }
 
 void TNewRouteWizard::FormShow() { NextButton->setEnabled(false); }

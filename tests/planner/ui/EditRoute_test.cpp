@@ -155,7 +155,7 @@ private slots:
     Editor->DBGrid->setCurrentIndex(Editor->DBGrid->model()->index(2, 0));
     Messages->Answer(TModalResult::mrYes);
     QTest::keyClick(Editor->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(Messages->Texts(), QStringList({"Delete record?"}));
+    QCOMPARE(Messages->Texts(), QStringList({"Delete record?\n\nRun bus 2: A 08.00 to B 08.30"}));
     QCOMPARE(Database->Rows("SELECT VEHICLE, A FROM North ORDER BY rowid"),
              QStringList({"bus 1|08:00:00", "bus 2|07:45:00", "bus 3|08:00:00", "bus 3|08:00:00"}));
   }
@@ -285,7 +285,7 @@ private slots:
     Messages->Answer(TModalResult::mrYes);
     Editor->DBGrid->setCurrentIndex(Database->Module->RoutesTable()->index(0, 0));
     QTest::mouseClick(Editor->RunButtons->DeleteRunButton, Qt::LeftButton);
-    QCOMPARE(Messages->Texts(), QStringList({"Delete record?"}));
+    QCOMPARE(Messages->Texts(), QStringList({"Delete record?\n\nRun n1: A 08.00 to B 08.30"}));
     QCOMPARE(Database->Rows("SELECT VEHICLE FROM North"), QStringList({"n2"}));
   }
 

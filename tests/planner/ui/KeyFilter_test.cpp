@@ -1,5 +1,7 @@
 #include "planner/ui/KeyFilter.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -71,16 +73,16 @@ private slots:
                              {Qt::Key_Home, "Home"},
                              {Qt::Key_Left, "Left"},
                              {Qt::Key_Right, "Right"},
+                             {Qt::Key_Delete, "Delete"},
+                             {Qt::Key_Control, "Control"},
                              {Qt::Key_Tab, "Tab"}})
       QTest::newRow(Name) << int(Key) << true;
-    for (auto [Key, Name] : {std::pair{Qt::Key_Delete, "Delete"},
-                             {Qt::Key_Up, "Up"},
+    for (auto [Key, Name] : {std::pair{Qt::Key_Up, "Up"},
                              {Qt::Key_Down, "Down"},
                              {Qt::Key_Space, "Space"},
                              {Qt::Key_Return, "Return"},
                              {Qt::Key_Insert, "Insert"},
-                             {Qt::Key_F1, "F1"},
-                             {Qt::Key_Control, "Control"}})
+                             {Qt::Key_F1, "F1"}})
       QTest::newRow(Name) << int(Key) << false;
   }
   void EditingKeysPassOthersBeep() {
@@ -99,21 +101,38 @@ private slots:
     QTest::keyClick(Edit, Qt::Key_End);
     QTest::keyClick(Edit, Qt::Key_Left);
     QTest::keyClick(Edit, 'd');
+    QTest::keyClick(Edit, Qt::Key_Left);
+    QTest::keyClick(Edit, Qt::Key_Left);
     QTest::keyClick(Edit, Qt::Key_Delete);
-    QCOMPARE(Edit->text(), QString("cdb"));
-    QCOMPARE(Beeps, 1);
+    QCOMPARE(Edit->text(), QString("db"));
+    QCOMPARE(Beeps, 0);
   }
 
-  // The Control press itself beeps; then only Ctrl+C passes.
-  void ControlCharactersOtherThanCopyBeep() {
+  // The usual editing shortcuts work; what a paste brings is taken only
+  // when it is letters, as typing is. Control characters that edit nothing
+  // still beep.
+  void EditingShortcutsWork() {
+    RefuseOtherThanLetters(Edit);
     QTest::keyClicks(Edit, "ab");
-    QTest::keyClick(Edit, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(Beeps, 1);
     QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit->selectedText(), QString("ab"));
     QTest::keyClick(Edit, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(Beeps, 1 + 3 * 2);
+    QCOMPARE(Edit->text(), QString());
+    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Edit->text(), QString("ab"));
+    QTest::keyClick(Edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Edit->text(), QString());
+    QCOMPARE(Beeps, 0);
+    QApplication::clipboard()->setText("bus 7");
+    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit->text(), QString());
+    QCOMPARE(Beeps, 1);
+    QApplication::clipboard()->setText("North");
+    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit->text(), QString("North"));
+    QTest::keyClick(Edit, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(Beeps, 2);
+    QCOMPARE(Edit->text(), QString("North"));
   }
 
   void ReleasesReachOnKeyUpAlsoForRefusedKeys() {

@@ -44,6 +44,7 @@ void TypeIntoCell(TTimetableGrid& Grid, int Row, int Column, const QString& Text
   QWidget* Editor = QApplication::focusWidget();
   if (!Editor || Editor == &Grid) return QTest::qFail("the cell opened no editor", __FILE__, __LINE__);
   QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(Editor, Qt::Key_Backspace);
   QTest::keyClicks(Editor, Text);
   QTest::keyClick(Editor, Qt::Key_Return);
   QCoreApplication::processEvents();

@@ -371,10 +371,34 @@ private slots:
     Messages->Answer(Yes ? TModalResult::mrYes : TModalResult::mrNo);
     Grid->setCurrentIndex(Table->index(0, 0));
     QTest::keyClick(Grid, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(Messages->Texts(), QStringList({"Delete record?"}));
+    QCOMPARE(Messages->Texts(), QStringList({"Delete record?\n\nRun bus1: A 07.00 to B 07.30"}));
     QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtConfirmation);
     QTEST(Stored(), "Left");
     QCOMPARE(Table->rowCount(), Stored().size());
+  }
+
+  // The question names the run it would delete: its vehicle (or its row)
+  // and its first and last time.
+  void DeleteRecordNamesTheRun_data() {
+    QTest::addColumn<int>("Row");
+    QTest::addColumn<QString>("Vehicle");
+    QTest::addColumn<QString>("A");
+    QTest::addColumn<QString>("Named");
+    QTest::newRow("both times") << 1 << "bus2" << "9.00" << "Run bus2: A 09.00 to B 09.30";
+    QTest::newRow("one time") << 1 << "bus2" << "" << "Run bus2: B 09.30";
+    QTest::newRow("no vehicle") << 1 << "" << "9.00" << "The run in row 2: A 09.00 to B 09.30";
+  }
+  void DeleteRecordNamesTheRun() {
+    QFETCH(int, Row);
+    QFETCH(QString, Vehicle);
+    QFETCH(QString, A);
+    QFETCH(QString, Named);
+    TypeIntoCell(*Grid, Row, 0, Vehicle);
+    TypeIntoCell(*Grid, Row, 1, A);
+    Messages->Answer(TModalResult::mrNo);
+    Grid->setCurrentIndex(Table->index(Row, 0));
+    QTest::keyClick(Grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Messages->Texts(), QStringList({"Delete record?\n\n" + Named}));
   }
 
   // The buttons and the context menu do what Insert and Ctrl+Delete do.
@@ -407,7 +431,7 @@ private slots:
       Grid->setCurrentIndex(Table->index(0, 1));
       QTest::mouseClick(Buttons.DeleteRunButton, Qt::LeftButton);
     }
-    QCOMPARE(Messages->Texts(), QStringList({"Delete record?"}));
+    QCOMPARE(Messages->Texts(), QStringList({"Delete record?\n\nRun bus1: A 07.00 to B 07.30"}));
     QCOMPARE(Stored(), QStringList({"bus2 09:00:00 09:30:00 ", "bus3 11:00:00 null null"}));
   }
 

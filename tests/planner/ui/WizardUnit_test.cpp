@@ -1,5 +1,6 @@
 #include "planner/ui/WizardUnit.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -145,6 +146,27 @@ private slots:
     QTest::keyClicks(Wizard->TownsEdit, "New Town 7");
     QCOMPARE(Wizard->TownsEdit->text(), QString("New Town 7"));
     QCOMPARE(Beeps, 4);
+  }
+
+  // The name fields take the usual editing keys; a paste of anything but
+  // letters is refused with a beep.
+  void NameFieldsTakeTheEditingKeys() {
+    QTest::keyClicks(Wizard->RouteNameEdit, "Nort");
+    QTest::keyClick(Wizard->RouteNameEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Wizard->RouteNameEdit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Wizard->RouteNameEdit, Qt::Key_Delete);
+    QCOMPARE(Wizard->RouteNameEdit->text(), QString());
+    QTest::keyClick(Wizard->RouteNameEdit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Wizard->RouteNameEdit, 'h');
+    QCOMPARE(Wizard->RouteNameEdit->text(), QString("North"));
+    QTest::keyClick(Wizard->OtherWayEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Wizard->OtherWayEdit->text(), QString("Nort"));
+    QCOMPARE(Beeps, 0);
+    QApplication::clipboard()->setText("South 2");
+    QTest::keyClick(Wizard->OtherWayEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Wizard->OtherWayEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Wizard->OtherWayEdit->text(), QString("Nort"));
+    QCOMPARE(Beeps, 1);
   }
 
   void TownListButtons_data() {
