@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "planner/data/SqlName.h"
+#include "planner/query/TownName.h"
 
 namespace varnak {
 
@@ -78,7 +79,7 @@ QString TRouteTableModel::FieldName(int Column) const { return FNames.value(Colu
 QVariant TRouteTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
   if (Orientation == Qt::Horizontal && (Role == Qt::DisplayRole || Role == Qt::EditRole) && Section >= 0 &&
       Section < FNames.size())
-    return FNames[Section];
+    return Role == Qt::EditRole ? FNames[Section] : QString::fromStdString(ShownTownName(FNames[Section].toStdString()));
   return QSqlTableModel::headerData(Section, Orientation, Role);
 }
 

@@ -12,7 +12,9 @@
 // run.
 //
 // Qt's records drop every double quote from a column's name; FieldName and
-// the horizontal header give the table's own names.
+// the horizontal header's edit role give the table's own names, its display
+// role the names as people read them (a town's underscores shown as blanks,
+// ShownTownName).
 //
 // Like QSqlTableModel's own statements, the model's announce each write
 // (beforeInsert, beforeUpdate, beforeDelete) just before it runs; the
@@ -49,7 +51,8 @@ public:
   // The name of column Column as the table has it; empty outside the
   // columns.
   QString FieldName(int Column) const;
-  // Horizontal: FieldName; otherwise as QSqlTableModel.
+  // Horizontal: FieldName (edit role) or FieldName as people read it
+  // (display role); otherwise as QSqlTableModel.
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
 
 protected:

@@ -54,7 +54,8 @@ QString TimeWithDay(const QString& ClockText, int Minutes, int Weekday) {
 
 QStringList LegRow(const TLeg& Leg, int Weekday) {
   const auto Time = [&](int Minutes) { return TimeWithDay(ClockText(Minutes), Minutes, Weekday); };
-  return {Text(Leg.Vehicle), Text(Leg.From), Time(Leg.Departure), Text(Leg.To), Time(Leg.Arrival)};
+  return {Text(Leg.Vehicle), Text(ShownTownName(Leg.From)), Time(Leg.Departure), Text(ShownTownName(Leg.To)),
+          Time(Leg.Arrival)};
 }
 
 QString JourneySummary(const TPlannedJourney& Journey, int Weekday) {

@@ -31,9 +31,8 @@ QString DayMark(int Minutes, int Weekday);
 QString TimeWithDay(const QString& ClockText, int Minutes, int Weekday);
 
 // The row of the search window's list for Leg: vehicle, departure town and
-// time, arrival town and time, the towns as the timetables name them (as
-// the command line and the query server answer them) and each time with
-// its day (TimeWithDay).
+// time, arrival town and time, the towns as a person reads them
+// (ShownTownName) and each time with its day (TimeWithDay).
 QStringList LegRow(const TLeg& Leg, int Weekday);
 
 // The summary line of Journey, the towns as a person reads them

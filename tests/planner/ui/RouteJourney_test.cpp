@@ -120,7 +120,7 @@ private slots:
     QTest::newRow("a run leaving at the time") << "Velmont"
                                                << "Old Bridge"
                                                << "8.00"
-                                               << "" << QStringList({"bus1 Velmont 08.00 Old_Bridge 08.30"});
+                                               << "" << QStringList({"bus1 Velmont 08.00 Old Bridge 08.30"});
     QTest::newRow("weekday run skipped on Sunday")
         << "Velmont"
         << "Harbour"

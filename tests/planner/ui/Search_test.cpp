@@ -600,14 +600,14 @@ private slots:
     QVERIFY(F.Form.SummaryLabel->y() > F.Form.ListView->y());
   }
 
-  // Town names show as they were typed in the lists and the summary; the
-  // rows and the URL carry the names the timetables know.
+  // Town names show as they were typed in the lists, the rows and the
+  // summary; the URL carries the names the timetables know.
   void TownsAsTyped() {
     TSearchFixture F;
     F.AddRoute("Coast", {"Port Ellin", "Saint Mary"}, {"'C1', '09:00:00', '09:30:00', '', ''"});
     F.Form.BrowserCheckBox->setChecked(true);
     F.Search("Port_Ellin", "Saint_Mary", "0830");
-    QCOMPARE(F.Rows(), QStringList({"C1|Port_Ellin|09.00|Saint_Mary|09.30"}));
+    QCOMPARE(F.Rows(), QStringList({"C1|Port Ellin|09.00|Saint Mary|09.30"}));
     QCOMPARE(F.Form.SummaryLabel->text(), QString("Port Ellin 09.00 to Saint Mary 09.30: 30 min, no changes"));
     QVERIFY(Items(F.Form.DepartureComboBox).contains("Port Ellin"));
     QCOMPARE(F.Form.DepartureComboBox->currentText(), QString("Port Ellin"));

@@ -428,6 +428,24 @@ private slots:
              QStringList({"bus|07:30:00", "bus|08:00:00", "bus|08:00:00"}));
   }
 
+  // The grids name the towns as they were typed, their messages too; the
+  // table's columns keep the stored names.
+  void GridsShowTownsAsTyped() {
+    EnterRoute(*Wizard, {"New Town", "Old Bridge"}, "North", "South");
+    Click(Wizard->NextButton);
+    const QAbstractItemModel& Table = *Wizard->RoutesDBGrid->model();
+    QCOMPARE(Table.headerData(1, Qt::Horizontal).toString(), QString("New Town"));
+    QCOMPARE(Table.headerData(2, Qt::Horizontal).toString(), QString("Old Bridge"));
+    QCOMPARE(Table.headerData(2, Qt::Horizontal, Qt::EditRole).toString(), QString("Old_Bridge"));
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 1, "12.05");
+    TypeIntoCell(*Wizard->RoutesDBGrid, 0, 2, "10.12");
+    LeaveRow(*Wizard->RoutesDBGrid, Qt::Key_Down);
+    QTRY_COMPARE(Messages->Shown.size(), 1);
+    QVERIFY2(Messages->Shown[0].Text.startsWith(
+                 "The run's times go backwards: 12.05 at New Town, then 10.12 at Old Bridge."),
+             qPrintable(Messages->Shown[0].Text));
+  }
+
   void UnusualTownNamesRoundTrip_data() {
     QTest::addColumn<QString>("Town");
     for (const QString& Town :
@@ -448,7 +466,7 @@ private slots:
     QTest::keyClicks(Wizard->RouteNameEdit, "North");
     QTest::keyClicks(Wizard->OtherWayEdit, "South");
     Click(Wizard->NextButton);
-    QCOMPARE(Wizard->RoutesDBGrid->model()->headerData(1, Qt::Horizontal).toString(), Town);
+    QCOMPARE(Wizard->RoutesDBGrid->model()->headerData(1, Qt::Horizontal, Qt::EditRole).toString(), Town);
     TypeIntoCell(*Wizard->RoutesDBGrid, 0, 0, "bus");
     TypeIntoCell(*Wizard->RoutesDBGrid, 0, 1, "8.00");
     TypeIntoCell(*Wizard->RoutesDBGrid, 0, 2, "8.30");
