@@ -46,7 +46,7 @@ TEST(DemoDatabase, CreatesTheNetwork) {
     Towns.addBindValue(Route);
     ASSERT_TRUE(Towns.exec());
     for (int Column = 1; Towns.next(); ++Column)
-      EXPECT_EQ(DataModule.RoutesTable()->headerData(Column, Qt::Horizontal).toString(),
+      EXPECT_EQ(DataModule.RoutesTable()->headerData(Column, Qt::Horizontal, Qt::EditRole).toString(),
                 Towns.value(0).toString());
   }
 }

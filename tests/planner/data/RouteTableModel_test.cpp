@@ -82,7 +82,7 @@ TEST_P(TownName, RoundTripsThroughTheGridAndTheSearch) {
   QSqlTableModel* Table = Module->RoutesTable();
   Module->OpenTable(Table, "R");
   ASSERT_EQ(Table->columnCount(), 5);
-  EXPECT_EQ(Table->headerData(1, Qt::Horizontal).toString(), Town);
+  EXPECT_EQ(Table->headerData(1, Qt::Horizontal, Qt::EditRole).toString(), Town);
   ASSERT_TRUE(Table->insertRow(0));
   ASSERT_TRUE(Table->setData(Table->index(0, 0), "bus"));
   ASSERT_TRUE(Table->setData(Table->index(0, 1), "08:00:00"));
