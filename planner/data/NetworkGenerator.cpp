@@ -13,7 +13,7 @@
 #include "planner/data/SqlName.h"
 #include "planner/data/Timetable.h"
 #include "planner/data/Transaction.h"
-#include "planner/graph/uSearchRoutine.h"
+#include "planner/query/Clock.h"
 
 namespace varnak {
 

@@ -41,7 +41,7 @@ std::vector<TRun> TSqlTimetable::ReadRoute(const TRouteTowns& Route) {
 }
 
 TRunChoice TSqlTimetable::NextDeparture(int Slot, int Time, char Day) {
-  const char NextDay = NextWeekday(Day);
+  const char NextDay = WeekdayAfter(Day, 1);
   const TEdgeStops& Edge = FEdges.at(static_cast<std::size_t>(Slot));
   const std::vector<TRun> Runs = ReadRoute(FRoutes.at(static_cast<std::size_t>(Edge.Route)));
   const auto From = static_cast<std::size_t>(Edge.Stop), To = static_cast<std::size_t>(Edge.ToStop);

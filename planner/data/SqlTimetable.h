@@ -24,7 +24,7 @@
 
 #include "planner/data/RouteTowns.h"
 #include "planner/data/Timetable.h"
-#include "planner/graph/uSearchRoutine.h"
+#include "planner/query/RunChoice.h"
 
 namespace varnak {
 

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "planner/data/DataErrors.h"
-#include "planner/graph/uSearchRoutine.h"
+#include "planner/query/Clock.h"
 #include "platform/Exception.h"
 
 namespace varnak {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "planner/graph/uSearchRoutine.h"
+#include "planner/query/Clock.h"
 #include "planner/timetable/RunDays.h"
 
 namespace varnak {

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <optional>
 
-#include "planner/graph/uSearchRoutine.h"
+#include "planner/query/Clock.h"
 #include "platform/Exception.h"
 
 namespace varnak {
