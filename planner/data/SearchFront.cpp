@@ -7,6 +7,7 @@
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/ModelBuilder.h"
+#include "planner/data/ModelTowns.h"
 #include "planner/timetable/ModelAnswer.h"
 
 namespace varnak {
@@ -141,20 +142,25 @@ const TAnswer& TSearchFront::Connection(const std::string& Departure, const std:
   const std::string Start = ClockTime(Time);  // refuses a time out of the day
   WeekdayIndex(Day);  // refuses anything but a weekday letter or a blank
   LoadGraph();
-  const std::optional<TTownNumber> Source = FModel->FindTown(Departure);
-  const std::optional<TTownNumber> Target = FModel->FindTown(Arrival);
-  if (!Source) RaiseDatabaseError("The town '" + QString::fromStdString(Departure) + "' is not in the timetables");
-  if (!Target) RaiseDatabaseError("The town '" + QString::fromStdString(Arrival) + "' is not in the timetables");
-  TTownNode* StartNode = FTownNodes[*Source];
+  const TTownNumber Source = TypedTown(FModel, Departure), Target = TypedTown(FModel, Arrival);
+  TTownNode* StartNode = FTownNodes[Source];
   StartNode->Time = Start;
   StartNode->Day = Day;
   FQuestionMinutes = Time;
   if (FMode == TTimetableMode::Model)
-    SearchModel(*Source, *Target, Time, Day);
+    SearchModel(Source, Target, Time, Day);
   else
-    SearchGraph(*Source, *Target);
+    SearchGraph(Source, Target);
   if (!FAnswerLegs.empty()) FConnectionAnswer.Journeys.push_back(JourneyOf(FAnswerLegs));
   return FConnectionAnswer;
+}
+
+TTownNumber TSearchFront::TypedTown(const TModelPointer& Model, std::string_view Typed) {
+  if (FMatcherModel != Model) {
+    FTownMatcher = std::make_unique<TTownMatcher>(TownMatcherOf(*Model));
+    FMatcherModel = Model;
+  }
+  return static_cast<TTownNumber>(FindTownOrRaise<EDatabaseError>(*FTownMatcher, Typed));
 }
 
 void TSearchFront::SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day) {
@@ -208,12 +214,10 @@ TAnswer TSearchFront::PlanJourneys(const std::string& Departure, const std::stri
                                         const TJourneyOptions& Options) {
   WeekdayIndex(Day);
   const TModelPointer Model = TModelStore::ForFile(FDatabaseFile()).Current(FReading(), FSourcing);
-  const auto From = Model->FindTown(Departure), To = Model->FindTown(Arrival);
-  if (!From) RaiseDatabaseError("The town '" + QString::fromStdString(Departure) + "' is not in the timetables");
-  if (!To) RaiseDatabaseError("The town '" + QString::fromStdString(Arrival) + "' is not in the timetables");
+  const TTownNumber From = TypedTown(Model, Departure), To = TypedTown(Model, Arrival);
   if (!FJourneyTimetable || &FJourneyTimetable->Model() != Model.get())
     FJourneyTimetable = std::make_unique<TJourneyTimetable>(Model);
-  return JourneysAnswer(*Model, FJourneySearch.Search(*FJourneyTimetable, *From, *To, Time, Day, Options));
+  return JourneysAnswer(*Model, FJourneySearch.Search(*FJourneyTimetable, From, To, Time, Day, Options));
 }
 
 }  // namespace varnak

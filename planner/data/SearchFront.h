@@ -30,6 +30,7 @@
 #include "planner/graph/uSearchRoutine.h"
 #include "planner/query/Answer.h"
 #include "planner/query/Question.h"
+#include "planner/query/TownMatch.h"
 #include "planner/timetable/EarliestArrival.h"
 #include "planner/timetable/JourneySearch.h"
 #include "planner/timetable/TimetableModel.h"
@@ -94,8 +95,10 @@ public:
   // (LoadGraph). Returns Connections, owned by the front. Raises
   // quillet::EConvertError "Invalid Time" for a time out of range (and the
   // conversion error for a non-numeric one) or for a day that is no
-  // weekday letter, EDatabaseError naming a town that is not in the
-  // timetables, and LoadGraph's errors.
+  // weekday letter, EDatabaseError for a town name that names no one town
+  // (TownRefusal: the name and the nearest towns), and LoadGraph's errors.
+  // The towns are looked up by TTownMatcher::Find, so the stored name, or
+  // any way people type it, finds the town.
   TEdgeList& GetConnectionList(const QString& Departure, const QString& Arrival, const QString& Time,
                                char Day);
   TEdgeList& GetConnections() noexcept { return *FConnections; }
@@ -116,8 +119,8 @@ public:
   // timetables, by its mode: the fastest connection, as GetConnectionList
   // finds it (its legs are then Connections too), or the journey planner's
   // first journey or its set, as GetJourneys. No journey when there is none
-  // or the towns are the same. Raises EDatabaseError naming a town that is
-  // not in the timetables, LoadGraph's errors, and quillet::EConvertError
+  // or the towns are the same. Raises EDatabaseError for a town name that
+  // names no one town (as GetConnectionList), LoadGraph's errors, and quillet::EConvertError
   // for a time, day or options out of their ranges.
   TAnswer Answer(const TQuestion& Question);
   // The answer of the last connection query (GetConnectionList, or Answer
@@ -154,6 +157,10 @@ private:
   // The journey planner's set.
   TAnswer PlanJourneys(const std::string& Departure, const std::string& Arrival, int Time, char Day,
                        const TJourneyOptions& Options);
+  // The town of Model typed as Typed (TTownMatcher::Find). Raises
+  // EDatabaseError with TownRefusal when it names no one town. The matcher
+  // is built once per model.
+  TTownNumber TypedTown(const TModelPointer& Model, std::string_view Typed);
   // The legs of the model's search into Connections.
   void SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day);
   // The legs of the graph's search into Connections.
@@ -190,6 +197,9 @@ private:
   // its scratch state.
   std::unique_ptr<TJourneyTimetable> FJourneyTimetable;
   TJourneySearch FJourneySearch;
+  // The towns of FMatcherModel as typed names are looked up among them.
+  TModelPointer FMatcherModel;
+  std::unique_ptr<TTownMatcher> FTownMatcher;
 };
 
 }  // namespace varnak

@@ -13,6 +13,7 @@
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/ModelStore.h"
+#include "planner/data/ModelTowns.h"
 #include "planner/timetable/EarliestArrival.h"
 #include "planner/timetable/ModelAnswer.h"
 
@@ -161,7 +162,10 @@ void TModelSearch::Keep() {
       // What the store saw through the connection was of the old file.
       if (Connection.Follow()) Store.Forget();
       Version.Model = Store.Current(Connection.Database());
-      if (Version.Model != Held) Version.Towns = TownsOf(*Version.Model);
+      if (Version.Model != Held) {
+        Version.Towns = TownsOf(*Version.Model);
+        Version.Matcher = std::make_shared<const TTownMatcher>(TownMatcherOf(*Version.Model));
+      }
     } catch (...) {
       Error = std::current_exception();
     }
@@ -203,10 +207,9 @@ std::shared_ptr<const TTownList> TModelSearch::GetTowns() { return Fresh().Towns
 TServedAnswer TModelSearch::Answer(const TQuestion& Question) {
   const TVersion Version = Fresh();
   const TTimetableModel& Model = *Version.Model;
-  const std::optional<TTownNumber> From = Model.FindTown(Question.Departure), To = Model.FindTown(Question.Arrival);
-  for (const auto& [Town, Name] : {std::pair{From, &Question.Departure}, std::pair{To, &Question.Arrival}})
-    if (!Town) throw EUnknownTown("The town '" + *Name + "' is not in the timetables");
-  return {FastestAnswer(Model, ThreadSearch().Search(Model, *From, *To, Question.Time, Question.Day), Question.Time),
+  const auto From = static_cast<TTownNumber>(FindTownOrRaise<EUnknownTown>(*Version.Matcher, Question.Departure));
+  const auto To = static_cast<TTownNumber>(FindTownOrRaise<EUnknownTown>(*Version.Matcher, Question.Arrival));
+  return {FastestAnswer(Model, ThreadSearch().Search(Model, From, To, Question.Time, Question.Day), Question.Time),
           Version.Towns};
 }
 

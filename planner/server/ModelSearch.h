@@ -44,12 +44,14 @@
 
 #include "planner/query/Answer.h"
 #include "planner/query/Question.h"
+#include "planner/query/TownMatch.h"
 #include "planner/timetable/TimetableModel.h"
 #include "platform/Exception.h"
 
 namespace varnak {
 
-// A town name that the database does not hold; the message names it.
+// A town name that names no one town of the database (none, or several);
+// the message names it and the nearest towns (TownRefusal).
 using quillet::Exception;
 QUILLET_EXCEPTION(EUnknownTown, Exception)
 
@@ -81,8 +83,10 @@ public:
   std::shared_ptr<const TTownList> GetTowns();
   // The fastest connection of Question (its mode aside), as the data
   // module's GetConnectionList finds it (no journey when there is none),
-  // and the towns of the same version of the timetables. Raises
-  // EUnknownTown naming a town the database does not hold, EDatabaseError
+  // and the towns of the same version of the timetables. The towns are
+  // looked up as people type them (TTownMatcher::Find). Raises
+  // EUnknownTown naming a town that names no one town of the database
+  // (TownRefusal: the name and the nearest towns), EDatabaseError
   // when the database cannot be read, quillet::EConvertError for a time or
   // day out of range.
   TServedAnswer Answer(const TQuestion& Question);
@@ -91,6 +95,8 @@ private:
   struct TVersion {
     TModelPointer Model;
     std::shared_ptr<const TTownList> Towns;
+    // Model's towns as typed names are looked up among them.
+    std::shared_ptr<const TTownMatcher> Matcher;
   };
   // The version current when this call began, checked by the keeper.
   // Raises EDatabaseError when the database cannot be read.

@@ -81,6 +81,14 @@ struct TSearchFixture {
     QTest::mouseClick(Form.SubmitButton, Qt::LeftButton);
   }
 
+  // The towns that the field's popup offers, in its order.
+  static QStringList PopupTowns(const TTownComboBox* Box) {
+    const QAbstractItemModel* Offered = Box->completer()->popup()->model();
+    QStringList Towns;
+    for (int Row = 0; Row < Offered->rowCount(); ++Row) Towns.append(Offered->index(Row, 0).data().toString());
+    return Towns;
+  }
+
   static void Choose(TTownComboBox* Box, const QString& Column) {
     Box->SelectTown(Column);
     QCOMPARE(Box->SelectedTown(), Column);
@@ -650,9 +658,7 @@ private slots:
     Box->setFocus();
     QTest::keyClicks(Box->lineEdit(), Typed);
     QCompleter* Completer = Box->completer();
-    QStringList Shown;
-    for (int Row = 0; Completer->setCurrentRow(Row); ++Row) Shown.append(Completer->currentCompletion());
-    QCOMPARE(Shown, Offered);
+    QCOMPARE(TSearchFixture::PopupTowns(Box), Offered);
     QVERIFY(Completer->popup()->isVisible());
     QTest::keyClick(Completer->popup(), Qt::Key_Down);
     QTest::keyClick(Completer->popup(), Qt::Key_Return);
@@ -716,7 +722,7 @@ private slots:
     Box->SetTowns(Columns);  // showing filled the lists from the database
     Box->setFocus();
     QTest::keyClicks(Box->lineEdit(), "0420");
-    QCOMPARE(Box->completer()->completionCount(), 11);  // 00420 and 04200 to 04209
+    QCOMPARE(TSearchFixture::PopupTowns(Box).size(), 11);  // 00420 and 04200 to 04209
     QTest::keyClick(Box->completer()->popup(), Qt::Key_Down);
     QTest::keyClick(Box->completer()->popup(), Qt::Key_Return);
     QCOMPARE(Box->SelectedTown(), QString("Town_00420"));
