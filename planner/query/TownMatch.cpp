@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <tuple>
 #include <type_traits>
@@ -51,8 +52,10 @@ std::size_t EditDistance(std::string_view A, std::string_view B, std::size_t Lim
   B = B.substr(0, MaxComparedLetters);
   const std::size_t Over = Limit + 1;
   if ((A.size() > B.size() ? A.size() - B.size() : B.size() - A.size()) > Limit) return Over;
-  std::vector<std::size_t> TwoBack(B.size() + 1), Back(B.size() + 1), Row(B.size() + 1);
-  std::iota(Back.begin(), Back.end(), std::size_t{0});
+  // Three rows of the table, on the stack: this runs once per word of the
+  // list for each typed word.
+  std::array<std::size_t, MaxComparedLetters + 1> TwoBack{}, Back{}, Row{};
+  std::iota(Back.begin(), Back.begin() + static_cast<std::ptrdiff_t>(B.size() + 1), std::size_t{0});
   for (std::size_t I = 1; I <= A.size(); ++I) {
     Row[0] = I;
     std::size_t Least = Row[0];
@@ -63,10 +66,22 @@ std::size_t EditDistance(std::string_view A, std::string_view B, std::size_t Lim
       Least = std::min(Least, Row[J]);
     }
     if (Least > Limit) return Over;
-    std::swap(TwoBack, Back);
-    std::swap(Back, Row);
+    TwoBack = Back;
+    Back = Row;
   }
   return std::min(Back[B.size()], Over);
+}
+
+// Word itself and every text made from it by leaving out one letter (of its
+// first MaxComparedLetters). Two words one edit apart (a letter changed,
+// added, left out, or two neighbours swapped) share one of these.
+std::vector<std::string> OneLetterLess(std::string_view Word) {
+  Word = Word.substr(0, MaxComparedLetters);
+  std::vector<std::string> Texts{std::string(Word)};
+  for (std::size_t Left = 0; Left < Word.size(); ++Left)
+    if (Left == 0 || Word[Left] != Word[Left - 1])
+      Texts.push_back(std::string(Word.substr(0, Left)) + std::string(Word.substr(Left + 1)));
+  return Texts;
 }
 
 template <class TValue>
@@ -144,6 +159,9 @@ TTownMatcher::TTownMatcher(std::vector<std::string> Stored)
       FTownWords[Town].push_back(static_cast<TWordNumber>(FWords.size() - 1));
     }
   }
+  for (TWordNumber Word = 0; Word < FWords.size(); ++Word)
+    for (std::string& Left : OneLetterLess(FWords[Word])) FWordsLessOne.emplace_back(std::move(Left), Word);
+  std::sort(FWordsLessOne.begin(), FWordsLessOne.end());
 }
 
 const std::string& TTownMatcher::StoredName(std::size_t Town) const {
@@ -234,12 +252,25 @@ std::vector<std::size_t> TTownMatcher::Nearest(const std::vector<std::string>& T
   for (const std::string& Word : Typed) Letters += std::min(Word.size(), MaxComparedLetters);
   // About one edit in three letters, and at least one.
   const std::size_t Limit = std::max<std::size_t>(1, (Letters + 2) / 3);
-  // The edits from each typed word to each word of the list, found once per
-  // word of the list rather than once per town that holds it.
-  std::vector<std::vector<std::size_t>> Edits(Typed.size(), std::vector<std::size_t>(FWords.size()));
-  for (std::size_t Index = 0; Index < Typed.size(); ++Index)
-    for (std::size_t Word = 0; Word < FWords.size(); ++Word)
-      Edits[Index][Word] = FWords[Word].starts_with(Typed[Index]) ? 0 : EditDistance(Typed[Index], FWords[Word], Limit);
+  // The edits from each typed word to the words of the list that begin
+  // with it (none) or lie one edit from it; every other word counts as
+  // too far. So the work is a few binary searches per typed word, however
+  // many words the list holds.
+  std::vector<std::vector<std::size_t>> Edits(Typed.size(), std::vector<std::size_t>(FWords.size(), Limit + 1));
+  for (std::size_t Index = 0; Index < Typed.size(); ++Index) {
+    const std::string& Word = Typed[Index];
+    for (auto Found = std::lower_bound(FWords.begin(), FWords.end(), Word);
+         Found != FWords.end() && Found->starts_with(Word); ++Found)
+      Edits[Index][static_cast<std::size_t>(Found - FWords.begin())] = 0;
+    for (const std::string& Left : OneLetterLess(Word)) {
+      auto Found = std::lower_bound(FWordsLessOne.begin(), FWordsLessOne.end(), Left,
+                                    [](const auto& Entry, const std::string& Sought) { return Entry.first < Sought; });
+      for (; Found != FWordsLessOne.end() && Found->first == Left; ++Found) {
+        std::size_t& Edit = Edits[Index][Found->second];
+        Edit = std::min(Edit, EditDistance(Word, FWords[Found->second], Limit));
+      }
+    }
+  }
   std::vector<std::pair<std::size_t, std::size_t>> Scored;  // (edits, town)
   for (std::size_t Town = 0; Town < FStored.size(); ++Town) {
     std::size_t Total = 0;

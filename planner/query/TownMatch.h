@@ -10,8 +10,11 @@
 // The folded keys of a list of towns are built once (TTownMatcher) and
 // then serve any number of questions; a question costs a few binary
 // searches and the towns it finds, never a pass over every name, except
-// for the suggestions of an unknown name, whose work is bounded by the
-// number of distinct words of the list.
+// for the suggestions of an unknown name, which adds a pass over the towns'
+// word numbers. Suggested are towns whose every typed word begins one of
+// their words or lies one letter edit from one (a letter changed, added,
+// left out, or two neighbours swapped), at most one edit in three letters
+// in all.
 
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +68,7 @@ public:
   //    "Atlantic Terminal").
   // One town found by a rule is the town; several are Ambiguous; none by
   // any rule is Unknown, with the towns suggested whose words are fewest
-  // letter edits away. An empty or blank text is Unknown with nothing
+  // letter edits away (see above). An empty or blank text is Unknown with nothing
   // suggested.
   TTownMatch Find(std::string_view Typed) const;
 
@@ -93,6 +96,9 @@ private:
   std::vector<std::string> FWords;   // every distinct folded word, sorted
   std::vector<TTowns> FWordTowns;    // by word number: the towns that hold it
   std::vector<std::vector<TWordNumber>> FTownWords;  // by town number: its words
+  // Every word and each text made from it by leaving out one letter, with
+  // the word's number, sorted: the words one edit from a typed word.
+  std::vector<std::pair<std::string, TWordNumber>> FWordsLessOne;
 };
 
 // The message that refuses Typed for Match: "The town 'NAME' is not in the

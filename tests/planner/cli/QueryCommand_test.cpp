@@ -71,6 +71,37 @@ TEST_F(QueryCommand, ReadsTownsByTheOneTownRule) {
   }
 }
 
+// Towns as people type them, in both commands: without regard to case,
+// accents, blanks, underscores and hyphens, by words in any order; a name
+// of several towns or of none is refused (status 2) with the nearest names.
+TEST_F(QueryCommand, FindsTownsAsPeopleTypeThem) {
+  Module->CreateTable("South", {"Old Port", "Hill"});
+  const struct {
+    QString Command, From;
+    int Status;
+    QString Err;
+  } Cases[] = {
+      {"query", "old town", ExitConnection, ""},
+      {"query", "OLD-TOWN", ExitConnection, ""},
+      {"query", "town old", ExitConnection, ""},
+      {"journeys", "Öld Town", ExitConnection, ""},
+      {"query", "Old Twon", ExitBadInput, "The town 'Old Twon' is not in the timetables. Did you mean: Old Town?\n"},
+      {"journeys", "Brige", ExitBadInput, "The town 'Brige' is not in the timetables. Did you mean: Bridge?\n"},
+      {"query", "Zembla", ExitBadInput, "The town 'Zembla' is not in the timetables\n"},
+      {"query", "old", ExitBadInput, "The town 'old' is ambiguous. Did you mean: Old Port, Old Town?\n"},
+      {"journeys", "old", ExitBadInput, "The town 'old' is ambiguous. Did you mean: Old Port, Old Town?\n"},
+  };
+  for (const auto& Case : Cases) {
+    const QStringList Arguments{Case.Command, "--database", DatabaseDir(), "--from", Case.From, "--to", "hill",
+                                "--time", "07.30"};
+    EXPECT_EQ(Run(Arguments), Case.Status) << Arguments.join(' ').toStdString() << ": " << Err.toStdString();
+    EXPECT_EQ(Err, Case.Err) << Arguments.join(' ').toStdString();
+    if (Case.Status == ExitConnection) {
+      EXPECT_TRUE(Out.contains("Old_Town\t08.00\tHill\t09.00")) << Out.toStdString();
+    }
+  }
+}
+
 // Wednesday night the bus leaves on Thursday: its times carry the day, in
 // the text as "+1" (as journeys gives them) and in the JSON as the days
 // after the day asked, with or without the journey planner.
