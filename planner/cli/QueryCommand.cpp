@@ -31,8 +31,10 @@ const QString Description =
     "changing vehicles only with at least MIN minutes at a town (default 0).\n"
     "journeys gives the planner's whole set: the earliest arrival with the fewest changes, then each\n"
     "journey with fewer changes that arrives later, with at most K changes (default 8).\n\n"
-    "Blanks in town names may be typed as blanks or underscores. The time is a clock time such as 08.30, "
-    "8.30\n"
+    "A town is found as people type it: without regard to case, accents or the difference between blanks,\n"
+    "underscores and hyphens, and from its words in any order (\"flushing main\" finds Flushing-Main St);\n"
+    "its exact name always finds it. A name of several towns or of none is refused with the nearest names.\n"
+    "The time is a clock time such as 08.30, 8.30\n"
     "or 08.30PM; the day a weekday name (Monday ... Sunday) or its letter (m t w h f s u); without a day,\n"
     "runs of every day count.\n\n"
     "Output of query: one line per leg, VEHICLE<TAB>FROM<TAB>DEPARTURE<TAB>TO<TAB>ARRIVAL, times on a later\n"
@@ -53,8 +55,8 @@ const QString Description =
     "is refused with 'file:line: what is wrong' and exit status 2; nothing is written then. The\n"
     "mapping from GTFS to towns, routes and runs is described in the help page.\n\n"
     "towns prints the database's towns, one per line, blanks shown for underscores, in alphabetical order;\n"
-    "with --match only those whose name holds TEXT, without regard to case (blanks and underscores alike).\n"
-    "Exit status 1 when there is none (\"No town found\").\n\n"
+    "with --match only those whose name holds each word of TEXT inside one of its words, matched as\n"
+    "towns are. Exit status 1 when there is none (\"No town found\", then the nearest names).\n\n"
     "demo creates the demo database velmont in the folder DIR, which must not exist yet.\n\n"
     "Without --database, a command reads the folder of the Database setting of ~/.config/Varnak.ini.";
 

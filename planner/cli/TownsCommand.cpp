@@ -5,6 +5,7 @@
 #include "planner/cli/CommandDatabase.h"
 #include "planner/cli/QueryCommand.h"
 #include "planner/data/DataErrors.h"
+#include "planner/query/TownMatch.h"
 #include "planner/query/TownName.h"
 
 namespace varnak {
@@ -21,11 +22,11 @@ QStringList StoredTowns(TRoutesDataModule& Module) {
   return Towns;
 }
 
-// The stored form of the text of --match, or an empty text without it.
-QString MatchedPart(const QCommandLineParser& Parser) {
+// The text of --match, or an empty text without it.
+std::string MatchedPart(const QCommandLineParser& Parser) {
   if (!Parser.isSet("match")) return {};
-  const QString Part = QString::fromStdString(ReadTownName(Parser.value("match").toStdString()));
-  if (Part.isEmpty()) RaiseDatabaseError("--match needs a part of a town's name");
+  const std::string Part = Parser.value("match").toStdString();
+  if (FoldTownName(Part).empty()) RaiseDatabaseError("--match needs a part of a town's name");
   return Part;
 }
 
@@ -33,7 +34,7 @@ QString MatchedPart(const QCommandLineParser& Parser) {
 
 void AddTownsOptions(QCommandLineParser& Parser) {
   Parser.addOption(
-      {"match", "towns: only the towns whose name holds TEXT (without regard to case).", "TEXT"});
+      {"match", "towns: only the towns whose words hold the words of TEXT, in any order.", "TEXT"});
 }
 
 int TownsCommand(const QCommandLineParser& Parser, const QString& SettingsPath, QTextStream& Out,
@@ -41,19 +42,21 @@ int TownsCommand(const QCommandLineParser& Parser, const QString& SettingsPath, 
   const QStringList Positional = Parser.positionalArguments();
   if (Positional.size() > 1)
     RaiseDatabaseError("Unexpected argument '" + Positional[1] + "' after 'towns' (try --help)");
-  const QString Part = MatchedPart(Parser);
+  const std::string Part = MatchedPart(Parser);
   TCommandDatabase Database(Parser, SettingsPath);
+  std::vector<std::string> Stored;
+  for (const QString& Town : StoredTowns(Database.Module())) Stored.push_back(Town.toStdString());
+  const TTownMatcher Towns(std::move(Stored));
   QStringList Shown;
-  for (const QString& Town : StoredTowns(Database.Module()))
-    if (Town.contains(Part, Qt::CaseInsensitive))
-      Shown << QString::fromStdString(ShownTownName(Town.toStdString()));
+  for (const std::size_t Town : Towns.Matching(Part))
+    Shown << QString::fromStdString(ShownTownName(Towns.StoredName(Town)));
   std::sort(Shown.begin(), Shown.end(), [](const QString& A, const QString& B) {
     const int Order = A.compare(B, Qt::CaseInsensitive);
     return Order != 0 ? Order < 0 : A < B;
   });
   for (const QString& Town : Shown) Out << Town << '\n';
   if (!Shown.isEmpty()) return ExitConnection;
-  Err << "No town found\n";
+  Err << "No town found" << QString::fromStdString(Suggested(Towns, Towns.Find(Part).Suggestions)) << '\n';
   return ExitNoConnection;
 }
 

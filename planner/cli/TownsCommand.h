@@ -6,10 +6,12 @@
 // Prints the towns of the database, one per line as people read them
 // (ShownTownName: an underscore of the stored name shown as a blank), in alphabetical order
 // without regard to case. With --match, only the towns whose name holds
-// TEXT, read by the rule for a typed town (ReadTownName: blanks around it
-// dropped, a blank inside it the same as an underscore), without regard to
-// the case of letters. Exit status 0 with towns; 1 when there is none ("No town found"
-// on the error stream); 2 on bad input.
+// each word of TEXT inside one of its words, in any order, without regard
+// to case, accents or the difference between blanks, underscores and
+// hyphens (TTownMatcher::Matching, as the search window's town lists).
+// Exit status 0 with towns; 1 when there is none ("No town found" on the
+// error stream, then the nearest names: ". Did you mean: A, B?"); 2 on bad
+// input.
 
 #include <QCommandLineParser>
 #include <QTextStream>

@@ -294,12 +294,16 @@ std::vector<std::size_t> TTownMatcher::Nearest(const std::vector<std::string>& T
 
 std::string TownRefusal(const TTownMatcher& Towns, const TTownMatch& Match, std::string_view Typed) {
   if (Match.Found == TTownFound::Town) throw quillet::Exception("A town that was found is not refused");
-  std::string Message = "The town '" + ShownTownName(ReadTownName(Typed)) + "' " +
-                        (Match.Found == TTownFound::Ambiguous ? "is ambiguous" : "is not in the timetables");
-  for (std::size_t Index = 0; Index < Match.Suggestions.size(); ++Index)
-    Message += (Index == 0 ? ". Did you mean: " : ", ") + ShownTownName(Towns.StoredName(Match.Suggestions[Index]));
-  if (!Match.Suggestions.empty()) Message += '?';
-  return Message;
+  return "The town '" + ShownTownName(ReadTownName(Typed)) + "' " +
+         (Match.Found == TTownFound::Ambiguous ? "is ambiguous" : "is not in the timetables") +
+         Suggested(Towns, Match.Suggestions);
+}
+
+std::string Suggested(const TTownMatcher& Towns, const std::vector<std::size_t>& Suggestions) {
+  std::string Text;
+  for (std::size_t Index = 0; Index < Suggestions.size(); ++Index)
+    Text += (Index == 0 ? ". Did you mean: " : ", ") + ShownTownName(Towns.StoredName(Suggestions[Index]));
+  return Suggestions.empty() ? Text : Text + '?';
 }
 
 }  // namespace varnak

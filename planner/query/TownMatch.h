@@ -109,6 +109,11 @@ private:
 // REQUIRES: Match.Found is not Town (raises quillet::Exception).
 std::string TownRefusal(const TTownMatcher& Towns, const TTownMatch& Match, std::string_view Typed);
 
+// ". Did you mean: A, B, C?" with the names of the towns Suggestions as
+// people read them (ShownTownName), or nothing when there is none.
+// REQUIRES: every number is below Towns.Count() (raises quillet::EInvalidIndex).
+std::string Suggested(const TTownMatcher& Towns, const std::vector<std::size_t>& Suggestions);
+
 // The town number of Typed among Towns; raises TError(TownRefusal(...))
 // when it names no one town.
 template <class TError>

@@ -554,6 +554,8 @@ TEST_F(TownsCommand, MatchKeepsTheTownsThatHoldTheText) {
   } Cases[] = {
       {"old", "Old Town\n"},   {" OLD town ", "Old Town\n"}, {"d_T", "Old Town\n"},
       {"o", "Old Town\nPort\n"}, {"H", "ash\nHill\n"},     {"Hill", "Hill\n"},
+      // Words in any order, without regard to accents; hyphens as blanks.
+      {"town old", "Old Town\n"}, {"ÖLD", "Old Town\n"}, {"old-town", "Old Town\n"},
   };
   for (const auto& Case : Cases) {
     EXPECT_EQ(Run(Towns({"--match", Case.Match})), ExitConnection) << Case.Match.toStdString();
@@ -565,11 +567,14 @@ TEST_F(TownsCommand, NoneIsStatusOneAndBadInputStatusTwo) {
   EXPECT_EQ(Run(Towns({"--match", "Atlantis"})), ExitNoConnection);
   EXPECT_EQ(Out, "");
   EXPECT_EQ(Err, "No town found\n");
+  EXPECT_EQ(Run(Towns({"--match", "Brdge"})), ExitNoConnection);
+  EXPECT_EQ(Err, "No town found. Did you mean: Bridge?\n");
   const struct {
     QStringList Arguments;
     QString Message;
   } Cases[] = {
       {Towns({"--match", "  "}), "--match needs a part of a town's name"},
+      {Towns({"--match", " - "}), "--match needs a part of a town's name"},
       {Towns({"Hill"}), "Unexpected argument 'Hill' after 'towns'"},
       {{"towns", "--database", Folder.filePath("none")}, "The database folder " + Folder.filePath("none")},
   };
