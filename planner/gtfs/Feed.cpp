@@ -354,4 +354,8 @@ void ReadStopTimes(const TFeedArchive& Archive, const TFeed& Feed, TImportProgre
   }
 }
 
+std::string RouteLabel(const TFeedRoute& Route) {
+  return NameText(!Route.ShortName.empty() ? Route.ShortName : !Route.LongName.empty() ? Route.LongName : Route.Id);
+}
+
 }  // namespace varnak

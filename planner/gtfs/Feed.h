@@ -38,6 +38,10 @@ struct TFeedRoute {
   std::string Id, ShortName, LongName;
 };
 
+// The name riders know Route by: its route_short_name, else its
+// route_long_name, else its route_id, as a name (NameText).
+std::string RouteLabel(const TFeedRoute& Route);
+
 // A service's dates: calendar.txt's weekdays within a date range, with
 // calendar_dates.txt's additions and removals.
 struct TFeedService {

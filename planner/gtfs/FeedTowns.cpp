@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -11,6 +12,7 @@
 #include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
 #include "planner/gtfs/GtfsValues.h"
+#include "quillet/ObjType.h"
 
 namespace varnak {
 
@@ -55,6 +57,33 @@ void JoinByName(const TFeed& Feed, double MergeDistance, TUnion& Towns) {
 
 QString Text(const std::string& Value) { return QString::fromStdString(NameText(Value)); }
 
+// Line names in the order riders read them: numbers by their value ("2"
+// before "10"), then the others by their text.
+bool LineBefore(const std::string& A, const std::string& B) {
+  const auto Number = [](const std::string& Line) {
+    return !Line.empty() && Line.size() <= 9 && std::all_of(Line.begin(), Line.end(), [](char C) { return C >= '0' && C <= '9'; });
+  };
+  if (Number(A) != Number(B)) return Number(A);
+  if (Number(A) && A.size() != B.size()) return A.size() < B.size();
+  return A < B;
+}
+
+// The names of the routes Routes (routes.txt rows), each once, in line
+// order, joined by blanks: "4 5 6". At most MaxShownLines, then how many
+// more.
+QString Lines(const TFeed& Feed, const std::vector<std::uint32_t>& Routes) {
+  constexpr std::size_t MaxShownLines = 8;
+  std::vector<std::string> Labels;
+  for (const std::uint32_t Route : Routes) Labels.push_back(RouteLabel(Feed.Routes[Route]));
+  std::sort(Labels.begin(), Labels.end(), LineBefore);
+  Labels.erase(std::unique(Labels.begin(), Labels.end()), Labels.end());
+  QStringList Shown;
+  for (std::size_t Index = 0; Index < std::min(Labels.size(), MaxShownLines); ++Index)
+    Shown << QString::fromStdString(Labels[Index]);
+  if (Labels.size() > MaxShownLines) Shown << "and " + QString::number(Labels.size() - MaxShownLines) + " more";
+  return Shown.join(' ');
+}
+
 // The column key of a town name: what the database compares.
 QString Key(const QString& Name) { return SqlNameKey(ColumnName(Name)); }
 
@@ -98,31 +127,31 @@ TFeedTowns GroupTowns(const TFeed& Feed, double MergeDistance) {
   return Towns;
 }
 
-std::vector<QString> TownNames(const TFeed& Feed, const TFeedTowns& Towns, const std::vector<bool>& Used) {
+std::vector<QString> TownNames(const TFeed& Feed, const TFeedTowns& Towns,
+                               const std::vector<std::vector<std::uint32_t>>& Serving) {
+  if (Serving.size() != Towns.Count()) quillet::RaiseInvalidIndex();
   std::vector<QString> Names(Towns.Count());
   std::map<QString, std::vector<std::uint32_t>> ByKey;  // in key order, so names never depend on hashing
   for (std::uint32_t Town = 0; Town < Towns.Count(); ++Town) {
-    if (!Used[Town]) continue;
+    if (Serving[Town].empty()) continue;
     const TFeedStop& Stop = Feed.Stops[Towns.NamingStop[Town]];
     Names[Town] = Text(Stop.Name.empty() ? Stop.Id : Stop.Name);
     ByKey[Key(Names[Town])].push_back(Town);
   }
   // Names that stay as they are, and the fixed columns, are taken first;
-  // the towns that share a key, or hold a fixed column's, then get suffixes.
+  // the towns that share a key, or hold a fixed column's, then get the
+  // lines that serve them, and a number after those when two towns of the
+  // name are served by the same lines.
   const QStringList Fixed{SqlNameKey("VEHICLE"), SqlNameKey("DAYS"), SqlNameKey("NOTES")};
   QSet<QString> Taken(Fixed.begin(), Fixed.end());
   for (const auto& [GroupKey, Members] : ByKey)
     if (Members.size() == 1 && !Fixed.contains(GroupKey)) Taken.insert(GroupKey);
   for (const auto& [GroupKey, Members] : ByKey) {
     if (Members.size() == 1 && !Fixed.contains(GroupKey)) continue;
-    QHash<QString, int> CodeUses;
-    for (const std::uint32_t Town : Members) ++CodeUses[Text(Feed.Stops[Towns.NamingStop[Town]].Code)];
     for (const std::uint32_t Town : Members) {
-      const TFeedStop& Stop = Feed.Stops[Towns.NamingStop[Town]];
-      const QString Code = Text(Stop.Code), Base = Names[Town];
-      QString Name = Base + " (" + (!Code.isEmpty() && CodeUses.value(Code) == 1 ? Code : Text(Stop.Id)) + ")";
-      for (int Counter = 2; Taken.contains(Key(Name)); ++Counter)
-        Name = Base + " (" + Text(Stop.Id) + ") " + QString::number(Counter);
+      const QString Base = Names[Town] + " (" + Lines(Feed, Serving[Town]) + ")";
+      QString Name = Base;
+      for (int Counter = 2; Taken.contains(Key(Name)); ++Counter) Name = Base + " " + QString::number(Counter);
       Taken.insert(Key(Name));
       Names[Town] = Name;
     }

@@ -6,11 +6,15 @@
 // first station or stand-alone stop in stops.txt order (its stop_id when the
 // name is empty).
 //
-// Names are made usable as columns: where two towns would give the same
-// column (blanks read as underscores, letters compared without case, as the
-// database compares names), or a town would give the column VEHICLE, DAYS or
-// NOTES, each such town gets a suffix, " (stop_code)" when its code tells it
-// apart, else " (stop_id)". Only the towns that Used marks are named this way.
+// Names are made usable as columns and tell places apart as riders do:
+// where two towns would give the same column (blanks read as underscores,
+// letters compared without case, as the database compares names), or a
+// town would give the column VEHICLE, DAYS or NOTES, each such town gets
+// the lines that serve it: " (4 5 6)", the names of its routes
+// (RouteLabel), each once, numbers by their value, at most eight and then
+// "and N more"; and where two such towns are served by the same lines, the
+// later ones (in town order) also a number: "86 St (R)", "86 St (R) 2".
+// Only towns that a route serves are named.
 
 #include <QString>
 #include <cstdint>
@@ -32,9 +36,13 @@ struct TFeedTowns {
 // name off. REQUIRES: MergeDistance >= 0.
 TFeedTowns GroupTowns(const TFeed& Feed, double MergeDistance);
 
-// The names of the towns that Used marks (an entry per town; the others
-// stay empty), distinct as columns and none of them VEHICLE, DAYS or NOTES.
-std::vector<QString> TownNames(const TFeed& Feed, const TFeedTowns& Towns, const std::vector<bool>& Used);
+// The names of the towns that a route serves, by town number (a town that
+// none serves gets an empty name), distinct as columns and none of them
+// VEHICLE, DAYS or NOTES. Serving holds, per town, the routes.txt rows of
+// the routes that serve it (in any order, repeats allowed).
+// REQUIRES: Serving.size() == Towns.Count() (raises quillet::EInvalidIndex).
+std::vector<QString> TownNames(const TFeed& Feed, const TFeedTowns& Towns,
+                               const std::vector<std::vector<std::uint32_t>>& Serving);
 
 // Distance in metres between two points given in degrees (haversine on a
 // sphere of the Earth's mean radius).

@@ -75,15 +75,16 @@ public:
   }
 
   TImportPlan Finish() {
-    std::vector<bool> Used(FTowns.Count(), false);
+    std::vector<std::vector<std::uint32_t>> Serving(FTowns.Count());
     for (TPlannedRoute& Route : FPlan.Routes) {
-      for (const std::uint32_t Town : Route.Towns) Used[Town] = true;
+      for (const std::uint32_t Town : Route.Towns) Serving[Town].push_back(Route.FeedRoute);
       SortRuns(Route);
       FPlan.Runs += Route.RunCount();
       FPlan.StopTimes += Route.Times.size();
     }
-    FPlan.Towns = static_cast<std::size_t>(std::count(Used.begin(), Used.end(), true));
-    FPlan.TownNames = TownNames(FFeed, FTowns, Used);
+    FPlan.Towns = static_cast<std::size_t>(
+        std::count_if(Serving.begin(), Serving.end(), [](const auto& Routes) { return !Routes.empty(); }));
+    FPlan.TownNames = TownNames(FFeed, FTowns, Serving);
     return std::move(FPlan);
   }
 
@@ -173,10 +174,6 @@ private:
     return Parts;
   }
 
-  static std::string Label(const TFeedRoute& Route) {
-    return NameText(!Route.ShortName.empty() ? Route.ShortName : !Route.LongName.empty() ? Route.LongName : Route.Id);
-  }
-
   std::uint32_t RouteFor(const TFeedTrip& Trip, const std::vector<TTripStop>& Towns, std::size_t First,
                          std::size_t Last) {
     std::string Key = std::to_string(Trip.Route) + '\0' + std::to_string(Trip.Direction) + '\0';
@@ -186,13 +183,14 @@ private:
     if (!Added) return Found->second;
     TPlannedRoute Route;
     Route.Name = NewRouteName(Trip);
+    Route.FeedRoute = Trip.Route;
     for (std::size_t Town = First; Town <= Last; ++Town) Route.Towns.push_back(Towns[Town].Town);
     FPlan.Routes.push_back(std::move(Route));
     return Found->second;
   }
 
   QString NewRouteName(const TFeedTrip& Trip) {
-    QString Base = QString::fromStdString(Label(FFeed.Routes[Trip.Route]));
+    QString Base = QString::fromStdString(RouteLabel(FFeed.Routes[Trip.Route]));
     const std::string Direction = NameText(FFeed.Directions[Trip.Direction]);
     if (!Direction.empty()) Base += ' ' + QString::fromStdString(Direction);
     // SQLite keeps names that begin with sqlite_ for itself.
@@ -208,7 +206,7 @@ private:
   std::uint32_t NewVehicle(const TFeedRoute& Route, std::int32_t FirstTime) {
     char Clock[9];
     FormatStoredTime(DayTime(FirstTime), Clock);
-    const std::string Base = Label(Route) + ' ' + std::string(Clock, 5);
+    const std::string Base = RouteLabel(Route) + ' ' + std::string(Clock, 5);
     std::string Vehicle = Base;
     if (FVehicles.count(Vehicle) != 0) {
       // Counters only for the texts that repeat, which are few.

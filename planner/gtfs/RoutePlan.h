@@ -45,6 +45,7 @@ namespace varnak {
 
 struct TPlannedRoute {
   QString Name;
+  std::uint32_t FeedRoute = 0;  // the routes.txt row of its trips
   std::vector<std::uint32_t> Towns;  // town numbers of TFeedTowns, in order
   // Per run, in ascending order of the first time: its vehicle (in the
   // plan's Vehicles), days and first time (seconds, not reduced).

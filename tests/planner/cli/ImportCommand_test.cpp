@@ -51,6 +51,29 @@ TEST_F(ImportCommand, ControlCharactersInNamesKeepTheOutputsFields) {
   EXPECT_EQ(Out.toStdString(), "R 1 08:00\tAl_der\t08.00\tCe_dar\t08.20\n");
 }
 
+// One stop name for two places: each is named by its lines, and found as
+// people type it; the bare name is refused with both suggested.
+TEST_F(ImportCommand, PlacesOfOneNameAreToldApartByTheirLines) {
+  WriteFeedFolder(Feed(), With(BaseFeed(), {{"stops.txt", "stop_id,stop_name,stop_lat,stop_lon\na,Alder,50.0,10.0\n"
+                                                          "b,86 St,50.01,10.0\nc,Cedar,50.02,10.0\n"
+                                                          "b2,86 St,50.2,10.0\nd,Dover,50.21,10.0\n"},
+                                            {"routes.txt", "route_id,route_short_name\nr,4\ns,R\n"},
+                                            {"trips.txt", "route_id,service_id,trip_id\nr,wk,t1\ns,wk,t2\n"},
+                                            {"stop_times.txt", "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+                                                               "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:10:00,b,2\n"
+                                                               "t1,08:20:00,08:20:00,c,3\nt2,09:00:00,09:00:00,b2,1\n"
+                                                               "t2,09:10:00,09:10:00,d,2\n"}}));
+  ASSERT_EQ(Run({"import-gtfs", Feed(), "--database", Database(), "--week-of", "2026-01-07"}), 0) << Err.toStdString();
+  EXPECT_EQ(Run({"towns", "--database", Database(), "--match", "86"}), 0) << Err.toStdString();
+  EXPECT_EQ(Out, "86 St (4)\n86 St (R)\n");
+  EXPECT_EQ(Run({"query", "--database", Database(), "--from", "86 st r", "--to", "dover", "--time", "07.00"}), 0)
+      << Err.toStdString();
+  EXPECT_EQ(Out, "R 09:00\t86_St_(R)\t09.00\tDover\t09.10\n");
+  EXPECT_EQ(Run({"query", "--database", Database(), "--from", "86 St", "--to", "Cedar", "--time", "07.00"}),
+            ExitBadInput);
+  EXPECT_EQ(Err, "The town '86 St' is ambiguous. Did you mean: 86 St (4), 86 St (R)?\n");
+}
+
 struct TBadCase {
   const char* Name;
   QStringList Arguments;  // after "import-gtfs FEED"

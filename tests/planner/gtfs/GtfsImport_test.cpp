@@ -105,14 +105,34 @@ const TRuleCase RuleCases[] = {
                                        "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,b2,2\nt2,09:20:00,09:20:00,c,3\n"}},
      "R1 0 1: Alder, Birch, Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
      "R1 0 2: Alder, Birch_East, Cedar\n  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n"},
-    {"SameNameGetsCodeOrIdSuffix",
+    // One name, two places served by the same line: the lines, then a number.
+    {"SameNameSameLinesGetsANumber",
      {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,Birch,50.01,10.0,,,\nc,Cedar,50.02,10.0,,,\n"
                                   "b2,Birch,50.0103,10.0,,,B2\n"},
       {"trips.txt", TwoTrips},
       {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"
                                        "t2,09:00:00,09:00:00,a,1\nt2,09:10:00,09:10:00,b2,2\nt2,09:20:00,09:20:00,c,3\n"}},
-     "R1 0 1: Alder, Birch_(b), Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
-     "R1 0 2: Alder, Birch_(B2), Cedar\n  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n"},
+     "R1 0 1: Alder, Birch_(R1), Cedar\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n"
+     "R1 0 2: Alder, Birch_(R1)_2, Cedar\n  R1 09:00 | 09:00:00 09:10:00 09:20:00 | mtwhf\n--\n"},
+    // One name, two places (too far apart to merge) served by other lines:
+    // each named by its lines, numbers by their value, each line once.
+    {"NameSharedByPlacesOfOtherLines",
+     {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,86 St,50.01,10.0,,,A1\nc,Cedar,50.02,10.0,,,\n"
+                                  "d,Dover,50.2,10.0,,,\nb2,86 St,50.21,10.0,,,A2\ne,Elm,50.22,10.0,,,\n"},
+      {"routes.txt", "route_id,route_short_name,route_long_name\nr10,10,\nr4,4,\nr6,6,\nr6x,6,\nrr,,Ridge line\n"},
+      {"trips.txt", "route_id,service_id,trip_id\nr10,wk,t1\nr4,wk,t2\nr6,wk,t3\nr6x,wk,t4\nrr,wk,t5\n"},
+      {"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:10:00,b,2\n"
+                                       "t2,08:00:00,08:00:00,a,1\nt2,08:10:00,08:10:00,b,2\n"
+                                       "t3,08:10:00,08:10:00,b,1\nt3,08:20:00,08:20:00,c,2\n"
+                                       "t4,08:10:00,08:10:00,b,1\nt4,08:20:00,08:20:00,c,2\n"
+                                       "t5,08:00:00,08:00:00,d,1\nt5,08:10:00,08:10:00,b2,2\nt5,08:20:00,08:20:00,e,3\n"}},
+     "10 1: Alder, 86_St_(4_6_10)\n  10 08:00 | 08:00:00 08:10:00 | mtwhf\n"
+     "4 1: Alder, 86_St_(4_6_10)\n  4 08:00 | 08:00:00 08:10:00 | mtwhf\n"
+     "6 1: 86_St_(4_6_10), Cedar\n  6 08:10 | 08:10:00 08:20:00 | mtwhf\n"
+     "6 2: 86_St_(4_6_10), Cedar\n  6 08:10 2 | 08:10:00 08:20:00 | mtwhf\n"
+     "Ridge line 1: Dover, 86_St_(Ridge_line), Elm\n"
+     "  Ridge line 08:00 | 08:00:00 08:10:00 08:20:00 | mtwhf\n--\n",
+     50},
     {"MergeDistanceJoinsSameNameNearby",
      {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,Birch,50.01,10.0,,,\nc,Cedar,50.02,10.0,,,\n"
                                   "b2,Birch,50.0103,10.0,,,B2\n"},
@@ -133,7 +153,7 @@ const TRuleCase RuleCases[] = {
      50},
     {"NameOfAFixedColumnGetsSuffix",
      {{"stops.txt", StopsHeader + "a,Alder,50.0,10.0,,,\nb,Birch,50.01,10.0,,,\nc,Days,50.02,10.0,,,\n"}},
-     "R1 0 1: Alder, Birch, Days_(c)\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
+     "R1 0 1: Alder, Birch, Days_(R1)\n  R1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
     {"RepeatedTownSplitsTheRoute",
      {{"stop_times.txt", TimesHeader + "t1,08:00:00,08:00:00,a,1\nt1,08:10:00,08:11:00,b,2\nt1,08:20:00,08:20:00,c,3\n"
                                        "t1,08:30:00,08:30:00,b,4\n"}},
@@ -211,7 +231,7 @@ const TRuleCase RuleCases[] = {
     {"ControlCharactersInNamesBecomeBlanks",
      {{"stops.txt", "stop_id,stop_name,stop_code\na,\"Alder\tNorth\",\nb,\"Birch\nEnd\r\n\",\nc,Birch End,\"C\x01\"\n"},
       {"routes.txt", "route_id,route_short_name\nr,\"R\n1\"\n"}},
-     "R 1 0 1: Alder_North, Birch_End_(b), Birch_End_(C)\n  R 1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
+     "R 1 0 1: Alder_North, Birch_End_(R_1), Birch_End_(R_1)_2\n  R 1 08:00 | 08:00:00 08:11:00 08:20:00 | mtwhf\n--\n"},
     {"AcceptsWhatRealFeedsHold",
      {{"stops.txt", "\xEF\xBB\xBFstop_lon,stop_id,extra,stop_name,stop_lat\r\n"
                     "10.0,a,x,\"Alder, \"\"Old\"\" Town\",50.0\r\n10.0,b,,Birch,50.01\r\n10.0,c,,Cedar,50.02\r\n\r\n"},
