@@ -15,58 +15,43 @@ int FloorDays(int Minutes) noexcept { return Minutes >= 0 ? Minutes / Day : -((-
 // caught there.
 int CatchEnd(int Minute) noexcept { return (FloorDays(Minute) + 2) * Day; }
 
-}  // namespace
-
-bool TJourneySearch::Earliest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Ready,
-                              TTripOn& Found) const {
-  const TJourneyTimetable& Timetable = *FTimetable;
-  const int End = CatchEnd(Ready), Low = Timetable.StopLow(Group, Stop);
-  for (int Start = FloorDays(Ready - Timetable.StopHigh(Group, Stop) + Day - 1); Start * Day + Low < End;
-       ++Start) {
-    const int Wanted = Ready - Start * Day;
-    std::uint32_t First = 0, Count = Group.TripCount;
-    while (Count > 0) {
-      const std::uint32_t Half = Count / 2;
-      if (Timetable.Time(Group, First + Half, Stop) < Wanted) {
-        First += Half + 1;
-        Count -= Half + 1;
-      } else {
-        Count = Half;
-      }
-    }
-    const TDays Days = DaysOn(Start);
-    for (std::uint32_t Trip = First; Trip < Group.TripCount; ++Trip) {
-      if (Start * Day + Timetable.Time(Group, Trip, Stop) >= End) break;
-      if (Timetable.Serves(Group, Trip, Stop) && RunTaken(Timetable.TripDays(Group, Trip), Days)) {
-        Found = {Start, Trip};
-        return true;
-      }
-    }
-  }
-  return false;
+// The way's order of minutes: A comes before B, sooner forward and later
+// backward.
+template <bool Forwards>
+constexpr bool Before(int A, int B) noexcept {
+  return Forwards ? A < B : A > B;
+}
+// Whether Minute lies within a ride's Limit (TRide).
+template <bool Forwards>
+constexpr bool Within(int Minute, int Limit) noexcept {
+  return Forwards ? Minute < Limit : Minute >= Limit;
 }
 
-bool TJourneySearch::Latest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Latest,
-                            TTripOn& Found) const {
+}  // namespace
+
+template <TJourneySearch::TWay Way>
+bool TJourneySearch::FirstCatch(const TGroup& Group, std::uint32_t Stop, int Bound, int Limit,
+                                TTripOn& Found) const {
+  constexpr bool Forwards = Way == TWay::Forward;
   const TJourneyTimetable& Timetable = *FTimetable;
-  const int High = Timetable.StopHigh(Group, Stop);
-  for (int Start = FloorDays(Latest - Timetable.StopLow(Group, Stop)); Start * Day + High >= FTime; --Start) {
-    const int Wanted = Latest - Start * Day;
-    std::uint32_t After = 0, Count = Group.TripCount;
-    while (Count > 0) {
-      const std::uint32_t Half = Count / 2;
-      if (Timetable.Time(Group, After + Half, Stop) <= Wanted) {
-        After += Half + 1;
-        Count -= Half + 1;
-      } else {
-        Count = Half;
-      }
-    }
+  const std::span<const int> Times = Timetable.Times(Group, Stop);
+  const int Low = Times.front(), High = Times.back();
+  // Days in the way's order, from the first on which a trip is at Stop at
+  // or beyond Bound, while the day's first trip in the way's order is
+  // within Limit.
+  for (int Start = Forwards ? FloorDays(Bound - High + Day - 1) : FloorDays(Bound - Low);
+       Within<Forwards>(Start * Day + (Forwards ? Low : High), Limit); Start += Forwards ? 1 : -1) {
+    const int Wanted = Bound - Start * Day;
+    // The trips at or beyond Wanted, in the way's order.
+    const auto Count = static_cast<std::ptrdiff_t>(Times.size());
+    std::ptrdiff_t Trip = Forwards ? std::lower_bound(Times.begin(), Times.end(), Wanted) - Times.begin()
+                                   : std::upper_bound(Times.begin(), Times.end(), Wanted) - Times.begin() - 1;
     const TDays Days = DaysOn(Start);
-    for (std::uint32_t Trip = After; Trip-- > 0;) {
-      if (Start * Day + Timetable.Time(Group, Trip, Stop) < FTime) break;
-      if (Timetable.Serves(Group, Trip, Stop) && RunTaken(Timetable.TripDays(Group, Trip), Days)) {
-        Found = {Start, Trip};
+    for (; Trip >= 0 && Trip < Count; Trip += Forwards ? 1 : -1) {
+      const auto Number = static_cast<std::uint32_t>(Trip);
+      if (!Within<Forwards>(Start * Day + Times[Number], Limit)) break;
+      if (Timetable.Serves(Group, Number, Stop) && RunTaken(Timetable.TripDays(Group, Number), Days)) {
+        Found = {Start, Number};
         return true;
       }
     }
@@ -99,7 +84,8 @@ void TJourneySearch::Mark(TTownNumber Town) {
   FMarked.push_back(Town);
 }
 
-void TJourneySearch::QueueMarked(bool Forwards) {
+template <TJourneySearch::TWay Way>
+void TJourneySearch::QueueMarked() {
   for (const TTownNumber Town : FBoardable) FIsBoardable[Town] = 0;
   FBoardable.clear();
   for (const TTownNumber Town : FMarked) {
@@ -112,35 +98,31 @@ void TJourneySearch::QueueMarked(bool Forwards) {
         FQueue.push_back(At.Group);
         Queued = At.Stop;
       } else {
-        Queued = Forwards ? std::min(Queued, At.Stop) : std::max(Queued, At.Stop);
+        Queued = Way == TWay::Forward ? std::min(Queued, At.Stop) : std::max(Queued, At.Stop);
       }
     }
   }
   FMarked.clear();
 }
 
-bool TJourneySearch::EarlierLeavesBy(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t Stop,
-                                     int Ready) const noexcept {
-  // No trip before the one before leaves later (the group's trips never
-  // overtake, and Time keeps a stop's times in order).
-  return MinuteAt(Group, PreviousTrip(Group, Trip), Stop) >= Ready;
-}
-
-bool TJourneySearch::RidesBetween(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t One,
+bool TJourneySearch::RidesBetween(const TGroup& Group, TTripOn Trip, std::uint32_t One,
                                   std::uint32_t Other) const noexcept {
   const TJourneyTimetable& Timetable = *FTimetable;
   return Timetable.Serves(Group, Trip.Trip, One) && Timetable.Serves(Group, Trip.Trip, Other) &&
          RunTaken(Timetable.TripDays(Group, Trip.Trip), DaysOn(Trip.Day));
 }
 
-bool TJourneySearch::RideOn(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
-                            TTripOn& Found) const {
+template <TJourneySearch::TWay Way>
+bool TJourneySearch::RideTo(const TGroup& Group, const TRide& Ride, std::uint32_t Stop, TTripOn& Found) const {
+  constexpr bool Forwards = Way == TWay::Forward;
   if (FTimetable->Serves(Group, Ride.Trip.Trip, Stop)) {
     Found = Ride.Trip;
     return true;
   }
-  for (TTripOn Trip = NextTrip(Group, Ride.Trip); MinuteAt(Group, Trip, Ride.Stop) < Ride.Window;
-       Trip = NextTrip(Group, Trip))
+  // Later trips (backward: earlier ones) are at the ride's stop later
+  // (sooner) still: past the limit, none is caught there.
+  for (TTripOn Trip = Neighbour<Forwards>(Group, Ride.Trip);
+       Within<Forwards>(MinuteAt(Group, Trip, Ride.Stop), Ride.Limit); Trip = Neighbour<Forwards>(Group, Trip))
     if (RidesBetween(Group, Trip, Ride.Stop, Stop)) {
       Found = Trip;
       return true;
@@ -148,48 +130,23 @@ bool TJourneySearch::RideOn(const TJourneyTimetable::TGroup& Group, const TRide&
   return false;
 }
 
-bool TJourneySearch::RideBack(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
-                              TTripOn& Found) const {
-  if (FTimetable->Serves(Group, Ride.Trip.Trip, Stop)) {
-    Found = Ride.Trip;
-    return true;
-  }
-  for (TTripOn Trip = PreviousTrip(Group, Ride.Trip);; Trip = PreviousTrip(Group, Trip)) {
-    // Earlier trips reach the ride's stop sooner still: too soon once the
-    // traveller could no longer wait there for the vehicle left by.
-    const int Arrival = MinuteAt(Group, Trip, Ride.Stop);
-    if (Arrival < FTime || Ride.Window >= CatchEnd(Arrival + FChange)) return false;
-    if (RidesBetween(Group, Trip, Ride.Stop, Stop)) {
-      Found = Trip;
-      return true;
-    }
-  }
-}
-
-TJourneySearch::TReach TJourneySearch::ReachForward(const TJourneyTimetable::TGroup& Group,
-                                                    std::uint32_t Stop) const {
+template <TJourneySearch::TWay Way>
+TJourneySearch::TReach TJourneySearch::ReachAt(const TGroup& Group, std::uint32_t Stop) const {
+  constexpr bool Forwards = Way == TWay::Forward;
   // Most scans hold a single ride, whose trip serves the stop.
   if (FRides.size() == 1 && FTimetable->Serves(Group, FRides[0].Trip.Trip, Stop))
     return {FRides[0].Trip, FRides[0].Stop, MinuteAt(Group, FRides[0].Trip, Stop)};
-  TReach Best{{}, 0, Unreached};
+  TReach Best{{}, 0, Forwards ? Unreached : -Unreached};
   TTripOn Trip{};
   for (const TRide& Ride : FRides)
-    if (RideOn(Group, Ride, Stop, Trip) && MinuteAt(Group, Trip, Stop) < Best.Minute)
+    if (RideTo<Way>(Group, Ride, Stop, Trip) && Before<Forwards>(MinuteAt(Group, Trip, Stop), Best.Minute))
       Best = {Trip, Ride.Stop, MinuteAt(Group, Trip, Stop)};
   return Best;
 }
 
-TJourneySearch::TReach TJourneySearch::ReachBackward(const TJourneyTimetable::TGroup& Group,
-                                                     std::uint32_t Stop) const {
-  TReach Best{{}, 0, -Unreached};
-  TTripOn Trip{};
-  for (const TRide& Ride : FRides)
-    if (RideBack(Group, Ride, Stop, Trip) && MinuteAt(Group, Trip, Stop) > Best.Minute)
-      Best = {Trip, Ride.Stop, MinuteAt(Group, Trip, Stop)};
-  return Best;
-}
-
-void TJourneySearch::AddRide(const TJourneyTimetable::TGroup& Group, const TRide& Ride, bool Forwards) {
+template <TJourneySearch::TWay Way>
+void TJourneySearch::AddRide(const TGroup& Group, const TRide& Ride) {
+  constexpr bool Forwards = Way == TWay::Forward;
   const TJourneyTimetable& Timetable = *FTimetable;
   // A trip that serves every stop on gives them all itself; an earlier one
   // (forward; a later one, backward) then comes no worse at each.
@@ -206,10 +163,11 @@ void TJourneySearch::AddRide(const TJourneyTimetable::TGroup& Group, const TRide
 }
 
 void TJourneySearch::DropHopeless(int Round) {
-  const int* Before = &FArrivals[static_cast<std::size_t>(Round - 1) * FTownCount];
-  const int Best = Before[FTo];
+  const int* Earlier = &FForward.Minutes[static_cast<std::size_t>(Round - 1) * FTownCount];
+  const int Best = Earlier[FTo];
   std::erase_if(FMarked, [&](TTownNumber Town) {
-    if (!Hopeless(ReadyAt(Before, Town), Town, Best)) return false;
+    const int Ready = Town == FFrom ? FTime : Earlier[Town] + FChange;
+    if (!Hopeless(Ready, Town, Best)) return false;
     FIsMarked[Town] = 0;
     return true;
   });
@@ -222,53 +180,85 @@ void TJourneySearch::ClearMarks() {
   FBoardable.clear();
 }
 
-void TJourneySearch::ScanForward(std::uint32_t GroupNumber, std::uint32_t First, int Round) {
+template <TJourneySearch::TWay Way>
+void TJourneySearch::Scan(std::uint32_t GroupNumber, std::uint32_t First, int Round) {
+  constexpr bool Forwards = Way == TWay::Forward;
+  constexpr int Worst = Forwards ? Unreached : -Unreached;
   const TJourneyTimetable& Timetable = *FTimetable;
-  const TJourneyTimetable::TGroup& Group = Timetable.Group(GroupNumber);
-  const int* Before = &FArrivals[static_cast<std::size_t>(Round - 1) * FTownCount];
-  int* Now = &FArrivals[static_cast<std::size_t>(Round) * FTownCount];
-  TParent* Parents = &FForwardParents[static_cast<std::size_t>(Round) * FTownCount];
+  const TGroup& Group = Timetable.Group(GroupNumber);
+  TLabels& Labels = LabelsOf<Way>();
+  const int* Earlier = &Labels.Minutes[static_cast<std::size_t>(Round - 1) * FTownCount];
+  int* Now = &Labels.Minutes[static_cast<std::size_t>(Round) * FTownCount];
+  TParent* Parents = &Labels.Parents[static_cast<std::size_t>(Round) * FTownCount];
+  // Backward, a traveller leaves a town having come with at most
+  // FBackwardRounds - Round vehicles, so no sooner than the forward search
+  // reached it with as many.
+  const int* Reached = Forwards ? nullptr
+                                : &FForward.Minutes[static_cast<std::size_t>(FBackwardRounds - Round) * FTownCount];
+  const TTownNumber Origin = Forwards ? FFrom : FTo;
   FRides.clear();
-  for (std::uint32_t Stop = First; Stop < Group.StopCount; ++Stop) {
+  const std::uint32_t Stops = Forwards ? Group.StopCount - First : First + 1;
+  for (std::uint32_t Step = 0; Step < Stops; ++Step) {
+    const std::uint32_t Stop = Forwards ? First + Step : First - Step;
     const TTownNumber Town = Timetable.StopTown(Group, Stop);
-    const TReach Reach = ReachForward(Group, Stop);
-    if (Reach.Minute < Now[Town] && !Hopeless(Reach.Minute, Town, Now[FTo]) &&
-        !Timetable.LeavingOnly(Group, Stop)) {
+    const TReach Reach = ReachAt<Way>(Group, Stop);
+    // Where a traveller may get off (forward) or on (backward), and a
+    // label that can still lead to a journey.
+    const auto Kept = [&] {
+      if (Forwards) return !Timetable.LeavingOnly(Group, Stop) && !Hopeless(Reach.Minute, Town, Now[FTo]);
+      return !Timetable.ArrivingOnly(Group, Stop) && Reached[Town] != Unreached &&
+             Reach.Minute >= (Town == FFrom ? FTime : Reached[Town] + FChange);
+    };
+    if (Before<Forwards>(Reach.Minute, Now[Town]) && Kept()) {
       Now[Town] = Reach.Minute;
-      Parents[Town] = {GroupNumber, Reach.Trip, Reach.Stop, Stop};
+      Parents[Town] = {GroupNumber, Reach.Trip, Reach.Stop};
       Mark(Town);
     }
     // A town the round before did not improve gives the trip it gave
-    // then, whose arrivals are known already.
-    if (Stop + 1 == Group.StopCount || !FIsBoardable[Town] || Timetable.ArrivingOnly(Group, Stop)) continue;
-    const int Ready = ReadyAt(Before, Town);
-    if (Hopeless(Ready, Town, Now[FTo])) continue;
-    // Nothing caught here beats the trip that reaches the stop first when
-    // that one serves every stop on and is the first to catch.
-    if (Reach.Minute != Unreached && Timetable.ServesFrom(Group, Reach.Trip.Trip, Stop) &&
-        (Ready > Reach.Minute || !EarlierLeavesBy(Group, Reach.Trip, Stop, Ready)))
+    // then, whose rides are known already; trips are caught where a
+    // traveller may get on (forward) or off (backward).
+    if (Step + 1 == Stops || !FIsBoardable[Town] ||
+        (Forwards ? Timetable.ArrivingOnly(Group, Stop) : Timetable.LeavingOnly(Group, Stop)))
       continue;
+    const int Ready = Town == Origin ? Earlier[Town] : Earlier[Town] + (Forwards ? FChange : -FChange);
+    if (Forwards && Hopeless(Ready, Town, Now[FTo])) continue;
+    // Nothing caught here beats the trip that the rides give here when
+    // that one serves every stop on and is the first to catch.
+    if (Reach.Minute != Worst &&
+        (Forwards ? Timetable.ServesFrom(Group, Reach.Trip.Trip, Stop)
+                  : Timetable.ServesUpTo(Group, Reach.Trip.Trip, Stop)) &&
+        (Before<Forwards>(Reach.Minute, Ready) ||
+         Before<Forwards>(MinuteAt(Group, Neighbour<!Forwards>(Group, Reach.Trip), Stop), Ready)))
+      continue;
+    // Backward, the trip must reach the town in time for the vehicle left
+    // by (CatchEnd of its arrival and change time past the departure).
+    const int Limit = Forwards ? CatchEnd(Ready)
+                    : Town == FTo ? FTime
+                                  : std::max(FTime, (FloorDays(Earlier[Town]) - 1) * Day - FChange);
     TTripOn Caught{};
-    if (Earliest(Group, Stop, Ready, Caught)) AddRide(Group, {Caught, Stop, CatchEnd(Ready)}, true);
+    if (FirstCatch<Way>(Group, Stop, Ready, Limit, Caught)) AddRide<Way>(Group, {Caught, Stop, Limit});
   }
 }
 
-int TJourneySearch::Forward(int MaxRounds) {
-  FArrivals.assign(FTownCount, Unreached);
-  FArrivals[FFrom] = FTime;
-  Mark(FFrom);
+template <TJourneySearch::TWay Way>
+int TJourneySearch::Rounds(int Minute, int MaxRounds) {
+  TLabels& Labels = LabelsOf<Way>();
+  const TTownNumber Origin = Way == TWay::Forward ? FFrom : FTo;
+  Labels.Minutes.assign(FTownCount, Way == TWay::Forward ? Unreached : -Unreached);
+  Labels.Minutes[Origin] = Minute;
+  Mark(Origin);
   int Round = 0;
   while (!FMarked.empty() && (MaxRounds < 0 || Round < MaxRounds)) {
     ++Round;
     const std::size_t Base = static_cast<std::size_t>(Round) * FTownCount;
-    FArrivals.resize(Base + FTownCount);
-    std::copy_n(FArrivals.begin() + static_cast<std::ptrdiff_t>(Base - FTownCount), FTownCount,
-                FArrivals.begin() + static_cast<std::ptrdiff_t>(Base));
-    if (FForwardParents.size() < Base + FTownCount) FForwardParents.resize(Base + FTownCount);
-    DropHopeless(Round);
-    QueueMarked(true);
+    Labels.Minutes.resize(Base + FTownCount);
+    std::copy_n(Labels.Minutes.begin() + static_cast<std::ptrdiff_t>(Base - FTownCount), FTownCount,
+                Labels.Minutes.begin() + static_cast<std::ptrdiff_t>(Base));
+    if (Labels.Parents.size() < Base + FTownCount) Labels.Parents.resize(Base + FTownCount);
+    if (Way == TWay::Forward) DropHopeless(Round);
+    QueueMarked<Way>();
     for (const std::uint32_t Group : FQueue) {
-      ScanForward(Group, FQueuedStop[Group], Round);
+      Scan<Way>(Group, FQueuedStop[Group], Round);
       FQueuedStop[Group] = NotQueued;
     }
     FQueue.clear();
@@ -277,95 +267,27 @@ int TJourneySearch::Forward(int MaxRounds) {
   return Round;
 }
 
-std::vector<TJourneyLeg> TJourneySearch::ForwardLegs(int Round) const {
+template <TJourneySearch::TWay Way>
+bool TJourneySearch::Legs(int Round, std::vector<TJourneyLeg>& Legs) const {
+  constexpr bool Forwards = Way == TWay::Forward;
   const TJourneyTimetable& Timetable = *FTimetable;
-  std::vector<TJourneyLeg> Legs;
-  TTownNumber Town = FTo;
-  while (Town != FFrom) {
-    const auto At = [&](int R) { return FArrivals[static_cast<std::size_t>(R) * FTownCount + Town]; };
-    while (Round > 1 && At(Round - 1) == At(Round)) --Round;
-    const TParent& Parent = FForwardParents[static_cast<std::size_t>(Round) * FTownCount + Town];
-    const TJourneyTimetable::TGroup& Group = Timetable.Group(Parent.Group);
-    const TTownNumber Start = Timetable.StopTown(Group, Parent.Board);
-    Legs.push_back({Start, Town, Timetable.Model().VehicleOfRun(Timetable.TripRun(Group, Parent.Trip.Trip)),
-                    MinuteAt(Group, Parent.Trip, Parent.Board), At(Round)});
-    Town = Start;
-    --Round;
-  }
-  std::reverse(Legs.begin(), Legs.end());
-  return Legs;
-}
-
-void TJourneySearch::ScanBackward(std::uint32_t GroupNumber, std::uint32_t Last, int Round, int Rounds) {
-  const TJourneyTimetable& Timetable = *FTimetable;
-  const TJourneyTimetable::TGroup& Group = Timetable.Group(GroupNumber);
-  const int* Before = &FDepartures[static_cast<std::size_t>(Round - 1) * FTownCount];
-  int* Now = &FDepartures[static_cast<std::size_t>(Round) * FTownCount];
-  // A traveller boards here having come with at most Rounds - Round
-  // vehicles, so no sooner than the forward search reached the town then.
-  const int* Reached = &FArrivals[static_cast<std::size_t>(Rounds - Round) * FTownCount];
-  TParent* Parents = &FBackwardParents[static_cast<std::size_t>(Round) * FTownCount];
-  FRides.clear();
-  for (std::uint32_t Stop = Last + 1; Stop-- > 0;) {
-    const TTownNumber Town = Timetable.StopTown(Group, Stop);
-    const TReach Reach = ReachBackward(Group, Stop);
-    if (Reach.Minute > Now[Town] && Reached[Town] != Unreached && !Timetable.ArrivingOnly(Group, Stop) &&
-        Reach.Minute >= ReadyAt(Reached, Town)) {
-      Now[Town] = Reach.Minute;
-      Parents[Town] = {GroupNumber, Reach.Trip, Stop, Reach.Stop};
-      Mark(Town);
-    }
-    if (Stop == 0 || !FIsBoardable[Town] || Timetable.LeavingOnly(Group, Stop)) continue;
-    const int Leave = Before[Town];
-    const int LatestArrival = Town == FTo ? Leave : Leave - FChange;
-    // Nothing left here beats the trip that leaves the stop last when that
-    // one serves every stop before and passes it after LatestArrival.
-    if (Reach.Minute != -Unreached && Timetable.ServesUpTo(Group, Reach.Trip.Trip, Stop) &&
-        LatestArrival < Reach.Minute)
-      continue;
-    TTripOn Caught{};
-    if (Latest(Group, Stop, LatestArrival, Caught) &&
-        (Town == FTo || Leave < CatchEnd(MinuteAt(Group, Caught, Stop) + FChange)))
-      AddRide(Group, {Caught, Stop, Town == FTo ? -Unreached : Leave}, false);
-  }
-}
-
-bool TJourneySearch::Backward(int Arrival, int Rounds, std::vector<TJourneyLeg>& Legs) {
-  const TJourneyTimetable& Timetable = *FTimetable;
-  FDepartures.assign(FTownCount, -Unreached);
-  FDepartures[FTo] = Arrival;
-  Mark(FTo);
-  if (FBackwardParents.size() < static_cast<std::size_t>(Rounds + 1) * FTownCount)
-    FBackwardParents.resize(static_cast<std::size_t>(Rounds + 1) * FTownCount);
-  for (int Round = 1; Round <= Rounds; ++Round) {
-    const std::size_t Base = static_cast<std::size_t>(Round) * FTownCount;
-    FDepartures.resize(Base + FTownCount);
-    std::copy_n(FDepartures.begin() + static_cast<std::ptrdiff_t>(Base - FTownCount), FTownCount,
-                FDepartures.begin() + static_cast<std::ptrdiff_t>(Base));
-    QueueMarked(false);
-    for (const std::uint32_t Group : FQueue) {
-      ScanBackward(Group, FQueuedStop[Group], Round, Rounds);
-      FQueuedStop[Group] = NotQueued;
-    }
-    FQueue.clear();
-  }
-  ClearMarks();
-  int Round = Rounds;
-  TTownNumber Town = FFrom;
-  if (FDepartures[static_cast<std::size_t>(Round) * FTownCount + Town] == -Unreached) return false;
+  const TLabels& Labels = LabelsOf<Way>();
+  const TTownNumber Origin = Forwards ? FFrom : FTo;
   Legs.clear();
-  while (Town != FTo) {
-    const auto At = [&](int R) { return FDepartures[static_cast<std::size_t>(R) * FTownCount + Town]; };
-    if (Round < 1 || At(Round) == -Unreached) return false;
+  for (TTownNumber Town = Forwards ? FTo : FFrom; Town != Origin; --Round) {
+    const auto At = [&](int R) { return Labels.Minutes[static_cast<std::size_t>(R) * FTownCount + Town]; };
+    if (Round < 1 || At(Round) == (Forwards ? Unreached : -Unreached)) return false;
     while (Round > 1 && At(Round - 1) == At(Round)) --Round;
-    const TParent& Parent = FBackwardParents[static_cast<std::size_t>(Round) * FTownCount + Town];
-    const TJourneyTimetable::TGroup& Group = Timetable.Group(Parent.Group);
-    const TTownNumber End = Timetable.StopTown(Group, Parent.Alight);
-    Legs.push_back({Town, End, Timetable.Model().VehicleOfRun(Timetable.TripRun(Group, Parent.Trip.Trip)),
-                    At(Round), MinuteAt(Group, Parent.Trip, Parent.Alight)});
-    Town = End;
-    --Round;
+    const TParent& Parent = Labels.Parents[static_cast<std::size_t>(Round) * FTownCount + Town];
+    const TGroup& Group = Timetable.Group(Parent.Group);
+    const TTownNumber Other = Timetable.StopTown(Group, Parent.Caught);
+    const TVehicleNumber Vehicle = Timetable.Model().VehicleOfRun(Timetable.TripRun(Group, Parent.Trip.Trip));
+    const int Minute = MinuteAt(Group, Parent.Trip, Parent.Caught);
+    Legs.push_back(Forwards ? TJourneyLeg{Other, Town, Vehicle, Minute, At(Round)}
+                            : TJourneyLeg{Town, Other, Vehicle, At(Round), Minute});
+    Town = Other;
   }
+  if (Forwards) std::reverse(Legs.begin(), Legs.end());
   return true;
 }
 
@@ -401,14 +323,17 @@ const std::vector<TJourney>& TJourneySearch::Search(const TJourneyTimetable& Tim
   FQueuedStop.assign(Timetable.GroupCount(), NotQueued);
   if (From == To) return FJourneys;
   BoundRides();
-  const int LastRound = Forward(Options.MaxChanges < 0 ? -1 : Options.MaxChanges + 1);
+  const int LastRound = Rounds<TWay::Forward>(Time, Options.MaxChanges < 0 ? -1 : Options.MaxChanges + 1);
   std::vector<TJourneyLeg> Latest;
   // Later rounds arrive sooner: the earliest arrival comes first.
   for (int Round = LastRound; Round >= 1; --Round) {
-    const int Arrival = FArrivals[static_cast<std::size_t>(Round) * Towns + To];
-    if (Arrival >= FArrivals[static_cast<std::size_t>(Round - 1) * Towns + To]) continue;
+    const int Arrival = FForward.Minutes[static_cast<std::size_t>(Round) * Towns + To];
+    if (Arrival >= FForward.Minutes[static_cast<std::size_t>(Round - 1) * Towns + To]) continue;
     TJourney Journey{0, Arrival, 0, {}};
-    Journey.Legs = Backward(Arrival, Round, Latest) && Allowed(Latest, Arrival) ? Latest : ForwardLegs(Round);
+    FBackwardRounds = Round;
+    const int Found = Rounds<TWay::Backward>(Arrival, Round);
+    if (!Legs<TWay::Backward>(Found, Latest) || !Allowed(Latest, Arrival)) Legs<TWay::Forward>(Round, Latest);
+    Journey.Legs = Latest;
     Journey.Departure = Journey.Legs.front().Departure;
     Journey.Changes = static_cast<int>(Journey.Legs.size()) - 1;
     FJourneys.push_back(std::move(Journey));

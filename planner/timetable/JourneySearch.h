@@ -1,41 +1,45 @@
 #pragma once
 // Journeys people would take: from a town at a clock time on a weekday to
-// another town, the set of journeys that are best by arrival and number of
-// changes. First the earliest arrival, with the fewest changes that reach
-// it; then each journey with fewer changes that arrives later; no journey
-// with more than MaxChanges changes.
+// another, the set best by arrival and changes: the earliest arrival with
+// the fewest changes that reach it, then each later arrival with fewer
+// changes; none with more than MaxChanges changes.
 //
-// The rules (they are those of the connection query, TTimetableModel's
-// NextDeparture, where they overlap):
-//  - a run starts on the weekdays of its DAYS (any day, whatever its DAYS,
-//    when no weekday is asked: RunTaken) and keeps its times past
-//    midnight; it serves the towns whose time is not blank, so a traveller
-//    rides past the towns it skips;
-//  - at a town reached at a minute, a traveller boards a run that leaves
-//    at or after that minute plus the change time (none at the first town),
-//    that day or the next day (the next day's runs after the last one);
-//  - staying on a run is no change, and neither is staying on a vehicle
-//    whose run goes on as a run of another route (see JourneyTimetable.h);
-//  - changes: the runs boarded, less one.
+// Rules (the connection query's, TTimetableModel::NextDeparture, where they
+// overlap):
+//  - a run starts on the weekdays of its DAYS (any run when no weekday is
+//    asked: RunTaken), keeps its times past midnight and serves the towns
+//    whose time is not blank;
+//  - a traveller at a town boards a run leaving at or after the arrival
+//    plus the change time (the time asked at the first town, no change
+//    time), that day or the next;
+//  - changes are the runs boarded less one; a run that goes on as another
+//    (JourneyTimetable.h) is no change;
+//  - of journeys equal in arrival and changes, the one that leaves latest,
+//    then, town by town, the one whose next vehicle leaves latest.
 //
-// Among journeys equal in arrival and changes: the one that leaves the
-// first town latest; then, town by town, the one whose next vehicle leaves
-// latest (so the longest time for each change).
+// The search goes by rounds (round n: the best label per town with at most
+// n vehicles), scanning in each round the groups of trips
+// (JourneyTimetable.h) through the towns improved in the round before:
+// forward once, then backward from each journey's arrival for its latest
+// departure. One scan serves both ways:
 //
-// The search: round n finds, per town, the earliest arrival with at most n
-// vehicles, boarding in each group of trips (JourneyTimetable.h) the first
-// trip a traveller can catch at the towns improved in the round before
-// (a round-based public-transit search). Then, for each journey of the set,
-// the same search backwards from its arrival finds the latest departure,
-// kept within the towns and times the forward search showed reachable.
+//                      forward                     backward
+//   starts at          From, at the time asked     To, at the arrival found
+//   label of a town    earliest arrival            latest departure
+//   stops and trips    in their order              in reverse order
+//   catches at a town  the first trip leaving at   the last trip reaching it
+//                      or after arrival + change,  by departure - change, no
+//                      before the end of the next  sooner than the time asked
+//                      day                         and in time for the
+//                                                  vehicle left by
+//   keeps a label      while it can still beat     where the forward search
+//                      the best arrival            reached the town by then
 //
-// Trips of a group may leave some of its stops out. A scan of a group then
-// keeps the rides it has boarded (a trip caught at a stop); at a stop its
-// trip does not serve, a ride gives the first later trip that serves both
-// its stop and this one and that the traveller could still have caught. A
-// ride whose trip serves every stop from here on outdoes the rides that
-// board it or a later trip; in a group whose trips serve every stop the
-// scan so keeps a single ride.
+// Where a trip leaves a stop of its group out, a ride (a trip caught at a
+// stop) gives there the first trip after it in the way's order that serves
+// both stops and is still caught; a ride whose trip serves every stop on
+// outdoes the rides of its trip or worse ones, so a group whose trips serve
+// every stop is scanned with a single ride.
 //
 // Threads: a TJourneySearch is the scratch state of one search at a time;
 // the layout is only read, so any number of threads can search one layout
@@ -80,6 +84,8 @@ public:
                                       int Time, char Day, const TJourneyOptions& Options = {});
 
 private:
+  // Which way a scan goes (the table above).
+  enum class TWay { Forward, Backward };
   // A trip of a group started on Day (days after the day asked, may be
   // below 0).
   struct TTripOn {
@@ -89,18 +95,21 @@ private:
       return Day != Other.Day ? Day < Other.Day : Trip < Other.Trip;
     }
   };
+  // How a town's label was reached: by Trip of Group, caught at stop
+  // Caught (boarded, forward; left, backward).
   struct TParent {
     std::uint32_t Group;
     TTripOn Trip;
-    std::uint32_t Board, Alight;
+    std::uint32_t Caught;
   };
-  // A trip caught at Stop (boarded, forward; left, backward) in a scan of a
-  // group. Forward, Window is the end of the catch window at Stop; backward,
-  // the minute the traveller leaves Stop again.
+  // A trip caught at Stop in a scan of a group, and the limit of the
+  // minutes at Stop of the trips the ride may give instead where it does
+  // not serve a stop (forward: they leave Stop before Limit; backward: they
+  // reach it at Limit or later).
   struct TRide {
     TTripOn Trip;
     std::uint32_t Stop;
-    int Window;
+    int Limit;
   };
   // What a scan's rides give at a stop: the trip, caught at Stop, that
   // reaches it first (forward) or leaves it last (backward), at Minute.
@@ -109,16 +118,19 @@ private:
     std::uint32_t Stop;
     int Minute;
   };
+  // The labels of one way's rounds, round by round, TownCount each: the
+  // minutes (earliest arrivals forward, latest departures backward) and how
+  // each was reached.
+  struct TLabels {
+    std::vector<int> Minutes;
+    std::vector<TParent> Parents;
+  };
   static constexpr int Unreached = 1 << 29;
   static constexpr std::uint32_t NotQueued = ~std::uint32_t{0};
+  using TGroup = TJourneyTimetable::TGroup;
 
   TDays DaysOn(int Start) const noexcept {
     return FDayIndex < 0 ? EveryDay : static_cast<TDays>(1u << (((FDayIndex + Start) % 7 + 7) % 7));
-  }
-  // When a traveller who reached Town at Arrivals[Town] can leave it by
-  // another vehicle (at once at the first town).
-  int ReadyAt(const int* Arrivals, TTownNumber Town) const noexcept {
-    return Town == FFrom ? FTime : Arrivals[Town] + FChange;
   }
   // Whether being at Town at Minute cannot lead to an arrival before Best:
   // not even the least rides from there would.
@@ -127,80 +139,85 @@ private:
   }
   // The minute at Stop of Trip (a placeholder where it does not serve it,
   // see TJourneyTimetable::Serves).
-  int MinuteAt(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t Stop) const noexcept {
+  int MinuteAt(const TGroup& Group, TTripOn Trip, std::uint32_t Stop) const noexcept {
     return Trip.Day * MinutesPerDay + FTimetable->Time(Group, Trip.Trip, Stop);
   }
-  // The trip after (before) Trip in the group's order: after a day's last
-  // comes the next day's first.
-  static TTripOn NextTrip(const TJourneyTimetable::TGroup& Group, TTripOn Trip) noexcept {
-    return Trip.Trip + 1 < Group.TripCount ? TTripOn{Trip.Day, Trip.Trip + 1} : TTripOn{Trip.Day + 1, 0};
+  // The trip after (Later) or before Trip in the group's order: after a
+  // day's last comes the next day's first.
+  template <bool Later>
+  static TTripOn Neighbour(const TGroup& Group, TTripOn Trip) noexcept {
+    if constexpr (Later)
+      return Trip.Trip + 1 < Group.TripCount ? TTripOn{Trip.Day, Trip.Trip + 1} : TTripOn{Trip.Day + 1, 0};
+    else
+      return Trip.Trip > 0 ? TTripOn{Trip.Day, Trip.Trip - 1} : TTripOn{Trip.Day - 1, Group.TripCount - 1};
   }
-  static TTripOn PreviousTrip(const TJourneyTimetable::TGroup& Group, TTripOn Trip) noexcept {
-    return Trip.Trip > 0 ? TTripOn{Trip.Day, Trip.Trip - 1} : TTripOn{Trip.Day - 1, Group.TripCount - 1};
-  }
-  // The first trip that serves Stop and leaves it at or after Ready, before
-  // the end of the next day (Latest: the last that serves Stop and reaches
-  // it by Latest, leaving no sooner than the time asked); false for none.
-  bool Earliest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Ready, TTripOn& Found) const;
-  bool Latest(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop, int Latest, TTripOn& Found) const;
-  // Whether a trip before Trip leaves Stop at or after Ready; when not,
-  // Trip is the first a traveller ready then can catch.
-  bool EarlierLeavesBy(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t Stop,
-                       int Ready) const noexcept;
   // Whether Trip serves both stops and runs on the day it is started.
-  bool RidesBetween(const TJourneyTimetable::TGroup& Group, TTripOn Trip, std::uint32_t One,
-                    std::uint32_t Other) const noexcept;
-  // The trip that a forward (backward) ride gives at Stop: its own when it
-  // serves Stop, else the first later trip that serves both stops, runs
-  // that day and still leaves the ride's stop within its catch window
-  // (backward: the last earlier one that reaches the ride's stop no sooner
-  // than the time asked and in time to catch the vehicle left by there);
-  // false for none.
-  bool RideOn(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
-              TTripOn& Found) const;
-  bool RideBack(const TJourneyTimetable::TGroup& Group, const TRide& Ride, std::uint32_t Stop,
-                TTripOn& Found) const;
-  // The best of what the scan's rides give at Stop: the earliest arrival
-  // (forward) or the latest departure (backward); Minute is Unreached
-  // (-Unreached) for none.
-  TReach ReachForward(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop) const;
-  TReach ReachBackward(const TJourneyTimetable::TGroup& Group, std::uint32_t Stop) const;
+  bool RidesBetween(const TGroup& Group, TTripOn Trip, std::uint32_t One, std::uint32_t Other) const noexcept;
+
+  // The scan, for either way (JourneySearch.cpp says what differs).
+  // The rounds from the way's first town, reached at Minute, to at most
+  // MaxRounds (none: -1); the number of the last.
+  template <TWay Way>
+  int Rounds(int Minute, int MaxRounds);
+  // Queues every group through the marked towns, from the first of their
+  // marked stops in the way's order; the marked towns become the towns
+  // where the round catches trips, and the marks clear.
+  template <TWay Way>
+  void QueueMarked();
+  template <TWay Way>
+  void Scan(std::uint32_t Group, std::uint32_t First, int Round);
+  // The best of what the scan's rides give at Stop; Minute is the way's
+  // Worst for none.
+  template <TWay Way>
+  TReach ReachAt(const TGroup& Group, std::uint32_t Stop) const;
+  // The trip that Ride gives at Stop: its own when it serves Stop, else the
+  // first one after it in the way's order that serves both stops, runs that
+  // day and is at the ride's stop within its limit; false for none.
+  template <TWay Way>
+  bool RideTo(const TGroup& Group, const TRide& Ride, std::uint32_t Stop, TTripOn& Found) const;
+  // The first trip in the way's order that serves Stop, runs that day and
+  // is there at or beyond Bound (forward: at or after; backward: at or
+  // before) and within Limit (as TRide's); false for none.
+  template <TWay Way>
+  bool FirstCatch(const TGroup& Group, std::uint32_t Stop, int Bound, int Limit, TTripOn& Found) const;
   // Adds Ride to the scan's rides at Stop, unless a ride whose trip serves
-  // every stop on from Stop (forward; up to Stop, backward) already rides
-  // its trip or one that is no worse; when Ride's trip serves them all, the
-  // rides it is no worse than go.
-  void AddRide(const TJourneyTimetable::TGroup& Group, const TRide& Ride, bool Forwards);
-  // The rounds forward; the number of the last.
-  int Forward(int MaxRounds);
-  void ScanForward(std::uint32_t Group, std::uint32_t First, int Round);
-  // The latest departure for arriving by Arrival with at most Rounds
-  // vehicles; false when none was found.
-  bool Backward(int Arrival, int Rounds, std::vector<TJourneyLeg>& Legs);
-  void ScanBackward(std::uint32_t Group, std::uint32_t Last, int Round, int Rounds);
+  // every stop on from Stop (in the way's order) already rides its trip or
+  // one that is no worse; when Ride's trip serves them all, the rides it is
+  // no worse than go.
+  template <TWay Way>
+  void AddRide(const TGroup& Group, const TRide& Ride);
+  // The legs to the way's last town (To forward, From backward) by the
+  // labels of rounds up to Round, in the journey's order; false when there
+  // is none.
+  template <TWay Way>
+  bool Legs(int Round, std::vector<TJourneyLeg>& Legs) const;
+  template <TWay Way>
+  TLabels& LabelsOf() noexcept {
+    return Way == TWay::Forward ? FForward : FBackward;
+  }
+  template <TWay Way>
+  const TLabels& LabelsOf() const noexcept {
+    return Way == TWay::Forward ? FForward : FBackward;
+  }
+
   // FToDestination: the least minutes of riding from each town to FTo.
   void BoundRides();
   void Mark(TTownNumber Town);
-  // Queues every group through the marked towns, from the first (forward)
-  // or last (backward) of their marked stops; the marked towns become the
-  // towns where the round boards (alights, backward), and the marks clear.
-  void QueueMarked(bool Forwards);
   // Unmarks the towns marked in round Round - 1 from which even the least
   // rides cannot beat the best arrival found.
   void DropHopeless(int Round);
   void ClearMarks();
-  std::vector<TJourneyLeg> ForwardLegs(int Round) const;
   bool Allowed(const std::vector<TJourneyLeg>& Legs, int Arrival) const;
 
   const TJourneyTimetable* FTimetable = nullptr;
   std::uint32_t FTownCount = 0;
   TTownNumber FFrom = 0, FTo = 0;
   int FTime = 0, FDayIndex = -1, FChange = 0;
-  // Round by round, TownCount each: earliest arrivals (forward) and latest
-  // departures (backward), and how each was reached.
-  std::vector<int> FArrivals, FDepartures;
+  // The rounds of the backward search under way.
+  int FBackwardRounds = 0;
+  TLabels FForward, FBackward;
   std::vector<int> FToDestination;
   std::vector<std::pair<int, TTownNumber>> FHeap;
-  std::vector<TParent> FForwardParents, FBackwardParents;
   std::vector<TTownNumber> FMarked, FBoardable;
   std::vector<std::uint8_t> FIsMarked, FIsBoardable;
   std::vector<std::uint32_t> FQueuedStop, FQueue;

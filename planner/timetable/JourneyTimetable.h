@@ -1,52 +1,32 @@
 #pragma once
-// The timetable model seen by whole runs, for the round-based journey
-// search (JourneySearch.h): the model keeps each run edge by edge, which
-// suits a search that asks one edge at a time; a journey search follows a
-// run from town to town, so this layout gathers each run's stops back from
-// its edges and lays the runs out as groups of trips.
+// The timetable model laid out by whole runs, for the journey search
+// (JourneySearch.h). The model keeps each run edge by edge, for a search
+// that asks one edge at a time; a journey search follows a run from town to
+// town, so this layout gathers each run's stops from its edges and lays the
+// runs out as groups of trips:
 //
-// A trip is one run (or a run and the runs it goes on as, see below) as the
-// list of the towns it serves with its minutes there, counted from midnight
-// of the day it starts (so they pass 1440 after midnight). Its weekdays are
-// those of the run's DAYS: the days it starts.
-//
-// A run goes on as another: a run that ends at a town where a run of
-// another route with the same vehicle text starts later the same day (at or
-// after the first's arrival, before midnight), on every weekday the first
-// reaches that town, is the same vehicle (a route split in parts). Of
-// several such runs it goes on as the one that leaves first, then the lower
-// run number. Its trip serves the town twice: arriving by the first run,
-// leaving by the second; the chain goes on while the next run goes on too
-// (a run is never taken twice in one chain).
-//
-// Groups. The trips of a single run (one that goes on as no other) are
-// grouped by route: a route runs one way, and each of its runs visits its
-// towns (TTimetableModel::RouteTownsOf) in route order, leaving some blank,
-// so a group's stops are the route's towns, in route order, that at least
-// one of its trips serves, and a trip need not serve them all (Serves). A
-// joined trip (a run and the runs it goes on as) is grouped with the
-// joined trips of exactly its list of towns, and serves every stop.
-//
-// A route's trips (or a list's) are in order of their minute at the first
-// stop they serve, then their minutes stop by stop, then the positions
-// along the route of the stops they serve, then run number; in that order
-// each goes into the first group it fits, else into a new one. A trip fits
-// when at every stop it serves it is there no sooner than the group's
-// trips that serve it, nor more than a day after any of them. So within a
-// group no trip overtakes another anywhere (each reaches every town it
-// serves no sooner than the trips before it that serve it, whatever day
-// they start: a group's times at a town lie within one day of each other),
-// and the first trip a traveller can catch at a town is the first to
-// reach every later town it serves, which is what a round-based search
-// needs. A group's trips are in the order they were put in. Groups are
-// laid out route by route (route order), then the joined trips' groups by
-// list of towns (lexicographic order).
-//
-// Least rides: for each town, the towns a trip goes to it from directly
-// (the stop before it that the trip serves in its group, so also over the
-// stops it passes without serving) with the fewest minutes any trip takes
-// for that ride. No journey gets from one town to another sooner than the
-// shortest path over them, which bounds what a search needs to look at.
+//   trip        a run (or a run and the runs it goes on as): the towns it
+//               serves and its minutes there from midnight of the day it
+//               starts (past 1440 after midnight); its days are its DAYS
+//   goes on as  a run that ends at a town where a run of another route with
+//               the same vehicle text starts the same day, at or after the
+//               arrival, on every weekday the first reaches the town, goes
+//               on as the first such run to leave (then the lower run
+//               number); the trip serves the town twice, arriving and
+//               leaving (ArrivingOnly, LeavingOnly); no run twice in a chain
+//   group       a route's single runs, whose stops are the route's towns
+//               that some trip serves (a trip need not serve all: Serves);
+//               or the joined trips of one list of towns, serving all
+//   in a group  trips in order of their first minute, minutes stop by
+//               stop, stop positions, run number; each goes into the first
+//               group where at every stop it serves it is no sooner than
+//               the group's trips, nor a day after any: no trip overtakes
+//               another, so the first trip caught at a town is the first at
+//               every later town (and a stop's times lie within a day)
+//   groups      route by route, then the joined trips' by list of towns
+//   least ride  per town, each town a trip rides to it from directly, with
+//               the fewest minutes any trip takes: no journey is quicker
+//               than the shortest path over them
 //
 // Immutable once built; any number of searches read it at once. It holds
 // the model, which lives as long as the layout does.
@@ -106,6 +86,11 @@ public:
   // reads one or two cache lines.
   int Time(const TGroup& Group, std::uint32_t Trip, std::uint32_t Stop) const noexcept {
     return FTimes[Group.FirstTime + Stop * Group.TripCount + Trip];
+  }
+  // The minutes of every trip of the group at Stop, trip by trip (in
+  // order, see Serves).
+  std::span<const int> Times(const TGroup& Group, std::uint32_t Stop) const noexcept {
+    return {FTimes.data() + Group.FirstTime + Stop * Group.TripCount, Group.TripCount};
   }
   // Whether the trip serves Stop. At a stop it does not serve, its Time
   // is that of the trips before it that do (the latest of them; for trips
