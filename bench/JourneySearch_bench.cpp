@@ -110,8 +110,8 @@ void Measure(const TBenchNetwork& Network, int QuestionCount) {
   std::mt19937 Random(99);
   std::vector<TQuestion> Asked;
   for (int Index = 0; Index < QuestionCount; ++Index)
-    Asked.push_back({std::uniform_int_distribution<TTownNumber>(0, Model->TownCount() - 1)(Random),
-                     std::uniform_int_distribution<TTownNumber>(0, Model->TownCount() - 1)(Random),
+    Asked.push_back({TTownNumber{std::uniform_int_distribution<std::uint32_t>(0, Model->TownCount() - 1)(Random)},
+                     TTownNumber{std::uniform_int_distribution<std::uint32_t>(0, Model->TownCount() - 1)(Random)},
                      std::uniform_int_distribution<int>(0, 1439)(Random),
                      " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)]});
   TEarliestArrival Query;

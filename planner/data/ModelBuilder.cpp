@@ -78,7 +78,7 @@ public:
     ReserveForPieces();
     FArrays.RouteNameBegin.push_back(0);
     FArrays.RouteTownBegin.push_back(0);
-    FArrays.RouteFirstRun.push_back(0);
+    FArrays.RouteFirstRun.push_back(TRunNumber{0});
     for (std::size_t Route = 0; Route < FRoutes.size(); ++Route) AddRoute(static_cast<TRouteNumber>(Route));
     LayEdges(ReaderCount(Readers));
     return std::make_shared<const TTimetableModel>(std::move(FArrays));
@@ -161,7 +161,7 @@ private:
     // one that cannot be read.
     if (Piece.Readable && FirstRun + Piece.RunCount() > std::uint64_t{TEdgeRun::MaxRun} + 1)
       Piece = PieceWithoutRuns(Table.Towns.size());
-    for (TRunNumber Run = 0; Run < Piece.RunCount(); ++Run)
+    for (TRunNumber Run{0}; Run < Piece.RunCount(); ++Run)
       FArrays.RunVehicle.push_back(
           VehicleNumber(std::string_view(Piece.VehicleBytes.data() + Piece.VehicleBegin[Run],
                                          Piece.VehicleBegin[Run + 1] - Piece.VehicleBegin[Run])));
@@ -270,7 +270,7 @@ private:
   TModelArrays FArrays;
   // Listed towns by name, and route towns spelt otherwise by their spelling.
   std::unordered_map<std::string, TTownNumber> FTownByName;
-  static constexpr TVehicleNumber NoVehicle = ~TVehicleNumber{0};
+  static constexpr TVehicleNumber NoVehicle = TVehicleNumber{~std::uint32_t{0}};
   std::vector<TVehicleNumber> FVehicleSlots;
   std::vector<TRouteTable> FRoutes;
   std::vector<TRoutePiece> FPieces;  // by route

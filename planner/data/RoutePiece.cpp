@@ -71,7 +71,7 @@ private:
   }
 
   void AddRun(const TRun& Run) {
-    const TRunNumber Number = FPiece.RunCount();
+    const TRunNumber Number{FPiece.RunCount()};
     FPiece.VehicleBytes.insert(FPiece.VehicleBytes.end(), Run.Vehicle.begin(), Run.Vehicle.end());
     FPiece.VehicleBegin.push_back(static_cast<std::uint32_t>(FPiece.VehicleBytes.size()));
     std::size_t Previous = Run.Times.size();
@@ -93,7 +93,8 @@ private:
   std::size_t EdgeOf(std::size_t From, std::size_t To) {
     const auto [Entry, Added] = FEdgeByStops.try_emplace({From, To}, FPiece.Edges.size());
     if (Added)
-      FPiece.Edges.push_back({0, 0, 0, 0, 0, static_cast<std::uint16_t>(From), static_cast<std::uint16_t>(To),
+      FPiece.Edges.push_back({TTownNumber{}, TTownNumber{}, TRouteNumber{}, 0, 0, static_cast<std::uint16_t>(From),
+                              static_cast<std::uint16_t>(To),
                               To > From + 1 ? std::uint16_t{EdgeExpress} : std::uint16_t{0}});
     return Entry->second;
   }
@@ -150,8 +151,8 @@ TRoutePiece ReadRoutePiece(sqlite3* Handle, const TRouteTable& Route) {
 TRoutePiece PieceWithoutRuns(std::size_t Towns) {
   TRoutePiece Piece;
   for (std::size_t Stop = 0; Stop + 1 < Towns; ++Stop)
-    Piece.Edges.push_back(
-        {0, 0, 0, 0, 0, static_cast<std::uint16_t>(Stop), static_cast<std::uint16_t>(Stop + 1), 0});
+    Piece.Edges.push_back({TTownNumber{}, TTownNumber{}, TRouteNumber{}, 0, 0, static_cast<std::uint16_t>(Stop),
+                           static_cast<std::uint16_t>(Stop + 1), 0});
   Piece.EdgeHourRuns.assign(Piece.Edges.size() * HoursPerEdge, 0);
   return Piece;
 }

@@ -51,7 +51,7 @@ void TSearchFront::LoadGraph() {
 
 void TSearchFront::BuildGraph(const TModelPointer& Model) {
   Clear();
-  for (TTownNumber Town = 0; Town < Model->TownCount(); ++Town) {
+  for (TTownNumber Town{0}; Town < Model->TownCount(); ++Town) {
     auto* Node = new TTownNode(new TStringObj(std::string(Model->TownName(Town))));
     FGraph->Nodes->InsertAtTail(Node);
     FTownNodes.push_back(Node);
@@ -67,7 +67,7 @@ TMathGraph& TSearchFront::GetGraph() {
 void TSearchFront::BuildEdges() {
   const TModelPointer& Model = FModel;
   const auto Text = [](std::string_view View) { return std::string(View); };
-  for (TRouteNumber Route = 0; Route < Model->RouteCount(); ++Route) {
+  for (TRouteNumber Route{0}; Route < Model->RouteCount(); ++Route) {
     TRouteTowns& Towns = FRoutes.emplace_back(TRouteTowns{QString::fromStdString(Text(Model->RouteName(Route))), {}});
     for (const TTownNumber Town : Model->RouteTownsOf(Route))
       Towns.Towns << QString::fromStdString(Text(Model->TownName(Town)));
@@ -75,7 +75,7 @@ void TSearchFront::BuildEdges() {
   // The graph lists its edges route by route and along each route; the
   // model groups them by start town. An edge's Slot is its model number.
   std::vector<TEdgeNumber> Order(Model->EdgeCount());
-  std::iota(Order.begin(), Order.end(), 0);
+  std::iota(Order.begin(), Order.end(), TEdgeNumber{0});
   const auto Key = [&](TEdgeNumber Edge) {
     const TModelEdge& Found = Model->Edge(Edge);
     return std::tuple(Found.Route, Found.FromStop, Found.ToStop);
@@ -108,7 +108,7 @@ TRunChoice TSearchFront::NextDeparture(const TRouteEdge& Edge, int Time, char Da
 std::string_view TSearchFront::RunVehicle(std::uint32_t Run) const {
   if (FMode == TTimetableMode::StatementPerEdge) return FSql->RunVehicle(Run);
   if (!FModel) RaiseDatabaseError("There is no timetable model");
-  return FModel->VehicleText(FModel->VehicleOfRun(Run));
+  return FModel->VehicleText(FModel->VehicleOfRun(TRunNumber{Run}));
 }
 
 TTownNode* TSearchFront::FindTownNode(const std::string& Name, TMathGraph& Graph) {

@@ -122,7 +122,7 @@ TEarliestArrival& ThreadSearch() {
 std::shared_ptr<const TTownList> TownsOf(const TTimetableModel& Model) {
   auto Towns = std::make_shared<TTownList>();
   Towns->reserve(Model.TownCount());
-  for (TTownNumber Town = 0; Town < Model.TownCount(); ++Town) Towns->emplace_back(Model.TownName(Town));
+  for (TTownNumber Town{0}; Town < Model.TownCount(); ++Town) Towns->emplace_back(Model.TownName(Town));
   return Towns;
 }
 

@@ -95,9 +95,9 @@ void TEarliestArrival::CollectPath(const TTimetableModel& Model, TTownNumber Fro
 
 void TEarliestArrival::CollectLegs(const TTimetableModel& Model, int Time, char Day) {
   for (std::size_t First = 0; First < FPath.size();) {
-    const TVehicleNumber Vehicle = Model.VehicleOfRun(FPath[First].Run.Run);
+    const TVehicleNumber Vehicle = Model.VehicleOfRun(TRunNumber{FPath[First].Run.Run});
     std::size_t Last = First;
-    while (Last + 1 < FPath.size() && Model.VehicleOfRun(FPath[Last + 1].Run.Run) == Vehicle) ++Last;
+    while (Last + 1 < FPath.size() && Model.VehicleOfRun(TRunNumber{FPath[Last + 1].Run.Run}) == Vehicle) ++Last;
     const TTownNumber End = Model.Edge(FPath[Last].Edge).ToTown;
     const std::uint32_t Minutes = FLabels[End].Minutes;
     const std::uint32_t Clock = static_cast<std::uint32_t>(Time) + Minutes;

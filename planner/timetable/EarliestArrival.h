@@ -81,7 +81,7 @@ private:
     TEdgeNumber Edge;
     TRunChoice Run;
   };
-  static constexpr TEdgeNumber NoEdge = ~TEdgeNumber{0};
+  static constexpr TEdgeNumber NoEdge = TEdgeNumber{~std::uint32_t{0}};
 
   void Reset(std::uint32_t TownCount);
   void Expand(const TTimetableModel& Model, TTownNumber Town, int Time, char Day);
@@ -94,7 +94,7 @@ private:
   // are no longer the town's are skipped.
   std::vector<std::uint64_t> FQueue;
   std::uint32_t FBound = UnreachedMinutes;
-  TTownNumber FTarget = 0;
+  TTownNumber FTarget{0};
   std::vector<TJourneyStep> FPath;
   std::vector<TModelLeg> FLegs;
 };

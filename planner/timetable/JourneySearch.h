@@ -211,7 +211,7 @@ private:
 
   const TJourneyTimetable* FTimetable = nullptr;
   std::uint32_t FTownCount = 0;
-  TTownNumber FFrom = 0, FTo = 0;
+  TTownNumber FFrom{0}, FTo{0};
   int FTime = 0, FDayIndex = -1, FChange = 0;
   // The rounds of the backward search under way.
   int FBackwardRounds = 0;

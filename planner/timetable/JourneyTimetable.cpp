@@ -19,7 +19,7 @@ namespace {
 struct TWholeRun {
   std::uint32_t FirstStop = 0, StopCount = 0;
   TDays Days = 0;
-  TRouteNumber Route = 0;
+  TRouteNumber Route{0};
 };
 
 struct TRuns {
@@ -125,7 +125,7 @@ TRuns GatherRuns(const TTimetableModel& Model) {
   Result.Minutes.reserve(Arrays.Runs.size() + Model.RunCount());
   Result.Positions.reserve(Arrays.Runs.size() + Model.RunCount());
   std::vector<TPiece> Pieces;
-  for (TRouteNumber Route = 0; Route < Model.RouteCount(); ++Route) {
+  for (TRouteNumber Route{0}; Route < Model.RouteCount(); ++Route) {
     PlacePieces(Model, Route, ByRoute, Pieces);
     const std::size_t Stops = Model.RouteTownsOf(Route).size();
     for (TRunNumber Run = Arrays.RouteFirstRun[Route]; Run < Arrays.RouteFirstRun[Route + 1]; ++Run)
@@ -156,7 +156,7 @@ struct TStarts {
 // Counted out vehicle by vehicle, then each vehicle's sorted.
 TStarts StartsOf(const TTimetableModel& Model, const TRuns& Runs) {
   std::vector<TStart> InRunOrder;
-  for (TRunNumber Run = 0; Run < Runs.Runs.size(); ++Run) {
+  for (TRunNumber Run{0}; Run < Runs.Runs.size(); ++Run) {
     const TWholeRun& Whole = Runs.Runs[Run];
     if (Whole.StopCount >= 2)
       InRunOrder.push_back(
@@ -179,13 +179,13 @@ TStarts StartsOf(const TTimetableModel& Model, const TRuns& Runs) {
 std::vector<TRunNumber> Continuations(const TTimetableModel& Model, const TRuns& Runs) {
   const TStarts Starts = StartsOf(Model, Runs);
   std::vector<TRunNumber> GoesOnAs(Runs.Runs.size(), TJourneyTimetable::NoRun);
-  for (TRunNumber Run = 0; Run < Runs.Runs.size(); ++Run) {
+  for (TRunNumber Run{0}; Run < Runs.Runs.size(); ++Run) {
     const TWholeRun& Whole = Runs.Runs[Run];
     if (Whole.StopCount < 2) continue;
     const std::uint32_t Last = Whole.FirstStop + Whole.StopCount - 1;
     const int Arrival = Runs.Minutes[Last];
     const TDays DaysThere = ShiftDays(Whole.Days, Arrival / MinutesPerDay);
-    const TStart Earliest{Model.VehicleOfRun(Run), Runs.Towns[Last], Arrival % MinutesPerDay, 0};
+    const TStart Earliest{Model.VehicleOfRun(Run), Runs.Towns[Last], Arrival % MinutesPerDay, TRunNumber{0}};
     const auto VehicleEnd = Starts.Starts.begin() + Starts.Begin[Earliest.Vehicle + 1];
     for (auto Next =
              std::lower_bound(Starts.Starts.begin() + Starts.Begin[Earliest.Vehicle], VehicleEnd, Earliest);
@@ -264,7 +264,7 @@ TTrips TripsOf(const TRuns& Runs, const std::vector<TRunNumber>& GoesOnAs) {
   TTrips Trips;
   Trips.Runs = &Runs;
   std::vector<TRunNumber> Taken;
-  for (TRunNumber Run = 0; Run < Runs.Runs.size(); ++Run) {
+  for (TRunNumber Run{0}; Run < Runs.Runs.size(); ++Run) {
     const TWholeRun& Whole = Runs.Runs[Run];
     if (Whole.StopCount < 2) continue;
     Trips.Run.push_back(Run);
@@ -291,7 +291,7 @@ TGroupKeys GroupKeysOf(const TTimetableModel& Model, const TTrips& Trips) {
     return std::string_view(reinterpret_cast<const char*>(Towns.data()), Towns.size_bytes());
   };
   TGroupKeys Keys{std::vector<std::uint32_t>(Trips.Count()), {}};
-  for (TRouteNumber Route = 0; Route < Model.RouteCount(); ++Route)
+  for (TRouteNumber Route{0}; Route < Model.RouteCount(); ++Route)
     Keys.Towns.push_back(Model.RouteTownsOf(Route));
   std::unordered_map<std::string_view, std::uint32_t> Numbers;
   std::vector<std::uint32_t> Example;  // a trip of each joined list
@@ -636,7 +636,7 @@ void TJourneyTimetable::LayLeastRides() {
       Rides.size(), FModel->TownCount(), [&](std::size_t Ride) { return Rides[Ride].To; },
       [&](std::size_t Ride, std::uint32_t At) { ByTown[At] = Rides[Ride]; });
   FRideBegin.assign(FModel->TownCount() + 1, 0);
-  for (TTownNumber Town = 0; Town < FModel->TownCount(); ++Town) {
+  for (TTownNumber Town{0}; Town < FModel->TownCount(); ++Town) {
     const auto First = ByTown.begin() + Begin[Town], Last = ByTown.begin() + Begin[Town + 1];
     std::sort(First, Last, [](const TRideInto& A, const TRideInto& B) {
       return std::tie(A.From, A.Minutes) < std::tie(B.From, B.Minutes);

@@ -131,7 +131,7 @@ public:
     return {FRides.data() + FRideBegin[Town], FRides.data() + FRideBegin[Town + 1]};
   }
   // The run that Run goes on as, or NoRun.
-  static constexpr TRunNumber NoRun = ~TRunNumber{0};
+  static constexpr TRunNumber NoRun = TRunNumber{~std::uint32_t{0}};
   TRunNumber GoesOnAs(TRunNumber Run) const noexcept { return FGoesOnAs[Run]; }
 
   std::size_t MemoryBytes() const noexcept;

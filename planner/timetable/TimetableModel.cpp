@@ -23,14 +23,16 @@ void CheckIndex(std::size_t Index, std::size_t Count) {
 }
 
 // Begin rises from 0 to End, with Count + 1 entries.
-void CheckBegins(const char* Name, std::span<const std::uint32_t> Begin, std::size_t Count, std::size_t End) {
+template <class TNumber>
+void CheckBegins(const char* Name, std::span<const TNumber> Begin, std::size_t Count, std::size_t End) {
   if (Begin.size() != Count + 1 || Begin.front() != 0 || Begin.back() != End)
     RaiseDamaged(std::string(Name) + " does not span its array");
   if (!std::is_sorted(Begin.begin(), Begin.end())) RaiseDamaged(std::string(Name) + " is not in order");
 }
 
-void CheckNumbers(const char* Name, std::span<const std::uint32_t> Numbers, std::size_t Count) {
-  for (const std::uint32_t Number : Numbers)
+template <class TNumber>
+void CheckNumbers(const char* Name, std::span<const TNumber> Numbers, std::size_t Count) {
+  for (const TNumber Number : Numbers)
     if (Number >= Count) RaiseDamaged(std::string(Name) + " names a missing element");
 }
 
@@ -174,7 +176,7 @@ std::span<const TTownNumber> TTimetableModel::RouteTownsOf(TRouteNumber Route) c
 
 std::vector<TRouteNumber> TTimetableModel::UnreadableRoutes() const {
   std::vector<TRouteNumber> Routes;
-  for (TRouteNumber Route = 0; Route < RouteCount(); ++Route)
+  for (TRouteNumber Route{0}; Route < RouteCount(); ++Route)
     if (FView.RouteReadable[Route] == 0) Routes.push_back(Route);
   return Routes;
 }

@@ -5,7 +5,7 @@
 // (TEarliestArrival); a new version of the timetables is a new model, and an
 // old one lives as long as someone holds it (TModelPointer).
 //
-// Numbers, each dense from 0:
+// Numbers, each dense from 0 and each a type of its own (ModelNumber.h):
 //   town     in the order of "SELECT DISTINCT town FROM routestowns", which
 //            is the order of the search's tie-breaks; names are routestowns'
 //            town texts (column names, blanks already underscores)
@@ -37,16 +37,12 @@
 
 #include "planner/query/Clock.h"
 #include "planner/query/RunChoice.h"
+#include "planner/timetable/ModelNumber.h"
 #include "platform/Exception.h"
 #include "planner/timetable/RunDays.h"
 
 namespace varnak {
 
-using TTownNumber = std::uint32_t;
-using TRouteNumber = std::uint32_t;
-using TEdgeNumber = std::uint32_t;
-using TRunNumber = std::uint32_t;
-using TVehicleNumber = std::uint32_t;
 
 // One run along one edge: 8 bytes. Departure and Arrival are minutes since
 // midnight at the edge's two towns; an Arrival below the Departure is on the
@@ -58,8 +54,8 @@ struct TEdgeRun {
   std::uint32_t RunAndDays;  // run number << DaysBits | weekday bits
 
   static constexpr int DaysBits = 7;
-  static constexpr TRunNumber MaxRun = (TRunNumber{1} << (32 - DaysBits)) - 1;
-  TRunNumber Run() const noexcept { return RunAndDays >> DaysBits; }
+  static constexpr std::uint32_t MaxRun = (std::uint32_t{1} << (32 - DaysBits)) - 1;
+  TRunNumber Run() const noexcept { return TRunNumber{RunAndDays >> DaysBits}; }
   TDays Days() const noexcept { return static_cast<TDays>(RunAndDays & EveryDay); }
   int Travel() const noexcept { return TravelMinutes(Departure, Arrival); }
 };

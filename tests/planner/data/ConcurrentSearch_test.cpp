@@ -45,8 +45,8 @@ protected:
     std::mt19937 Random(23);
     std::vector<TAsked> Asked;
     for (int Question = 0; Question < Count; ++Question)
-      Asked.push_back({std::uniform_int_distribution<TTownNumber>(0, Model.TownCount() - 1)(Random),
-                       std::uniform_int_distribution<TTownNumber>(0, Model.TownCount() - 1)(Random),
+      Asked.push_back({TTownNumber{std::uniform_int_distribution<std::uint32_t>(0, Model.TownCount() - 1)(Random)},
+                       TTownNumber{std::uniform_int_distribution<std::uint32_t>(0, Model.TownCount() - 1)(Random)},
                        std::uniform_int_distribution<int>(0, 1439)(Random),
                        " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)]});
     return Asked;

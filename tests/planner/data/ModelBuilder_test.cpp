@@ -25,7 +25,7 @@ protected:
   // Every edge as "route:from>to(runs)", in edge order.
   static std::string Edges(const TTimetableModel& Model) {
     std::string Text;
-    for (TEdgeNumber Edge = 0; Edge < Model.EdgeCount(); ++Edge) {
+    for (TEdgeNumber Edge{0}; Edge < Model.EdgeCount(); ++Edge) {
       const TModelEdge& Found = Model.Edge(Edge);
       Text += std::string(Model.RouteName(Found.Route)) + ":" + std::string(Model.TownName(Found.FromTown)) + ">" +
               std::string(Model.TownName(Found.ToTown)) + "(" + std::to_string(Found.RunCount) + ") ";
@@ -35,12 +35,12 @@ protected:
   // The statement per edge over Model's routes and edges (by edge number).
   struct TReference {
     explicit TReference(const TTimetableModel& Model) {
-      for (TRouteNumber Route = 0; Route < Model.RouteCount(); ++Route) {
+      for (TRouteNumber Route{0}; Route < Model.RouteCount(); ++Route) {
         Routes.push_back({QString::fromStdString(std::string(Model.RouteName(Route))), {}});
         for (const TTownNumber Town : Model.RouteTownsOf(Route))
           Routes.back().Towns << QString::fromStdString(std::string(Model.TownName(Town)));
       }
-      for (TEdgeNumber Edge = 0; Edge < Model.EdgeCount(); ++Edge) {
+      for (TEdgeNumber Edge{0}; Edge < Model.EdgeCount(); ++Edge) {
         const TModelEdge& Found = Model.Edge(Edge);
         Edges.push_back({static_cast<int>(Found.Route), Found.FromStop, Found.ToStop});
       }
@@ -72,10 +72,10 @@ TEST_F(ModelBuilder, TownsInListOrderAndEdgesGroupedByStartTown) {
   Route("Two", {"C", "B", "A"}, {"2||09:00|09:10|09:20", "3||07:00|07:10|07:20"});
   const TModelPointer Model = Build();
   ASSERT_EQ(Model->TownCount(), 3u);
-  EXPECT_EQ(Model->TownName(0), "A");
+  EXPECT_EQ(Model->TownName(TTownNumber{0}), "A");
   EXPECT_EQ(Edges(*Model), "One:A>B(1) One:B>C(1) Two:B>A(2) Two:C>B(2) ");
   // By departure: row 3 (07:00) before row 2.
-  const std::span<const TEdgeRun> Runs = Model->RunsOf(3);
+  const std::span<const TEdgeRun> Runs = Model->RunsOf(TEdgeNumber{3});
   ASSERT_EQ(Runs.size(), 2u);
   EXPECT_EQ(Model->VehicleText(Model->VehicleOfRun(Runs[0].Run())), "3");
   EXPECT_EQ(Model->StopTimes(), 9u);
@@ -142,12 +142,12 @@ TEST_F(ModelBuilder, ChoosesTheRunsOfTheStatementPerEdge) {
     std::mt19937 Random(Seed);
     int Found = 0, NextDay = 0, Express = 0;
     for (int Question = 0; Question < 600; ++Question) {
-      const auto Edge = std::uniform_int_distribution<TEdgeNumber>(0, Model->EdgeCount() - 1)(Random);
+      const TEdgeNumber Edge{std::uniform_int_distribution<std::uint32_t>(0, Model->EdgeCount() - 1)(Random)};
       const int Time = std::uniform_int_distribution<int>(0, 1439)(Random);
       const char Day = " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)];
       const TRunChoice FromModel = Model->NextDeparture(Edge, Time, Day);
       const TRunChoice FromSql = Sql.NextDeparture(static_cast<int>(Edge), Time, Day);
-      ASSERT_EQ(Describe(FromModel, FromModel.Found ? Model->VehicleText(Model->VehicleOfRun(FromModel.Run)) : ""),
+      ASSERT_EQ(Describe(FromModel, FromModel.Found ? Model->VehicleText(Model->VehicleOfRun(TRunNumber{FromModel.Run})) : ""),
                 Describe(FromSql, FromSql.Found ? Sql.RunVehicle(FromSql.Run) : ""))
           << "seed " << Seed << " edge " << Edge << " at " << Time << " on '" << Day << "'";
       Found += FromModel.Found;
@@ -175,8 +175,8 @@ TEST_F(ModelBuilder, FindsTheNextRunOnAnEdgeOfManyRuns) {
   } Cases[] = {{0, "V0 600 620"},       {600, "V0 600 620"},     {601, "V33001 750 770"},
                {719, "V33001 750 770"}, {750, "V33001 750 770"}, {751, "V0 600 620 +1"}};
   for (const auto& [Time, Run] : Cases) {
-    const TRunChoice Choice = Model->NextDeparture(0, Time, AnyDay);
-    EXPECT_EQ(Describe(Choice, Model->VehicleText(Model->VehicleOfRun(Choice.Run))), Run) << "at " << Time;
+    const TRunChoice Choice = Model->NextDeparture(TEdgeNumber{0}, Time, AnyDay);
+    EXPECT_EQ(Describe(Choice, Model->VehicleText(Model->VehicleOfRun(TRunNumber{Choice.Run}))), Run) << "at " << Time;
   }
 }
 

@@ -46,7 +46,7 @@ std::string ModelOutcome(TRoutesDataModule& Module, const QString& From, const Q
   TEarliestArrival Search;
   const int Start = ClockMinutes(NormalizeTime(Time.toStdString()));
   Search.Search(Model, *Model.FindTown(From.toStdString()), *Model.FindTown(To.toStdString()), Start, Day);
-  for (TTownNumber Town = 0; Town < Model.TownCount(); ++Town) {
+  for (TTownNumber Town{0}; Town < Model.TownCount(); ++Town) {
     const std::uint32_t Minutes = Search.GetMinutes(Town);
     if (Minutes == UnreachedMinutes) continue;
     char Reached = Day;
@@ -57,7 +57,7 @@ std::string ModelOutcome(TRoutesDataModule& Module, const QString& From, const Q
     if (Step)
       Text.append(Model.RouteName(Model.Edge(Step->Edge).Route))
           .append(":")
-          .append(Model.VehicleText(Model.VehicleOfRun(Step->Run.Run)));
+          .append(Model.VehicleText(Model.VehicleOfRun(TRunNumber{Step->Run.Run})));
     else
       Text.append("-");
   }
@@ -85,7 +85,7 @@ TEST_P(Equivalence, EveryWayFindsTheSameJourneysAndLabels) {
   std::mt19937 Random(Case.Shape.Seed + 100);
   const TTimetableModel& Model = *Module->GetModel();
   const auto PickTown = [&] {
-    const auto Town = std::uniform_int_distribution<TTownNumber>(0, Model.TownCount() - 1)(Random);
+    const TTownNumber Town{std::uniform_int_distribution<std::uint32_t>(0, Model.TownCount() - 1)(Random)};
     return QString::fromStdString(std::string(Model.TownName(Town)));
   };
   int Journeys = 0;

@@ -72,7 +72,7 @@ protected:
     const std::vector<TRouteTowns> Routes{{"R", {"A", "B", "C"}}};
     std::vector<TEdgeStops> Edges;
     int Slot = -1;
-    for (TEdgeNumber Edge = 0; Edge < Model->EdgeCount(); ++Edge) {
+    for (TEdgeNumber Edge{0}; Edge < Model->EdgeCount(); ++Edge) {
       const TModelEdge& Found = Model->Edge(Edge);
       Edges.push_back({0, Found.FromStop, Found.ToStop});
       if (Found.FromStop == Stop && Found.ToStop == ToStop) Slot = static_cast<int>(Edge);
@@ -83,7 +83,7 @@ protected:
     const TRunChoice FromModel = Model->NextDeparture(static_cast<TEdgeNumber>(Slot), ClockMinutes(Time), Day);
     const std::string Expected = Describe(FromSql, FromSql.Found ? Sql.RunVehicle(FromSql.Run) : "");
     const std::string Answer =
-        Describe(FromModel, FromModel.Found ? Model->VehicleText(Model->VehicleOfRun(FromModel.Run)) : "");
+        Describe(FromModel, FromModel.Found ? Model->VehicleText(Model->VehicleOfRun(TRunNumber{FromModel.Run})) : "");
     EXPECT_EQ(Answer, Expected) << Time << " " << Day;
     return Answer;
   }

@@ -257,12 +257,12 @@ protected:
     char Day;
   };
   TQuestion Pick(const TTimetableModel& Model, std::mt19937& Random) {
-    std::uniform_int_distribution<TTownNumber> Town(0, Model.TownCount() - 1);
+    std::uniform_int_distribution<std::uint32_t> Town(0, Model.TownCount() - 1);
     // Late evenings often, for the runs past midnight.
     const int Time = std::uniform_int_distribution<int>(0, 3)(Random) == 0
                          ? std::uniform_int_distribution<int>(1200, 1439)(Random)
                          : std::uniform_int_distribution<int>(0, 1439)(Random);
-    return {Town(Random), Town(Random), Time, " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)]};
+    return {TTownNumber{Town(Random)}, TTownNumber{Town(Random)}, Time, " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)]};
   }
 };
 

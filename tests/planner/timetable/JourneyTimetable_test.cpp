@@ -41,7 +41,7 @@ std::string LayoutText(const TJourneyTimetable& Timetable) {
     Text += "\n";
   }
   std::vector<std::string> Rides;
-  for (TTownNumber Town = 0; Town < Model.TownCount(); ++Town)
+  for (TTownNumber Town{0}; Town < Model.TownCount(); ++Town)
     for (const TJourneyTimetable::TLeastRide& Ride : Timetable.RidesInto(Town))
       Rides.push_back(std::string(Model.TownName(Ride.From)) + ">" + std::string(Model.TownName(Town)) + " " +
                       std::to_string(Ride.Minutes));
@@ -178,7 +178,7 @@ class GeneratedLayout : public DataModFixture, public testing::WithParamInterfac
 // The number of stops of each run, from the model's edges.
 std::vector<std::uint32_t> StopsOfRuns(const TTimetableModel& Model) {
   std::vector<std::uint32_t> Stops(Model.RunCount(), 0);
-  for (TEdgeNumber Edge = 0; Edge < Model.EdgeCount(); ++Edge)
+  for (TEdgeNumber Edge{0}; Edge < Model.EdgeCount(); ++Edge)
     for (const TEdgeRun& Run : Model.RunsOf(Edge)) Stops[Run.Run()] += Stops[Run.Run()] == 0 ? 2 : 1;
   return Stops;
 }
@@ -215,7 +215,7 @@ TEST_P(GeneratedLayout, KeepsTheRulesAndEveryRunOnce) {
       Skipping += Served < Group.StopCount;
     }
   }
-  for (TRunNumber Run = 0; Run < Model.RunCount(); ++Run)
+  for (TRunNumber Run{0}; Run < Model.RunCount(); ++Run)
     EXPECT_EQ(Trips[Run], Stops[Run] >= 2 ? 1 : 0) << "run " << Run;
   EXPECT_GT(Skipping, 0);  // the network has trips that do not serve every stop of their group
 }

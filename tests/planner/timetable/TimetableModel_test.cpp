@@ -23,7 +23,7 @@ TModelArrays OneEdge(const std::vector<TTimedRun>& Runs) {
   TModelArrays Arrays;
   Arrays.TownNameBytes = {'A', 'B'};
   Arrays.TownNameBegin = {0, 1, 2};
-  Arrays.TownsByName = {0, 1};
+  Arrays.TownsByName = {TTownNumber{0}, TTownNumber{1}};
   Arrays.TownEdgeBegin = {0, 1, 1};
   Arrays.VehicleBegin = {0};
   for (std::size_t Run = 0; Run < Runs.size(); ++Run) {
@@ -45,7 +45,7 @@ TModelArrays OneEdge(const std::vector<TTimedRun>& Runs) {
     Latest = std::max(Latest, Run.Departure + Run.Travel());
     Least = std::min(Least, Run.Travel());
   }
-  Arrays.Edges = {{0, 1, 0, 0, static_cast<std::uint32_t>(Runs.size()), 0, 1, Flags,
+  Arrays.Edges = {{TTownNumber{0}, TTownNumber{1}, TRouteNumber{0}, 0, static_cast<std::uint32_t>(Runs.size()), 0, 1, Flags,
                    static_cast<std::uint16_t>(Least)}};
   for (std::size_t Hour = 0; Hour < HoursPerEdge; ++Hour)
     Arrays.EdgeHourRuns.push_back(static_cast<std::uint32_t>(
@@ -55,8 +55,8 @@ TModelArrays OneEdge(const std::vector<TTimedRun>& Runs) {
   Arrays.RouteNameBytes = {'R'};
   Arrays.RouteNameBegin = {0, 1};
   Arrays.RouteTownBegin = {0, 2};
-  Arrays.RouteTowns = {0, 1};
-  Arrays.RouteFirstRun = {0, static_cast<TRunNumber>(Runs.size())};
+  Arrays.RouteTowns = {TTownNumber{0}, TTownNumber{1}};
+  Arrays.RouteFirstRun = {TRunNumber{0}, static_cast<TRunNumber>(Runs.size())};
   Arrays.RouteReadable = {1};
   return Arrays;
 }
@@ -78,7 +78,7 @@ class RunChoice : public testing::TestWithParam<TChoiceCase> {};
 
 std::string Shown(const TTimetableModel& Model, const TRunChoice& Choice) {
   if (!Choice.Found) return "none";
-  const std::string_view Vehicle = Model.VehicleText(Model.VehicleOfRun(Choice.Run));
+  const std::string_view Vehicle = Model.VehicleText(Model.VehicleOfRun(TRunNumber{Choice.Run}));
   return (Choice.NextDay ? "+" : "") + std::string(Vehicle) + " " + std::to_string(Choice.Departure) + ">" +
          std::to_string(Choice.Arrival);
 }
@@ -86,7 +86,7 @@ std::string Shown(const TTimetableModel& Model, const TRunChoice& Choice) {
 TEST_P(RunChoice, TakesTheRunThatArrivesFirst) {
   const TChoiceCase& Case = GetParam();
   const TTimetableModel Model(OneEdge(Case.Runs));
-  EXPECT_EQ(Shown(Model, Model.NextDeparture(0, Case.Time, Case.Day)), Case.Expected);
+  EXPECT_EQ(Shown(Model, Model.NextDeparture(TEdgeNumber{0}, Case.Time, Case.Day)), Case.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,16 +111,29 @@ INSTANTIATE_TEST_SUITE_P(
         TChoiceCase{"NoRunsAtAll", {}, 100, ' ', "none"}),
     [](const testing::TestParamInfo<TChoiceCase>& Info) { return std::string(Info.param.Name); });
 
+// A number of one kind is never taken for another, nor made from a plain
+// value unasked.
+static_assert(std::is_constructible_v<TTownNumber, std::uint32_t> && !std::is_convertible_v<std::uint32_t, TTownNumber>);
+static_assert(!std::is_constructible_v<TRouteNumber, TTownNumber> && !std::is_convertible_v<TTownNumber, TRouteNumber>);
+static_assert(!std::is_constructible_v<TRunNumber, TVehicleNumber> && !std::is_constructible_v<TEdgeNumber, TRunNumber>);
+template <class TOne, class TOther>
+concept Comparable = requires(TOne One, TOther Other) { One == Other; } || requires(TOne One, TOther Other) { One < Other; };
+static_assert(!Comparable<TTownNumber, TRouteNumber> && Comparable<TTownNumber, TTownNumber>);
+template <class TNumber>
+concept Indexes = requires(TNumber Number, std::vector<int> Array) { Array[Number]; };
+static_assert(Indexes<TTownNumber>);
+static_assert(sizeof(TModelEdge) == 28 && std::is_trivially_copyable_v<TModelEdge>);
+
 TEST(TimetableModel, FindsTownsByExactName) {
   const TTimetableModel Model(OneEdge({}));
-  EXPECT_EQ(Model.FindTown("B"), std::optional<TTownNumber>(1));
+  EXPECT_EQ(Model.FindTown("B"), std::optional<TTownNumber>(TTownNumber{1}));
   EXPECT_EQ(Model.FindTown("b"), std::nullopt);
   EXPECT_EQ(Model.FindTown(""), std::nullopt);
-  EXPECT_EQ(Model.TownName(0), "A");
-  EXPECT_THROW(Model.TownName(2), quillet::EInvalidIndex);
-  EXPECT_THROW(Model.NextDeparture(1, 0, ' '), quillet::EInvalidIndex);
-  EXPECT_THROW(Model.NextDeparture(0, 1440, ' '), quillet::EConvertError);
-  EXPECT_THROW(Model.NextDeparture(0, 0, 'x'), quillet::EConvertError);
+  EXPECT_EQ(Model.TownName(TTownNumber{0}), "A");
+  EXPECT_THROW(Model.TownName(TTownNumber{2}), quillet::EInvalidIndex);
+  EXPECT_THROW(Model.NextDeparture(TEdgeNumber{1}, 0, ' '), quillet::EInvalidIndex);
+  EXPECT_THROW(Model.NextDeparture(TEdgeNumber{0}, 1440, ' '), quillet::EConvertError);
+  EXPECT_THROW(Model.NextDeparture(TEdgeNumber{0}, 0, 'x'), quillet::EConvertError);
 }
 
 struct TDamageCase {
@@ -142,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedModel,
     testing::Values(
         TDamageCase{"TownNamePastItsBytes", [](TModelArrays& A) { A.TownNameBegin[2] = 9; }},
-        TDamageCase{"TownsByNameOutOfOrder", [](TModelArrays& A) { A.TownsByName = {1, 0}; }},
-        TDamageCase{"EdgeToMissingTown", [](TModelArrays& A) { A.Edges[0].ToTown = 5; }},
-        TDamageCase{"EdgeListedUnderAnotherTown", [](TModelArrays& A) { A.Edges[0].FromTown = 1; }},
+        TDamageCase{"TownsByNameOutOfOrder", [](TModelArrays& A) { A.TownsByName = {TTownNumber{1}, TTownNumber{0}}; }},
+        TDamageCase{"EdgeToMissingTown", [](TModelArrays& A) { A.Edges[0].ToTown = TTownNumber{5}; }},
+        TDamageCase{"EdgeListedUnderAnotherTown", [](TModelArrays& A) { A.Edges[0].FromTown = TTownNumber{1}; }},
         TDamageCase{"EdgeRunsPastTheRuns", [](TModelArrays& A) { A.Edges[0].RunCount = 3; }},
         TDamageCase{"EdgeStopsBackwards", [](TModelArrays& A) { std::swap(A.Edges[0].FromStop, A.Edges[0].ToStop); }},
         TDamageCase{"RunsOutOfOrder", [](TModelArrays& A) { std::swap(A.Runs[0], A.Runs[1]); }},
@@ -153,16 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
         TDamageCase{"HourPastTheRuns", [](TModelArrays& A) { A.EdgeHourRuns[3] = 3; }},
         TDamageCase{"HourAfterItsFirstRun", [](TModelArrays& A) { A.EdgeHourRuns[10] = 1; }},
         TDamageCase{"HoursMissing", [](TModelArrays& A) { A.EdgeHourRuns.pop_back(); }},
-        TDamageCase{"RunOfNoVehicle", [](TModelArrays& A) { A.RunVehicle[0] = 7; }},
+        TDamageCase{"RunOfNoVehicle", [](TModelArrays& A) { A.RunVehicle[0] = TVehicleNumber{7}; }},
         TDamageCase{"RunNumberMissing", [](TModelArrays& A) { A.Runs[0].RunAndDays = 9u << TEdgeRun::DaysBits; }},
-        TDamageCase{"RouteTownMissing", [](TModelArrays& A) { A.RouteTowns[1] = 2; }},
-        TDamageCase{"RouteRunsShort", [](TModelArrays& A) { A.RouteFirstRun[1] = 1; }},
+        TDamageCase{"RouteTownMissing", [](TModelArrays& A) { A.RouteTowns[1] = TTownNumber{2}; }},
+        TDamageCase{"RouteRunsShort", [](TModelArrays& A) { A.RouteFirstRun[1] = TRunNumber{1}; }},
         TDamageCase{"EdgeRunOfAnotherRoute",
                     [](TModelArrays& A) {
                       A.RouteNameBytes.push_back('s');
                       A.RouteNameBegin.push_back(static_cast<std::uint32_t>(A.RouteNameBytes.size()));
                       A.RouteTownBegin.push_back(A.RouteTownBegin.back());
-                      A.RouteFirstRun = {0, 1, 2};
+                      A.RouteFirstRun = {TRunNumber{0}, TRunNumber{1}, TRunNumber{2}};
                       A.RouteReadable.push_back(1);
                     }},
         TDamageCase{"NoVehicleBegin", [](TModelArrays& A) { A.VehicleBegin.clear(); A.RunVehicle.clear(); }},
