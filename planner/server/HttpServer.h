@@ -40,8 +40,8 @@ using quillet::Exception;
 QUILLET_EXCEPTION(EServerError, Exception)
 
 struct THttpLimits {
-  std::size_t HeaderBytes = 8 * 1024;
-  std::size_t BodyBytes = 4 * 1024;
+  std::size_t HeaderBytes = std::size_t{8} * 1024;
+  std::size_t BodyBytes = std::size_t{4} * 1024;
   std::chrono::milliseconds RequestTime{10'000};
   std::chrono::milliseconds WriteTime{10'000};
   int MaxConnections = 512;

@@ -113,7 +113,8 @@ bool TJourneySearch::RidesBetween(const TGroup& Group, TTripOn Trip, std::uint32
 }
 
 template <TJourneySearch::TWay Way>
-bool TJourneySearch::RideTo(const TGroup& Group, const TRide& Ride, std::uint32_t Stop, TTripOn& Found) const {
+bool TJourneySearch::RideTo(const TGroup& Group, const TRide& Ride, std::uint32_t Stop,
+                            TTripOn& Found) const {
   constexpr bool Forwards = Way == TWay::Forward;
   if (FTimetable->Serves(Group, Ride.Trip.Trip, Stop)) {
     Found = Ride.Trip;
@@ -122,7 +123,8 @@ bool TJourneySearch::RideTo(const TGroup& Group, const TRide& Ride, std::uint32_
   // Later trips (backward: earlier ones) are at the ride's stop later
   // (sooner) still: past the limit, none is caught there.
   for (TTripOn Trip = Neighbour<Forwards>(Group, Ride.Trip);
-       Within<Forwards>(MinuteAt(Group, Trip, Ride.Stop), Ride.Limit); Trip = Neighbour<Forwards>(Group, Trip))
+       Within<Forwards>(MinuteAt(Group, Trip, Ride.Stop), Ride.Limit);
+       Trip = Neighbour<Forwards>(Group, Trip))
     if (RidesBetween(Group, Trip, Ride.Stop, Stop)) {
       Found = Trip;
       return true;
@@ -193,8 +195,8 @@ void TJourneySearch::Scan(std::uint32_t GroupNumber, std::uint32_t First, int Ro
   // Backward, a traveller leaves a town having come with at most
   // FBackwardRounds - Round vehicles, so no sooner than the forward search
   // reached it with as many.
-  const int* Reached = Forwards ? nullptr
-                                : &FForward.Minutes[static_cast<std::size_t>(FBackwardRounds - Round) * FTownCount];
+  const int* Reached =
+      Forwards ? nullptr : &FForward.Minutes[static_cast<std::size_t>(FBackwardRounds - Round) * FTownCount];
   const TTownNumber Origin = Forwards ? FFrom : FTo;
   FRides.clear();
   const std::uint32_t Stops = Forwards ? Group.StopCount - First : First + 1;
@@ -232,9 +234,9 @@ void TJourneySearch::Scan(std::uint32_t GroupNumber, std::uint32_t First, int Ro
       continue;
     // Backward, the trip must reach the town in time for the vehicle left
     // by (CatchEnd of its arrival and change time past the departure).
-    const int Limit = Forwards ? CatchEnd(Ready)
-                    : Town == FTo ? FTime
-                                  : std::max(FTime, (FloorDays(Earlier[Town]) - 1) * Day - FChange);
+    const int Limit = Forwards      ? CatchEnd(Ready)
+                      : Town == FTo ? FTime
+                                    : std::max(FTime, (FloorDays(Earlier[Town]) - 1) * Day - FChange);
     TTripOn Caught{};
     if (FirstCatch<Way>(Group, Stop, Ready, Limit, Caught)) AddRide<Way>(Group, {Caught, Stop, Limit});
   }

@@ -346,13 +346,13 @@ std::vector<TOrderedTrip> TripOrder(const TTrips& Trips, const TGroupKeys& Keys)
     const auto MinutesA = Trips.MinutesOf(A.Trip), MinutesB = Trips.MinutesOf(B.Trip);
     if (const auto ByMinutes = std::lexicographical_compare_three_way(MinutesA.begin(), MinutesA.end(),
                                                                       MinutesB.begin(), MinutesB.end());
-        ByMinutes != 0)
-      return ByMinutes < 0;
+        std::is_neq(ByMinutes))
+      return std::is_lt(ByMinutes);
     const auto PositionsA = Trips.PositionsOf(A.Trip), PositionsB = Trips.PositionsOf(B.Trip);
     if (const auto ByPositions = std::lexicographical_compare_three_way(PositionsA.begin(), PositionsA.end(),
                                                                         PositionsB.begin(), PositionsB.end());
-        ByPositions != 0)
-      return ByPositions < 0;
+        std::is_neq(ByPositions))
+      return std::is_lt(ByPositions);
     return Trips.Run[A.Trip] < Trips.Run[B.Trip];
   };
   for (std::size_t Key = 0; Key < Keys.Towns.size(); ++Key)

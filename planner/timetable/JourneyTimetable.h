@@ -90,7 +90,7 @@ public:
   // The minutes of every trip of the group at Stop, trip by trip (in
   // order, see Serves).
   std::span<const int> Times(const TGroup& Group, std::uint32_t Stop) const noexcept {
-    return {FTimes.data() + Group.FirstTime + Stop * Group.TripCount, Group.TripCount};
+    return {FTimes.data() + Group.FirstTime + std::size_t{Stop} * Group.TripCount, Group.TripCount};
   }
   // Whether the trip serves Stop. At a stop it does not serve, its Time
   // is that of the trips before it that do (the latest of them; for trips

@@ -31,7 +31,7 @@ public:
     return *this;
   }
   constexpr bool operator==(const TModelNumber&) const noexcept = default;
-  constexpr auto operator<=>(const TModelNumber&) const noexcept = default;
+  constexpr auto operator<=>(const TModelNumber& Other) const noexcept { return FValue <=> Other.FValue; }
   template <class TOther>
   bool operator==(const TModelNumber<TOther>&) const = delete;
   template <class TOther>

@@ -31,9 +31,7 @@ TEST_P(CsvHeaderMark, NamesTheFirstColumn) {
   std::string Rows;
   TCsvTable::Read(
       Archive, "stops.txt", {{"stop_id", true}, {"stop_name", true}},
-      [&](const TCsvRow& Row) {
-        Rows += std::string(Row.Field(0)) + "|" + std::string(Row.Field(1)) + ";";
-      },
+      [&](const TCsvRow& Row) { Rows += std::string(Row.Field(0)) + "|" + std::string(Row.Field(1)) + ";"; },
       nullptr);
   EXPECT_EQ(Rows, GetParam().Rows);
 }

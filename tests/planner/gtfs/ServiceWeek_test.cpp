@@ -41,19 +41,18 @@ TEST_P(ImportWeekEdge, TakesTheWeek) {
 // 2026-01-08 is a Thursday; 2026-01-12 and 2026-01-26 are Mondays.
 INSTANTIATE_TEST_SUITE_P(
     Edges, ImportWeekEdge,
-    testing::Values(
-        TWeekEdgeCase{"TodayIsTheFirstDate", QDate(2026, 1, 8), QDate(2026, 1, 28), QDate(2026, 1, 8),
-                      QDate(2026, 1, 5)},
-        TWeekEdgeCase{"TodayIsTheLastDate", QDate(2026, 1, 8), QDate(2026, 1, 28), QDate(2026, 1, 28),
-                      QDate(2026, 1, 26)},
-        TWeekEdgeCase{"TodayIsASunday", QDate(2026, 1, 8), QDate(2026, 1, 28), QDate(2026, 1, 18),
-                      QDate(2026, 1, 12)},
-        TWeekEdgeCase{"FirstFullWeekEndsOnTheLastDate", QDate(2026, 1, 8), QDate(2026, 1, 18), QDate(2027, 1, 1),
-                      QDate(2026, 1, 12)},
-        TWeekEdgeCase{"FirstFullWeekEndsAfterTheLastDate", QDate(2026, 1, 8), QDate(2026, 1, 17),
-                      QDate(2027, 1, 1), QDate(2026, 1, 5)},
-        TWeekEdgeCase{"FeedBeginsOnAMonday", QDate(2026, 1, 12), QDate(2026, 1, 18), QDate(2027, 1, 1),
-                      QDate(2026, 1, 12)}),
+    testing::Values(TWeekEdgeCase{"TodayIsTheFirstDate", QDate(2026, 1, 8), QDate(2026, 1, 28),
+                                  QDate(2026, 1, 8), QDate(2026, 1, 5)},
+                    TWeekEdgeCase{"TodayIsTheLastDate", QDate(2026, 1, 8), QDate(2026, 1, 28),
+                                  QDate(2026, 1, 28), QDate(2026, 1, 26)},
+                    TWeekEdgeCase{"TodayIsASunday", QDate(2026, 1, 8), QDate(2026, 1, 28), QDate(2026, 1, 18),
+                                  QDate(2026, 1, 12)},
+                    TWeekEdgeCase{"FirstFullWeekEndsOnTheLastDate", QDate(2026, 1, 8), QDate(2026, 1, 18),
+                                  QDate(2027, 1, 1), QDate(2026, 1, 12)},
+                    TWeekEdgeCase{"FirstFullWeekEndsAfterTheLastDate", QDate(2026, 1, 8), QDate(2026, 1, 17),
+                                  QDate(2027, 1, 1), QDate(2026, 1, 5)},
+                    TWeekEdgeCase{"FeedBeginsOnAMonday", QDate(2026, 1, 12), QDate(2026, 1, 18),
+                                  QDate(2027, 1, 1), QDate(2026, 1, 12)}),
     [](const testing::TestParamInfo<TWeekEdgeCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(ServiceDays, HoldTheWeekFromMondayToSunday) {
@@ -62,7 +61,9 @@ TEST(ServiceDays, HoldTheWeekFromMondayToSunday) {
   TFeed Feed;
   TFeedService Service;
   Service.Id = "extra";
-  Service.Exceptions = {{QDate(2026, 1, 11), true}, {QDate(2026, 1, 12), true}, {QDate(2026, 1, 18), true},
+  Service.Exceptions = {{QDate(2026, 1, 11), true},
+                        {QDate(2026, 1, 12), true},
+                        {QDate(2026, 1, 18), true},
                         {QDate(2026, 1, 19), true}};
   Feed.Services.push_back(Service);
   const TDays Sunday = 1u << 6, Monday = 1u;
