@@ -91,7 +91,7 @@ TLookupNetwork& LookupNetwork() {
 void BM_Search(benchmark::State& State) {
   const TTimetableModel& Model = *LookupNetwork().Model;
   std::mt19937 Random(99);
-  std::uniform_int_distribution<TTownNumber> Town(0, Model.TownCount() - 1);
+  std::uniform_int_distribution<std::uint32_t> Town(0, Model.TownCount() - 1);
   struct TAsked {
     TTownNumber From, To;
     int Time;
@@ -99,7 +99,7 @@ void BM_Search(benchmark::State& State) {
   };
   std::vector<TAsked> Asked;
   for (int Index = 0; Index < 200; ++Index)
-    Asked.push_back({Town(Random), Town(Random), std::uniform_int_distribution<int>(0, 1439)(Random),
+    Asked.push_back({TTownNumber{Town(Random)}, TTownNumber{Town(Random)}, std::uniform_int_distribution<int>(0, 1439)(Random),
                      " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)]});
   TEarliestArrival Search;
   std::size_t Next = 0;
