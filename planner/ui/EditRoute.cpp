@@ -21,8 +21,9 @@ namespace varnak {
 
 namespace {
 
-bool Confirmed(const QString& Question) {
-  return MessageDlg(Question, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == TModalResult::mrYes;
+bool Confirmed(const QString& Question, TMsgDlgBtn DefaultButton) {
+  return MessageDlg(Question, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, DefaultButton) ==
+         TModalResult::mrYes;
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ void TPagesDlg::ComboBoxChange(int Index) {
 }
 
 void TPagesDlg::DropTableButtonClick() {
-  if (!Confirmed(QStringLiteral("Are you sure you want to drop this table?"))) return;
+  if (!Confirmed(QStringLiteral("Are you sure you want to drop this table?"), TMsgDlgBtn::mbNo)) return;
   QSqlTableModel* Table = DataModule().RoutesTable();
   const QString Route = TRoutesDataModule::TableRoute(Table);
   // A change of database folder closes the table behind the editor's back.
@@ -138,7 +139,7 @@ void TPagesDlg::SettlePendingChange() {
   if (TRoutesDataModule::TableRoute(Table).isEmpty()) return;
   DBGrid->FinishTyping();
   if (!HasPendingChange(*Table)) return;
-  if (Confirmed(QStringLiteral("Do you want to save changes?")))
+  if (Confirmed(QStringLiteral("Do you want to save changes?"), TMsgDlgBtn::mbYes))
     DBGrid->StoreTyped();
   else
     Table->revertAll();

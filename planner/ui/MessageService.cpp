@@ -8,10 +8,13 @@ namespace {
 
 class TMessageBoxService final : public TMessageService {
 public:
-  TModalResult Show(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons) override {
+  TModalResult Show(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                    TMsgDlgBtn DefaultButton) override {
     QMessageBox Box(IconOf(Kind), TitleOf(Kind), Text,
                     Buttons == TMsgDlgButtons::mbOK ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
+    if (Buttons == TMsgDlgButtons::mbYesNo)
+      Box.setDefaultButton(DefaultButton == TMsgDlgBtn::mbNo ? QMessageBox::No : QMessageBox::Yes);
     const int Pressed = Box.exec();
     if (Buttons == TMsgDlgButtons::mbOK) return TModalResult::mrOk;
     return Pressed == QMessageBox::Yes ? TModalResult::mrYes : TModalResult::mrNo;
@@ -51,8 +54,9 @@ TMessageService* Installed = &MessageBoxService;
 
 }  // namespace
 
-TModalResult MessageDlg(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons) {
-  return Installed->Show(Text, Kind, Buttons);
+TModalResult MessageDlg(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                        TMsgDlgBtn DefaultButton) {
+  return Installed->Show(Text, Kind, Buttons, DefaultButton);
 }
 
 TMessageService* SetMessageService(TMessageService* Service) {
@@ -62,7 +66,8 @@ TMessageService* SetMessageService(TMessageService* Service) {
 }
 
 bool TMessageQuestions::Confirm(const QString& Text) {
-  return MessageDlg(Text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) == TModalResult::mrYes;
+  return MessageDlg(Text, TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, TMsgDlgBtn::mbNo) ==
+         TModalResult::mrYes;
 }
 
 }  // namespace varnak

@@ -13,18 +13,23 @@ namespace varnak {
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 enum class TMsgDlgButtons { mbOK, mbYesNo };
 enum class TModalResult { mrOk, mrYes, mrNo };
+// The button that Enter presses: a question that destroys something on Yes
+// has No as its default.
+enum class TMsgDlgBtn { mbYes, mbNo };
 
 class TMessageService {
 public:
   virtual ~TMessageService() = default;
   // Shows Text and returns the button pressed: mrOk for mbOK, mrYes or mrNo
-  // for mbYesNo.
-  virtual TModalResult Show(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons) = 0;
+  // for mbYesNo, whose DefaultButton Enter presses.
+  virtual TModalResult Show(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                            TMsgDlgBtn DefaultButton) = 0;
 };
 
 // Shows the message through the installed service (a modal message box
 // unless a test installed its own).
-TModalResult MessageDlg(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons);
+TModalResult MessageDlg(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                        TMsgDlgBtn DefaultButton = TMsgDlgBtn::mbYes);
 
 // Installs Service for all later messages and returns the one it replaces.
 // The caller keeps ownership; Service must outlive its installation.
@@ -32,7 +37,7 @@ TModalResult MessageDlg(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Bu
 TMessageService* SetMessageService(TMessageService* Service);
 
 // The data module's questions, asked as confirmations with Yes and No
-// through MessageDlg.
+// through MessageDlg, No the default: each of them drops something on Yes.
 class TMessageQuestions final : public TQuestions {
 public:
   bool Confirm(const QString& Text) override;

@@ -272,7 +272,8 @@ void TTimetableGrid::DeleteRun() {
   if (!FTable) return;
   const int Row = currentIndex().row();
   if (Row < 0 || MessageDlg(QStringLiteral("Delete record?\n\n") + RunName(*FTable, Row),
-                            TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo) != TModalResult::mrYes)
+                            TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo,
+                            TMsgDlgBtn::mbNo) != TModalResult::mrYes)
     return;
   // A row not stored yet goes with its change; a stored one loses its change
   // first, then the row.

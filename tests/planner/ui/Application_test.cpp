@@ -1,6 +1,8 @@
 #include "planner/ui/Application.h"
 
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <functional>
 #include <new>
@@ -46,6 +48,40 @@ class TApplicationTest : public QObject {
   Q_OBJECT
 
 private slots:
+  // The message box itself: Enter presses the question's default button,
+  // No for the questions that drop something.
+  void EnterPressesTheDefaultButton_data() {
+    QTest::addColumn<bool>("DataModuleQuestion");
+    QTest::addColumn<int>("Default");
+    QTest::addColumn<bool>("Yes");
+    QTest::newRow("default Yes") << false << int(TMsgDlgBtn::mbYes) << true;
+    QTest::newRow("default No") << false << int(TMsgDlgBtn::mbNo) << false;
+    QTest::newRow("a data module question") << true << int(TMsgDlgBtn::mbYes) << false;
+  }
+  void EnterPressesTheDefaultButton() {
+    QFETCH(bool, DataModuleQuestion);
+    QFETCH(int, Default);
+    TMessageService* Previous = SetMessageService(nullptr);
+    QString Asked;
+    QTimer::singleShot(0, [&Asked] {
+      auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!Box) return;
+      Asked = Box->text();
+      QTest::keyClick(Box, Qt::Key_Return);
+    });
+    bool Yes = false;
+    if (DataModuleQuestion) {
+      TMessageQuestions Questions;
+      Yes = Questions.Confirm("Table Exists. Do you want to drop it?");
+    } else {
+      Yes = MessageDlg("Go on?", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, TMsgDlgBtn(Default)) ==
+            TModalResult::mrYes;
+    }
+    SetMessageService(Previous);
+    QVERIFY(!Asked.isEmpty());
+    QTEST(Yes, "Yes");
+  }
+
   void HandlerErrorsReachTheErrorBox_data() {
     QTest::addColumn<TThrower>("Thrower");
     QTest::addColumn<QString>("Message");

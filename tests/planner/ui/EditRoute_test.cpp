@@ -126,6 +126,7 @@ private slots:
     Choose("South");
     QCOMPARE(Messages->Texts(), QStringList({"Do you want to save changes?"}));
     QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtConfirmation);
+    QCOMPARE(Messages->Shown[0].DefaultButton, TMsgDlgBtn::mbYes);
     QCOMPARE(Shown(), QString("South"));
     QTEST(Database->Rows("SELECT VEHICLE FROM North"), "Stored");
   }
@@ -165,6 +166,7 @@ private slots:
     Messages->Answer(TModalResult::mrYes);
     QTest::mouseClick(Editor->DropTableButton, Qt::LeftButton);
     QCOMPARE(Messages->Texts(), QStringList({"Are you sure you want to drop this table?"}));
+    QCOMPARE(Messages->Shown[0].DefaultButton, TMsgDlgBtn::mbNo);
     QCOMPARE(Database->Tables(), QStringList({"South", "routestowns"}));
     QCOMPARE(Database->Rows("SELECT DISTINCT route FROM routestowns"), QStringList({"South"}));
     QCOMPARE(Chooser(), QStringList({"South"}));

@@ -209,6 +209,7 @@ private slots:
                                               QDir::toNativeSeparators(F.Folder.Path("db")) +
                                               " holds 1 route; dropping it deletes every one."}));
     QCOMPARE(F.Messages.Shown[0].Kind, TMsgDlgType::mtConfirmation);
+    QCOMPARE(F.Messages.Shown[0].DefaultButton, TMsgDlgBtn::mbNo);
     QVERIFY(!Dialog.isVisible());
     QCOMPARE(RoutesTownsRows(F.DataModule), RowsLeft);
   }

@@ -373,6 +373,7 @@ private slots:
     QTest::keyClick(Grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Messages->Texts(), QStringList({"Delete record?\n\nRun bus1: A 07.00 to B 07.30"}));
     QCOMPARE(Messages->Shown[0].Kind, TMsgDlgType::mtConfirmation);
+    QCOMPARE(Messages->Shown[0].DefaultButton, TMsgDlgBtn::mbNo);
     QTEST(Stored(), "Left");
     QCOMPARE(Table->rowCount(), Stored().size());
   }

@@ -8,8 +8,9 @@ namespace varnak {
 TScriptedMessages::TScriptedMessages() : FPrevious(SetMessageService(this)) {}
 TScriptedMessages::~TScriptedMessages() { SetMessageService(FPrevious); }
 
-TModalResult TScriptedMessages::Show(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons) {
-  Shown.append({Text, Kind, Buttons});
+TModalResult TScriptedMessages::Show(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                                     TMsgDlgBtn DefaultButton) {
+  Shown.append({Text, Kind, Buttons, DefaultButton});
   if (Buttons == TMsgDlgButtons::mbOK) return TModalResult::mrOk;
   if (FAnswers.isEmpty()) {
     QTest::qFail(qPrintable(QStringLiteral("unanswered question: ") + Text), __FILE__, __LINE__);

@@ -19,6 +19,7 @@ struct TShownMessage {
   QString Text;
   TMsgDlgType Kind;
   TMsgDlgButtons Buttons;
+  TMsgDlgBtn DefaultButton;
 };
 
 // Installed for its lifetime. A question (Yes/No) takes the next scripted
@@ -30,7 +31,8 @@ public:
   TScriptedMessages(const TScriptedMessages&) = delete;
   TScriptedMessages& operator=(const TScriptedMessages&) = delete;
 
-  TModalResult Show(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons) override;
+  TModalResult Show(const QString& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                    TMsgDlgBtn DefaultButton) override;
   void Answer(TModalResult Result) { FAnswers.append(Result); }
   // The texts shown so far, in order.
   QStringList Texts() const;
