@@ -77,7 +77,6 @@ TQuestion CommandQuestion(const QCommandLineParser& Parser, const QString& Comma
   Typed.DepartureField = "--from";
   Typed.ArrivalField = "--to";
   if (Parser.isSet("day")) Typed.Day = Parser.value("day").toStdString();
-  if (Parser.isSet("day") && Typed.Day.empty()) throw TBadInput{"Invalid day ''"};
   if (Parser.isSet("change-time")) Typed.ChangeTime = Parser.value("change-time").toStdString();
   if (Parser.isSet("max-changes")) Typed.MaxChanges = Parser.value("max-changes").toStdString();
   if (Command == "journeys")
@@ -85,6 +84,8 @@ TQuestion CommandQuestion(const QCommandLineParser& Parser, const QString& Comma
   else if (Parser.isSet("fewest-changes") || Parser.isSet("change-time"))
     Typed.Mode = TSearchMode::FirstJourney;
   TQuestion Question = ReadQuestion(Typed);
+  // An empty --day is a mistake, not "any day" (which is no --day at all).
+  if (Parser.isSet("day") && Typed.Day.empty()) throw TBadInput{"Invalid day ''"};
   if (Command == "query" && Parser.isSet("max-changes")) throw TBadInput{"--max-changes belongs to journeys"};
   if (Command == "journeys" && Parser.isSet("fewest-changes"))
     throw TBadInput{"--fewest-changes belongs to query (journeys always gives the fewest changes)"};
