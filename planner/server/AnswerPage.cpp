@@ -2,6 +2,7 @@
 
 #include "planner/query/AnswerText.h"
 #include "planner/query/Clock.h"
+#include "planner/query/TownName.h"
 
 namespace varnak {
 
@@ -14,9 +15,13 @@ QString Html(const std::string& Text) { return HtmlEscape(QString::fromStdString
 
 QString Cell(const std::string& Text) { return "<td>" + Html(Text) + "</td>"; }
 
+// A stored town name as people read it (blanks, not underscores).
+QString Town(const std::string& Stored) { return Html(ShownTownName(Stored)); }
+QString TownCell(const std::string& Stored) { return "<td>" + Town(Stored) + "</td>"; }
+
 QString QuestionText(const TWebQuestion& Question) {
   const QString Day = Question.WeekDayName.isEmpty() ? QString("any day") : HtmlEscape(Question.WeekDayName);
-  return "<p id=\"question\">From <b>" + Html(Question.Departure) + "</b> to <b>" + Html(Question.Arrival) +
+  return "<p id=\"question\">From <b>" + Town(Question.Departure) + "</b> to <b>" + Town(Question.Arrival) +
          "</b>, leaving at " + Html(ClockTime(Question.Time)) + " on " + Day + " (database " +
          HtmlEscape(Question.Database) + ")</p>\n";
 }
@@ -28,7 +33,7 @@ QString LegsTable(const TAnswer& Answer) {
   for (const QString& Caption : LegColumns) Table += "<th>" + Caption + "</th>";
   Table += "</tr></thead>\n<tbody>\n";
   for (const TLeg& Leg : Journey.Legs)
-    Table += "<tr>" + Cell(Leg.Vehicle) + Cell(Leg.From) + Cell(JourneyClockTime(Leg.Departure)) + Cell(Leg.To) +
+    Table += "<tr>" + Cell(Leg.Vehicle) + TownCell(Leg.From) + Cell(JourneyClockTime(Leg.Departure)) + TownCell(Leg.To) +
              Cell(JourneyClockTime(Leg.Arrival)) + "</tr>\n";
   Table += "</tbody>\n</table>\n";
   return Table + "<p id=\"total\">Total travel time: " + Html(DurationText(Journey.Minutes())) + "</p>\n";
@@ -49,7 +54,7 @@ QString DatabaseField(const TPageContent& Content) {
 }
 
 QString TownField(const QString& Name, const std::string& Value) {
-  return Field(Name, "<input name=\"" + Name + "\" list=\"towns\" required value=\"" + Html(Value) + "\">");
+  return Field(Name, "<input name=\"" + Name + "\" list=\"towns\" required value=\"" + Town(Value) + "\">");
 }
 
 QString WeekdayField(const QString& Chosen) {
@@ -75,7 +80,7 @@ QString Form(const TPageContent& Content) {
                  WeekdayField(Asked.WeekDayName) + "<button type=\"submit\">Submit</button>\n";
   Form += "<datalist id=\"towns\">";
   if (Content.Towns != nullptr)
-    for (const std::string& Town : *Content.Towns) Form += "<option value=\"" + Html(Town) + "\">";
+    for (const std::string& Stored : *Content.Towns) Form += "<option value=\"" + Town(Stored) + "\">";
   return Form + "</datalist>\n</form>\n";
 }
 

@@ -60,6 +60,22 @@ const char LinesJson[] =
     R"({"vehicle":"E1","from":"Cedar","departure":"08.50","to":"Dover","arrival":"09.10",)"
     R"("departureDay":0,"arrivalDay":0}]})";
 
+// The page shows towns as people read them: blanks, not the underscores
+// of the stored names, in the question, the legs and the form's towns; a
+// town typed with blanks, in any case, is found.
+TEST(QueryServerPage, ShowsTownsWithBlanks) {
+  QTemporaryDir Folder;
+  WriteRoutes(Folder.path(), {{"Ferry", {"Old Town", "Port Ellin"}, {{"F1", "08:00", "08:30", ""}}}});
+  TTestServer Server(std::vector<std::pair<QString, QString>>{{"lines", Folder.path()}});
+  THttpClient Client(Server.Port());
+  const THttpReply Reply = Client.Request(QuestionTarget("lines", "old town", "Port_Ellin", "07", "55", ""), "GET", "");
+  EXPECT_EQ(Reply.Status, 200) << Reply.Body;
+  EXPECT_TRUE(Contains(Reply.Body, "<tr><td>F1</td><td>Old Town</td><td>08.00</td><td>Port Ellin</td>")) << Reply.Body;
+  EXPECT_TRUE(Contains(Reply.Body, "to <b>Port Ellin</b>")) << Reply.Body;
+  EXPECT_TRUE(Contains(Reply.Body, "<option value=\"Old Town\">")) << Reply.Body;
+  EXPECT_FALSE(Contains(Reply.Body, "Old_Town")) << Reply.Body;
+}
+
 TEST_F(QueryServerTest, AnswersTheSearchWindowsQuestionWithAPage) {
   const THttpReply Reply = Get(QuestionTarget("lines", "Alder", "Dover", "07", "55", "Monday"));
   EXPECT_EQ(Reply.Status, 200);
@@ -263,9 +279,9 @@ TEST(QueryServerEscaping, EscapesEveryTextOnThePage) {
   EXPECT_FALSE(Contains(Page.Body, "Tom&Jerry"));
   EXPECT_FALSE(Contains(Page.Body, "V<&>"));
   EXPECT_TRUE(Contains(Page.Body, "<td>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;</td>")) << Page.Body;
-  EXPECT_TRUE(Contains(Page.Body, "<td>Tom&amp;Jerry&#39;s_&quot;Inn&quot;</td>"));
+  EXPECT_TRUE(Contains(Page.Body, "<td>Tom&amp;Jerry&#39;s &quot;Inn&quot;</td>"));
   EXPECT_TRUE(Contains(Page.Body, "<td>V&lt;&amp;&gt;&quot;&#39;</td>"));
-  EXPECT_TRUE(Contains(Page.Body, "<option value=\"Tom&amp;Jerry&#39;s_&quot;Inn&quot;\">"));
+  EXPECT_TRUE(Contains(Page.Body, "<option value=\"Tom&amp;Jerry&#39;s &quot;Inn&quot;\">"));
   // The question's own texts too, when they name nothing in the database.
   const THttpReply Unknown = Client.Request(QuestionTarget("odd", "<b>\"x\"", ToColumn, "08", "00", "<i>"));
   EXPECT_EQ(Unknown.Status, 400);

@@ -138,12 +138,9 @@ private slots:
       QSKIP(qPrintable("Chromium cannot run here for this user, it has no usable sandbox: " + NoSandbox));
     QVERIFY2(Page.Succeeded, qPrintable(Page.Errors));
     const QString Dom = QString::fromUtf8(Page.Output);
-    QVERIFY2(Dom.contains("From <b>Port_Ellin</b> to <b>Tillbury</b>"), qPrintable(Dom));
-    // The page names the towns as the timetables store them, the window as
-    // people read them.
-    QStringList StoredRows = WindowRows;
-    StoredRows.replaceInStrings("Port Ellin", "Port_Ellin");
-    QCOMPARE(PageRows(Dom), StoredRows);
+    QVERIFY2(Dom.contains("From <b>Port Ellin</b> to <b>Tillbury</b>"), qPrintable(Dom));
+    // The page names the towns as the window does: as people read them.
+    QCOMPARE(PageRows(Dom), WindowRows);
     QVERIFY(Dom.contains("Total travel time: "));
 
     QDir Shots{QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots")};
