@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <algorithm>
 #include <map>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 
 #include "planner/data/Schema.h"
@@ -40,19 +42,95 @@ private:
   std::vector<std::uint32_t> FParent;
 };
 
+constexpr double EarthRadius = 6371008.8;
+
+// A cube of the grid that JoinNearby lays over the Earth, by its position
+// along each axis.
+struct TCell {
+  std::int64_t X, Y, Z;
+  bool operator==(const TCell&) const = default;
+};
+struct TCellHash {
+  std::size_t operator()(const TCell& Cell) const noexcept {
+    return std::hash<std::int64_t>()(Cell.X * 73856093 ^ Cell.Y * 19349663 ^ Cell.Z * 83492791);
+  }
+};
+
+// Joins the stops of Stops (of one name) that lie within MergeDistance of
+// each other. Two stops within the distance along the surface are within
+// its chord through the Earth, so they lie in cubes at most two apart along
+// each axis of a grid of cubes whose diagonal is that chord; and all stops
+// of one cube are within the distance of each other, one town at once. So
+// only stops of neighbouring cubes are compared, and two cubes no more once
+// they are one town: the work grows with the stops, not with their pairs.
+void JoinNearby(const TFeed& Feed, const std::vector<std::uint32_t>& Stops, double MergeDistance, TUnion& Towns) {
+  const double Arc = std::min(MergeDistance, M_PI * EarthRadius);
+  // Slightly less than the diagonal, so that rounding never joins two stops
+  // of one cube that the distance keeps apart.
+  const double Exact = 2 * EarthRadius * std::sin(Arc / (2 * EarthRadius)) / std::sqrt(3.0) * (1 - 1e-9);
+  // Cubes of a millimetre at least, so their positions fit; stops in a
+  // cube that small are compared one by one.
+  constexpr double Smallest = 1e-3;
+  const double Side = std::max(Exact, Smallest);
+  const bool CubeIsOneTown = Side == Exact;
+  constexpr double Radians = M_PI / 180.0;
+  std::unordered_map<TCell, std::vector<std::uint32_t>, TCellHash> Cells;
+  for (const std::uint32_t Stop : Stops) {
+    const double Latitude = Feed.Stops[Stop].Latitude * Radians, Longitude = Feed.Stops[Stop].Longitude * Radians;
+    const auto Position = [&](double Coordinate) {
+      return static_cast<std::int64_t>(std::floor(EarthRadius * Coordinate / Side));
+    };
+    Cells[TCell{Position(std::cos(Latitude) * std::cos(Longitude)), Position(std::cos(Latitude) * std::sin(Longitude)),
+                Position(std::sin(Latitude))}]
+        .push_back(Stop);
+  }
+  const auto Near = [&](std::uint32_t A, std::uint32_t B) {
+    const TFeedStop &First = Feed.Stops[A], &Second = Feed.Stops[B];
+    return DistanceMetres(First.Latitude, First.Longitude, Second.Latitude, Second.Longitude) <= MergeDistance;
+  };
+  // Joins the stops of Left and Right that are near; with OneTown (each is
+  // one town already) the first near pair joins them all.
+  const auto JoinCells = [&](const std::vector<std::uint32_t>& Left, const std::vector<std::uint32_t>& Right,
+                             bool OneTown) {
+    for (const std::uint32_t A : Left)
+      for (const std::uint32_t B : Right) {
+        if (Towns.Root(A) == Towns.Root(B)) {
+          if (OneTown) return;
+          continue;
+        }
+        if (Near(A, B)) {
+          Towns.Join(A, B);
+          if (OneTown) return;
+        }
+      }
+  };
+  for (const auto& [Cell, Members] : Cells) {
+    if (CubeIsOneTown)
+      for (const std::uint32_t Stop : Members) Towns.Join(Members.front(), Stop);
+    else
+      for (std::size_t First = 0; First < Members.size(); ++First)
+        JoinCells({Members[First]}, {Members.begin() + std::ptrdiff_t(First) + 1, Members.end()}, false);
+  }
+  for (const auto& [Cell, Members] : Cells)
+    for (std::int64_t X = -2; X <= 2; ++X)
+      for (std::int64_t Y = -2; Y <= 2; ++Y)
+        for (std::int64_t Z = -2; Z <= 2; ++Z) {
+          // Each pair of cubes once: the neighbour that comes after.
+          if (std::make_tuple(X, Y, Z) <= std::make_tuple(0, 0, 0)) continue;
+          const auto Other = Cells.find(TCell{Cell.X + X, Cell.Y + Y, Cell.Z + Z});
+          if (Other != Cells.end()) JoinCells(Members, Other->second, CubeIsOneTown);
+        }
+}
+
 void JoinByName(const TFeed& Feed, double MergeDistance, TUnion& Towns) {
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> ByName;
-  for (std::uint32_t Stop = 0; Stop < Feed.Stops.size(); ++Stop)
-    if (Feed.Stops[Stop].HasPosition && !Feed.Stops[Stop].Name.empty())
-      ByName[Feed.Stops[Stop].Name].push_back(Stop);
-  for (const auto& [Name, Stops] : ByName)
-    for (std::size_t First = 0; First < Stops.size(); ++First)
-      for (std::size_t Second = First + 1; Second < Stops.size(); ++Second) {
-        const TFeedStop& A = Feed.Stops[Stops[First]];
-        const TFeedStop& B = Feed.Stops[Stops[Second]];
-        if (DistanceMetres(A.Latitude, A.Longitude, B.Latitude, B.Longitude) <= MergeDistance)
-          Towns.Join(Stops[First], Stops[Second]);
-      }
+  for (std::uint32_t Stop = 0; Stop < Feed.Stops.size(); ++Stop) {
+    const TFeedStop& Entry = Feed.Stops[Stop];
+    // A position that is no number ("nan") is never near anything.
+    if (Entry.HasPosition && !Entry.Name.empty() && std::isfinite(Entry.Latitude) && std::isfinite(Entry.Longitude))
+      ByName[Entry.Name].push_back(Stop);
+  }
+  for (const auto& [Name, Stops] : ByName) JoinNearby(Feed, Stops, MergeDistance, Towns);
 }
 
 QString Text(const std::string& Value) { return QString::fromStdString(NameText(Value)); }
@@ -90,7 +168,7 @@ QString Key(const QString& Name) { return SqlNameKey(ColumnName(Name)); }
 }  // namespace
 
 double DistanceMetres(double Latitude1, double Longitude1, double Latitude2, double Longitude2) {
-  constexpr double EarthRadius = 6371008.8, Radians = M_PI / 180.0;
+  constexpr double Radians = M_PI / 180.0;
   const double Lat = (Latitude2 - Latitude1) * Radians, Lon = (Longitude2 - Longitude1) * Radians;
   const double H = std::sin(Lat / 2) * std::sin(Lat / 2) + std::cos(Latitude1 * Radians) *
                                                               std::cos(Latitude2 * Radians) * std::sin(Lon / 2) *
