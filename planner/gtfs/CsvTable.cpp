@@ -68,13 +68,15 @@ void TCsvTable::FieldEnd(void* Data, std::size_t Size, void* Self) {
   auto& Table = *static_cast<TCsvTable*>(Self);
   if (Table.FError) return;
   const std::string_view Field(static_cast<const char*>(Data), Data == nullptr ? 0 : Size);
-  try {
-    Table.CheckRowBytes(Field.size() + 1);
-  } catch (...) {
-    Table.FError = std::current_exception();
+  Table.FRowBytes += Field.size() + 1;
+  if (Table.FRowBytes > MaxRowBytes) {
+    try {
+      Table.CheckRowBytes(0);
+    } catch (...) {
+      Table.FError = std::current_exception();
+    }
     return;
   }
-  Table.FRowBytes += Field.size() + 1;
   Table.FFieldBreaks += std::count(Field.begin(), Field.end(), '\n');
   Table.FText.append(Trimmed(Field));
   Table.FEnds.push_back(Table.FText.size());
