@@ -2,10 +2,12 @@
 // against std::unordered_multimap on the same values in the same run: once
 // as it grows by itself (about one object per bucket) and once held at
 // 2^16 buckets, the same chain length as the table's. The search also runs
-// with 2^20 slots, to show how its cost follows the chain length.
+// with 2^20 slots, to show how its cost follows the chain length; an insert
+// of objects that each open a chain of their own shows what a chain costs.
 #include <benchmark/benchmark.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include "bench/BenchValues.h"
 #include "quillet/ObjHash.h"
@@ -38,18 +40,30 @@ TMultimap NewMultimap(bool Fixed) {
   return Map;
 }
 
-void HashTableInsert(benchmark::State& State) {
-  const auto Buckets = MakeBuckets(BenchValues(Count));
+// Each iteration inserts the values' buckets into a new table of
+// TableSize slots; only the inserts are timed.
+void TimeInserts(benchmark::State& State, const std::vector<std::int32_t>& Values, std::int32_t TableSize) {
+  const auto Buckets = MakeBuckets(Values);
   for ([[maybe_unused]] auto _ : State) {
     State.PauseTiming();
-    auto Table = NewTable();
+    auto Table = NewTable(TableSize);
     State.ResumeTiming();
     for (const auto& Bucket : Buckets) Table->Insert(Bucket.get());
     State.PauseTiming();
     Table.reset();
     State.ResumeTiming();
   }
-  State.SetItemsProcessed(State.iterations() * Count);
+  State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Values.size()));
+}
+
+void HashTableInsert(benchmark::State& State) { TimeInserts(State, BenchValues(Count), Slots); }
+
+// 2^19 objects 1024 slots apart in the largest table: every object opens a
+// chain of its own, as in a stored table of few objects over many slots.
+void HashTableInsertScattered(benchmark::State& State) {
+  std::vector<std::int32_t> Values;
+  for (std::int32_t I = 0; I < (1 << 19); ++I) Values.push_back(I * 1024);
+  TimeInserts(State, Values, TArrayIndexMax);
 }
 
 void MultimapInsert(benchmark::State& State) {
@@ -89,6 +103,7 @@ void MultimapSearch(benchmark::State& State) {
 
 BENCHMARK(MultimapInsert)->ArgName("fixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HashTableInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashTableInsertScattered)->Unit(benchmark::kMillisecond);
 BENCHMARK(MultimapSearch)->ArgName("fixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HashTableSearch)->ArgName("slots")->Arg(Slots)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 

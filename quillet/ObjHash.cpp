@@ -1,6 +1,7 @@
 #include "quillet/ObjHash.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "quillet/ObjCmp.h"
 
@@ -22,88 +23,116 @@ void CheckSlotCount(std::int32_t TableSize) {
 }  // namespace
 
 THashTable::THashTable(TClassRef AClass, TCompareFunc ACompare, THashFunc AHashFunc, std::int32_t ATableSize)
-    : TContainer(AClass), FDirectories(NewDirectories(ATableSize)), FHashFunc(AHashFunc), FTableSize(ATableSize) {
+    : TContainer(AClass), FHashFunc(AHashFunc), FTableSize(ATableSize) {
+  CheckSlotCount(ATableSize);
   FCompareFunc = ACompare;
 }
 
 void THashTable::SetUpSlots(THashFunc AHashFunc, std::int32_t ATableSize) {
   if (FSize != 0) throw Exception("THashTable::SetUpSlots needs an empty table");
-  FDirectories = NewDirectories(ATableSize);
+  CheckSlotCount(ATableSize);
+  FChains.clear();
+  FPlaceBits = 0;
+  FChainCount = 0;
   FHashFunc = AHashFunc;
   FTableSize = ATableSize;
 }
-
-std::vector<THashTable::TPageDirectory> THashTable::NewDirectories(std::int32_t ATableSize) {
-  CheckSlotCount(ATableSize);
-  return std::vector<TPageDirectory>(static_cast<std::size_t>(((ATableSize - 1) >> (2 * PageBits)) + 1));
-}
-
-std::int32_t THashTable::DirectoryLength() const noexcept {
-  return std::min(((FTableSize - 1) >> PageBits) + 1, 1 << PageBits);
-}
-
-std::int32_t THashTable::PageLength() const noexcept { return std::min(FTableSize, 1 << PageBits); }
 
 THashTable::THashTable() : TContainer(nullptr) {}
 
 THashTable::~THashTable() { THashTable::Clear(); }
 
-TUnorderedList& THashTable::Chain(std::int32_t Slot) {
+std::int32_t THashTable::SlotOf(TObject* Obj) const {
+  if (FHashFunc == nullptr) RaiseHashFuncNotRegistered();
+  const std::int32_t Slot = FHashFunc(Obj, FTableSize);
   if (Slot < 1 || Slot > FTableSize) RaiseInvalidIndex();
-  constexpr std::int32_t Mask = (1 << PageBits) - 1;
-  const std::int32_t I = Slot - 1;
-  auto& Directory = FDirectories[static_cast<std::size_t>(I >> (2 * PageBits))];
-  if (!Directory) Directory = std::make_unique<TChainPage[]>(static_cast<std::size_t>(DirectoryLength()));
-  auto& Page = Directory[static_cast<std::size_t>((I >> PageBits) & Mask)];
-  if (!Page) Page = std::make_unique<std::unique_ptr<TUnorderedList>[]>(static_cast<std::size_t>(PageLength()));
-  auto& Found = Page[static_cast<std::size_t>(I & Mask)];
-  if (!Found) {
-    Found = std::make_unique<TUnorderedList>(FElementClass, FCompareFunc);
-    Found->SetOwnership(FOwnership);
-  }
-  return *Found;
+  return Slot;
 }
 
-TUnorderedList& THashTable::ChainOf(TObject* Obj) {
-  if (FHashFunc == nullptr) RaiseHashFuncNotRegistered();
-  return Chain(FHashFunc(Obj, FTableSize));
+bool THashTable::EverySlotHasAPlace() const noexcept {
+  return FChains.size() >= static_cast<std::size_t>(FTableSize);
+}
+
+std::size_t THashTable::HomeOf(std::int32_t Slot) const noexcept {
+  if (EverySlotHasAPlace()) return static_cast<std::size_t>(Slot - 1);
+  return (static_cast<std::uint32_t>(Slot) * 0x9E3779B9u) >> (32 - FPlaceBits);
+}
+
+std::size_t THashTable::PlaceOf(std::int32_t Slot) const noexcept {
+  const std::size_t Mask = FChains.size() - 1;
+  std::size_t Place = HomeOf(Slot);
+  while (FChains[Place] && FChains[Place]->FSlot != Slot) Place = (Place + 1) & Mask;
+  return Place;
+}
+
+TUnorderedList* THashTable::FindChain(std::int32_t Slot) const noexcept {
+  return FChains.empty() ? nullptr : FChains[PlaceOf(Slot)].get();
+}
+
+void THashTable::MakeRoomForChain() {
+  const std::size_t Chains = static_cast<std::size_t>(FChainCount) + 1;
+  if (EverySlotHasAPlace() || 2 * Chains <= FChains.size()) return;
+  int Bits = std::max(FPlaceBits + 1, 3);
+  if (2 * Chains >= static_cast<std::size_t>(FTableSize))
+    Bits = std::max(static_cast<int>(std::bit_width(static_cast<std::uint32_t>(FTableSize - 1))), 3);
+  std::vector<std::unique_ptr<TChain>> Old(std::size_t{1} << Bits);
+  Old.swap(FChains);
+  FPlaceBits = Bits;
+  for (std::unique_ptr<TChain>& Entry : Old)
+    if (Entry) FChains[PlaceOf(Entry->FSlot)] = std::move(Entry);
+}
+
+void THashTable::AddChain(std::int32_t Slot, TObject* Obj) {
+  MakeRoomForChain();
+  auto Made = std::make_unique<TChain>(FElementClass, FCompareFunc, Slot);
+  Made->SetOwnership(FOwnership);
+  Made->InsertAtTail(Obj);
+  FChains[PlaceOf(Slot)] = std::move(Made);
+  ++FChainCount;
+}
+
+TUnorderedList* THashTable::ChainToSearch(TObject* Obj, std::int32_t Occurrence) const {
+  TUnorderedList* Found = FindChain(SlotOf(Obj));
+  if (Found == nullptr) TUnorderedList(FElementClass, FCompareFunc).Search(Obj, Occurrence);
+  return Found;
 }
 
 std::vector<TUnorderedList*> THashTable::ChainsInSlotOrder() const {
-  std::vector<TUnorderedList*> Chains;
-  for (const TPageDirectory& Directory : FDirectories) {
-    if (!Directory) continue;
-    for (std::int32_t P = 0; P < DirectoryLength(); ++P) {
-      if (!Directory[P]) continue;
-      for (std::int32_t C = 0; C < PageLength(); ++C)
-        if (Directory[P][C]) Chains.push_back(Directory[P][C].get());
-    }
-  }
-  return Chains;
+  std::vector<TChain*> Made;
+  Made.reserve(static_cast<std::size_t>(FChainCount));
+  for (const std::unique_ptr<TChain>& Entry : FChains)
+    if (Entry) Made.push_back(Entry.get());
+  std::sort(Made.begin(), Made.end(), [](const TChain* A, const TChain* B) { return A->FSlot < B->FSlot; });
+  return {Made.begin(), Made.end()};
 }
 
 void THashTable::Insert(TObject* Obj) {
-  ChainOf(Obj).InsertAtTail(Obj);
+  const std::int32_t Slot = SlotOf(Obj);
+  if (TUnorderedList* Found = FindChain(Slot))
+    Found->InsertAtTail(Obj);
+  else
+    AddChain(Slot, Obj);
   ++FSize;
 }
 
 bool THashTable::Delete(TObject* Obj, std::int32_t Occurrence) {
-  if (!ChainOf(Obj).Delete(Obj, Occurrence)) return false;
+  TUnorderedList* Found = ChainToSearch(Obj, Occurrence);
+  if (Found == nullptr || !Found->Delete(Obj, Occurrence)) return false;
   --FSize;
   return true;
 }
 
 TObject* THashTable::Detach(TObject* Obj, std::int32_t Occurrence) {
-  TUnorderedList& Found = ChainOf(Obj);
-  if (!Found.Search(Obj, Occurrence)) return nullptr;
-  TObject* Taken = Found.DetachCurrent();
+  TUnorderedList* Found = ChainToSearch(Obj, Occurrence);
+  if (Found == nullptr || !Found->Search(Obj, Occurrence)) return nullptr;
+  TObject* Taken = Found->DetachCurrent();
   --FSize;
   return Taken;
 }
 
 TObject* THashTable::Search(TObject* Obj, std::int32_t Occurrence) {
-  TUnorderedList& Found = ChainOf(Obj);
-  return Found.Search(Obj, Occurrence) ? Found.GetCurrentObj() : nullptr;
+  TUnorderedList* Found = ChainToSearch(Obj, Occurrence);
+  return Found != nullptr && Found->Search(Obj, Occurrence) ? Found->GetCurrentObj() : nullptr;
 }
 
 void THashTable::Clear() {
@@ -113,7 +142,8 @@ void THashTable::Clear() {
 
 void THashTable::SetOwnership(bool Value) {
   TContainer::SetOwnership(Value);
-  for (TUnorderedList* Found : ChainsInSlotOrder()) Found->SetOwnership(Value);
+  for (const std::unique_ptr<TChain>& Entry : FChains)
+    if (Entry) Entry->SetOwnership(Value);
 }
 
 void THashTable::ForEachCallProc(TProcIterator Proc, std::int32_t CallBackData) {

@@ -11,11 +11,11 @@
 // Ownership: with the flag on, Delete, Clear and destruction destroy the
 // objects they remove; Detach hands its object back alive. The chains do
 // the destroying and always carry the table's flag. The table owns its
-// chains. A slot's chain is made when an object first goes to that slot (or
-// a lookup first asks it), and with it the page of up to 1024 slots that
-// holds it, so the memory a table takes follows the objects it holds, not
-// its size: a table of 2^29 - 1 slots with two objects takes tens of
-// kilobytes.
+// chains. A slot's chain is made when an object first goes to that slot
+// (a lookup makes none), so the memory a table takes follows the slots its
+// objects went to, not its size: a table of 2^29 - 1 slots with two objects
+// takes a few hundred bytes, and each object in a slot of its own about 150
+// (its chain, its node and the chain's place in the table).
 //
 // Also the helpers from which hash functions are built, IntegerHash and
 // StringHash.
@@ -81,31 +81,47 @@ public:
   void ForEachCallMethod(const TMethodIterator& Method, std::int32_t CallBackData) override;
 
 private:
-  // The chain of Obj's slot.
-  TUnorderedList& ChainOf(TObject* Obj);
-  // The chain of slot Slot, made when first asked. Raises EInvalidIndex
+  // The slot number the hash function gives Obj. Raises EInvalidIndex
   // outside 1..table size.
-  TUnorderedList& Chain(std::int32_t Slot);
+  std::int32_t SlotOf(TObject* Obj) const;
+  // The chain of Slot; none when no object has gone there yet.
+  TUnorderedList* FindChain(std::int32_t Slot) const noexcept;
+  // Makes the chain of Slot with Obj in it. Raises as InsertAtTail; the
+  // table is unchanged then.
+  void AddChain(std::int32_t Slot, TObject* Obj);
+  // The chain of Obj's slot, or none once an empty chain's Search has
+  // checked Obj and Occurrence (and raised as a chain does).
+  TUnorderedList* ChainToSearch(TObject* Obj, std::int32_t Occurrence) const;
   // The chains made so far, by slot.
   std::vector<TUnorderedList*> ChainsInSlotOrder() const;
 
-  // Slot S is chain I % 1024 of page I / 1024 % 1024 of directory
-  // I / 2^20, with I = S - 1 (below 2^29). Directories and pages are made
-  // on first use, none longer than the table needs (a table of 7 slots has
-  // one page of 7 chains). Pages hang below directories, not straight
-  // below the list, because a list of every page of 2^29 slots would take
-  // 4 MiB before the first object; this way two objects take 36 KiB.
-  static constexpr int PageBits = 10;
-  using TChainPage = std::unique_ptr<std::unique_ptr<TUnorderedList>[]>;
-  using TPageDirectory = std::unique_ptr<TChainPage[]>;
-  // The directory list for ATableSize slots, every directory still absent.
-  // Raises EInvalidArrayCapacity outside 1..TArrayIndexMax.
-  static std::vector<TPageDirectory> NewDirectories(std::int32_t ATableSize);
-  // Pages in a directory and chains in a page, for this table size.
-  std::int32_t DirectoryLength() const noexcept;
-  std::int32_t PageLength() const noexcept;
+  // The chains made so far, by open addressing on the slot number: a
+  // chain's place is found from the Fibonacci hash of its slot, walking on
+  // to the next place while the chain there is another slot's. At most
+  // half the places are taken, so they cost 16 to 32 bytes a chain. Once
+  // the chains would fill half the slots, every slot gets a place of its
+  // own, slot S the place S - 1, and a lookup walks no further; the places
+  // then cost at most 32 bytes a chain.
+  class TChain : public TUnorderedList {
+  public:
+    TChain(TClassRef AClass, TCompareFunc ACompare, std::int32_t ASlot) noexcept
+        : TUnorderedList(AClass, ACompare), FSlot(ASlot) {}
+    const std::int32_t FSlot;  // the slot whose chain this is
+  };
+  // Whether there are as many places as slots (place S - 1 is slot S's).
+  bool EverySlotHasAPlace() const noexcept;
+  // Where the walk for Slot starts.
+  std::size_t HomeOf(std::int32_t Slot) const noexcept;
+  // The place of Slot's chain, or the free place where it would go.
+  std::size_t PlaceOf(std::int32_t Slot) const noexcept;
+  // Doubles the places when one more chain would fill more than half of
+  // them, or gives every slot its place when the chains would fill half
+  // the slots. Raises std::bad_alloc, the table unchanged.
+  void MakeRoomForChain();
 
-  std::vector<TPageDirectory> FDirectories;
+  std::vector<std::unique_ptr<TChain>> FChains;  // empty, or a power of two of places
+  int FPlaceBits = 0;                            // log2 of the number of places
+  std::int32_t FChainCount = 0;
   THashFunc FHashFunc = nullptr;
   std::int32_t FTableSize = 0;
 };

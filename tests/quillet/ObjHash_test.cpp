@@ -145,34 +145,40 @@ TEST_F(HashTableTest, AcceptsObjectsOfDerivedClasses) {
   EXPECT_EQ(TextOf(Table->Search(Key("2"), 1)), "2");
 }
 
-// Slots on both sides of the boundaries where a new page of 1024 chains or
-// a new directory of 1024 pages begins, in tables whose size ends on and
-// just past them: each slot keeps its object, and the walk goes by slot.
-class HashPageBoundaries : public HashTableTest, public ::testing::WithParamInterface<std::int32_t> {};
+// Slots at both ends of tables of many sizes, around powers of two, and
+// a hundred spread evenly over the table, filled from the last slot to the
+// first so that the chains are made in no order and their index grows
+// several times under them: each slot keeps its objects in order, lookups
+// find them, and the walk goes by slot.
+class HashManySlots : public HashTableTest, public ::testing::WithParamInterface<std::int32_t> {};
 
-TEST_P(HashPageBoundaries, EachSlotKeepsItsObjectAndTheWalkGoesBySlot) {
+TEST_P(HashManySlots, EachSlotKeepsItsObjectsAndTheWalkGoesBySlot) {
   const std::int32_t Size = GetParam();
   std::vector<std::int32_t> Slots;
   for (std::int32_t Slot : {1, 2, 1024, 1025, 2048, 2049, 1 << 20, (1 << 20) + 1, Size - 1, Size})
     if (Slot >= 1 && Slot <= Size) Slots.push_back(Slot);
+  for (std::int64_t K = 0; K < 100; ++K) Slots.push_back(static_cast<std::int32_t>(1 + (Size - 1) * K / 99));
   std::sort(Slots.begin(), Slots.end());
   Slots.erase(std::unique(Slots.begin(), Slots.end()), Slots.end());
   auto Table = MakeTable(Size);
-  std::string Expected;
-  for (auto Slot = Slots.rbegin(); Slot != Slots.rend(); ++Slot) {
+  for (auto Slot = Slots.rbegin(); Slot != Slots.rend(); ++Slot)
     Table->Insert(new TTracked(std::to_string(*Slot - 1)));  // hashes to *Slot
-    Expected = std::to_string(*Slot) + ":" + std::to_string(*Slot - 1) + (Expected.empty() ? "" : " ") + Expected;
-  }
-  EXPECT_EQ(Walk(*Table), Expected);
+  const std::int32_t Again = Slots.back() - 1 + Size;        // the last slot once more
+  Table->Insert(new TTracked(std::to_string(Again)));
+  std::string Expected;
+  for (std::int32_t Slot : Slots)
+    Expected += (Expected.empty() ? "" : " ") + std::to_string(Slot) + ":" + std::to_string(Slot - 1);
+  EXPECT_EQ(Walk(*Table), Expected + " " + std::to_string(Slots.back()) + ":" + std::to_string(Again));
   for (std::int32_t Slot : Slots) {
     const std::string Text = std::to_string(Slot - 1);
     EXPECT_EQ(TextOf(Table->Search(Key(Text), 1)), Text);
   }
+  EXPECT_EQ(Table->GetSize(), static_cast<std::int32_t>(Slots.size()) + 1);
   Table->Clear();
   EXPECT_EQ(Walk(*Table), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(TableSizes, HashPageBoundaries,
+INSTANTIATE_TEST_SUITE_P(TableSizes, HashManySlots,
                          ::testing::Values(1, 7, 1024, 1025, 2049, 1 << 20, (1 << 20) + 1, TArrayIndexMax),
                          [](const auto& Info) { return "Slots" + std::to_string(Info.param); });
 

@@ -96,6 +96,25 @@ TEST_F(StoredCapacity, AHashTableMakesChainsOnlyForItsElements) {
   EXPECT_NE(Copy.Search(&Sought, 1), nullptr);
 }
 
+// Objects that each go to a slot of their own, 1024 slots apart, in the
+// largest table: reading them allocates a bounded number of bytes per byte
+// of the record (an integer bucket's record is 28 bytes; the bucket, its
+// node, its chain and the chain's place in the table take about 200).
+TEST_F(StoredCapacity, AHashTableOfScatteredObjectsAllocatesInProportionToItsRecord) {
+  constexpr std::int32_t Count = 4096;
+  THashTable Table(ClassOf<TIntegerBucket>(), CompareIntegerBucket, BucketHash, TArrayIndexMax);
+  for (std::int32_t I = 0; I < Count; ++I) Table.Insert(new TIntegerBucket(I * 1024));
+  const std::size_t RecordBytes = RecordOf(&Table).size();
+  std::unique_ptr<TObject> Read;
+  EXPECT_LT(BytesToRead(&Table, Read), 12 * RecordBytes) << RecordBytes << " bytes of record";
+  auto& Copy = ObjectAs<THashTable>(Read.get());
+  ASSERT_EQ(Copy.GetSize(), Count);
+  for (const std::int32_t Value : {0, 1024, (Count - 1) * 1024}) {
+    TIntegerBucket Sought(Value);
+    EXPECT_NE(Copy.Search(&Sought, 1), nullptr) << Value;
+  }
+}
+
 TEST_F(StoredCapacity, EveryReadingEntryPointTakesALowerLimit) {
   const auto Array = WideArray(1000);
   EXPECT_THROW(CloneObj(Array.get(), 999), EInvalidArrayCapacity);
