@@ -1,7 +1,8 @@
 // The search window's town lists with many towns: filling a list (sorting
 // the names by the locale's rules included) and narrowing it to the towns
 // that hold a typed text, for 100 towns (the baseline, same run) and for
-// 1,000 and 10,000. Runs on the offscreen platform unless another is set.
+// 1,000 and 10,000, with Qt's own completer narrowing by a plain text as
+// the filter's baseline. Runs on the offscreen platform unless another is set.
 //
 // Then the lookup of a typed town (TTownMatcher) on a generated network of
 // 10,000 towns, each way a town may be typed, beside the search that the
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QStringList>
@@ -62,6 +64,31 @@ void BM_FilterTownList(benchmark::State& State) {
   State.counters["offered"] = Offered;
 }
 BENCHMARK(BM_FilterTownList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The baseline for BM_FilterTownList: Qt's own completer narrowing the same
+// list to the names that hold the text (case aside, nothing else), from
+// nothing found yet, as it does for a first key.
+void BM_FilterByQtCompleter(benchmark::State& State) {
+  QComboBox Box;
+  Box.setEditable(true);
+  Box.addItems(TownColumns(static_cast<int>(State.range(0))));
+  QCompleter* Completer = Box.completer();
+  Completer->setFilterMode(Qt::MatchContains);
+  Completer->setCaseSensitivity(Qt::CaseInsensitive);
+  int Offered = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    // A change of the rule makes the completer forget what it found.
+    Completer->setCaseSensitivity(Qt::CaseSensitive);
+    Completer->setCaseSensitivity(Qt::CaseInsensitive);
+    State.ResumeTiming();
+    Completer->setCompletionPrefix(QStringLiteral("7"));
+    Offered = Completer->completionCount();
+    benchmark::DoNotOptimize(Offered);
+  }
+  State.counters["offered"] = Offered;
+}
+BENCHMARK(BM_FilterByQtCompleter)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // 10,000 towns ("Town 00000" ...), 2,000 routes of 15 towns and their ways
 // back, 10 runs each: made once per run of the benchmark.

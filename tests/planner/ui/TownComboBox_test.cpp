@@ -22,6 +22,7 @@ class TTownComboBoxTest : public QObject {
   // A shown box with the towns, the field focused and Typed typed into it.
   void Type(TTownComboBox& Box, const QString& Typed) {
     Box.SetTowns(Columns);
+    Box.resize(257, Box.sizeHint().height());  // as wide as the search window's
     Box.show();
     QVERIFY(QTest::qWaitForWindowActive(&Box));
     Box.setFocus();
@@ -33,6 +34,13 @@ class TTownComboBoxTest : public QObject {
     QStringList Towns;
     for (int Row = 0; Row < Offered->rowCount(); ++Row) Towns.append(Offered->index(Row, 0).data().toString());
     return Towns;
+  }
+
+  // Saves a picture of Widget under File in the folder VARNAK_SCREENSHOTS
+  // names, when it is set.
+  static void Shoot(QWidget& Widget, const QString& File) {
+    if (qEnvironmentVariableIsSet("VARNAK_SCREENSHOTS"))
+      QVERIFY(Widget.grab().save(QDir(qEnvironmentVariable("VARNAK_SCREENSHOTS")).filePath(File)));
   }
 
   // Takes the focus away from the box, as a click elsewhere does.
@@ -59,6 +67,7 @@ private slots:
     Type(Box, Typed);
     QCOMPARE(PopupTowns(Box), Offered);
     QVERIFY(Box.completer()->popup()->isVisible());
+    Shoot(*Box.completer()->popup(), QString("town-offer-%1.png").arg(QTest::currentDataTag()).replace(' ', '-').remove(':'));
     // The first town offered is taken from the popup.
     QTest::keyClick(Box.completer()->popup(), Qt::Key_Down);
     QTest::keyClick(Box.completer()->popup(), Qt::Key_Return);
@@ -99,8 +108,7 @@ private slots:
     Type(Box, "Zembla");
     Leave(Box);
     QVERIFY(!Box.lineEdit()->placeholderText().isEmpty());
-    if (qEnvironmentVariableIsSet("VARNAK_SCREENSHOTS"))
-      QVERIFY(Box.grab().save(QDir(qEnvironmentVariable("VARNAK_SCREENSHOTS")).filePath("town-refused.png")));
+    Shoot(Box, "town-refused.png");
     Box.setFocus();
     QTest::keyClicks(Box.lineEdit(), "etienne");
     Leave(Box);
