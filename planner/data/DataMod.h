@@ -186,6 +186,7 @@ public:
   TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override;
   std::string_view RunVehicle(std::uint32_t Run) const override;
   void SetTimetableMode(TTimetableMode Mode) noexcept { FSearch.SetTimetableMode(Mode); }
+  void SetEdgeLookup(TTimetableLookup* Lookup) noexcept { FSearch.SetEdgeLookup(Lookup); }
   void SetModelSourcing(TModelSourcing Sourcing) noexcept { FSearch.SetModelSourcing(Sourcing); }
   TTimetableMode GetTimetableMode() const noexcept { return FSearch.GetTimetableMode(); }
 

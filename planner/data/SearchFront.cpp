@@ -19,15 +19,12 @@ TSearchFront::TSearchFront(std::function<QSqlDatabase&()> Reading, std::function
       FConnections(std::make_unique<TEdgeList>()) {}
 
 void TSearchFront::Clear() {
-  FSql.reset();
   FConnections->Clear();
   FLegs.clear();
   FAnswerLegs.clear();
   FConnectionAnswer = {};
   FGraph->Clear();
   FTownNodes.clear();
-  FRoutes.clear();
-  FEdgeStops.clear();
   FEdgesBuilt = false;
   FModel.reset();
 }
@@ -66,12 +63,6 @@ TMathGraph& TSearchFront::GetGraph() {
 
 void TSearchFront::BuildEdges() {
   const TModelPointer& Model = FModel;
-  const auto Text = [](std::string_view View) { return std::string(View); };
-  for (TRouteNumber Route{0}; Route < Model->RouteCount(); ++Route) {
-    TRouteTowns& Towns = FRoutes.emplace_back(TRouteTowns{QString::fromStdString(Text(Model->RouteName(Route))), {}});
-    for (const TTownNumber Town : Model->RouteTownsOf(Route))
-      Towns.Towns << QString::fromStdString(Text(Model->TownName(Town)));
-  }
   // The graph lists its edges route by route and along each route; the
   // model groups them by start town. An edge's Slot is its model number.
   std::vector<TEdgeNumber> Order(Model->EdgeCount());
@@ -81,16 +72,13 @@ void TSearchFront::BuildEdges() {
     return std::tuple(Found.Route, Found.FromStop, Found.ToStop);
   };
   std::sort(Order.begin(), Order.end(), [&](TEdgeNumber A, TEdgeNumber B) { return Key(A) < Key(B); });
-  FEdgeStops.resize(Model->EdgeCount());
   for (const TEdgeNumber Number : Order) {
     const TModelEdge& Edge = Model->Edge(Number);
-    FEdgeStops[Number] = {static_cast<int>(Edge.Route), Edge.FromStop, Edge.ToStop};
     auto Made = std::make_unique<TRouteEdge>(FTownNodes[Edge.FromTown], FTownNodes[Edge.ToTown],
-                                             FRoutes[Edge.Route].Route.toStdString(), this);
+                                             std::string(Model->RouteName(Edge.Route)), this);
     Made->Slot = static_cast<std::int32_t>(Number);
     FGraph->Edges->Add(Made.release());  // the graph owns its edges
   }
-  FSql = std::make_unique<TSqlTimetable>(FReading(), FRoutes, FEdgeStops);
   FEdgesBuilt = true;
 }
 
@@ -100,13 +88,13 @@ QString TSearchFront::GetUnreadableRoutesWarning() const {
 }
 
 TRunChoice TSearchFront::NextDeparture(const TRouteEdge& Edge, int Time, char Day) {
-  if (FMode == TTimetableMode::StatementPerEdge) return FSql->NextDeparture(Edge.Slot, Time, Day);
+  if (FEdgeLookup != nullptr) return FEdgeLookup->NextDeparture(Edge, Time, Day);
   if (!FModel || Edge.Slot < 0) RaiseDatabaseError("The route edge has no timetable");
   return FModel->NextDeparture(static_cast<TEdgeNumber>(Edge.Slot), Time, Day);
 }
 
 std::string_view TSearchFront::RunVehicle(std::uint32_t Run) const {
-  if (FMode == TTimetableMode::StatementPerEdge) return FSql->RunVehicle(Run);
+  if (FEdgeLookup != nullptr) return FEdgeLookup->RunVehicle(Run);
   if (!FModel) RaiseDatabaseError("There is no timetable model");
   return FModel->VehicleText(FModel->VehicleOfRun(TRunNumber{Run}));
 }

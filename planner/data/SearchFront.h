@@ -24,8 +24,6 @@
 #include <vector>
 
 #include "planner/data/ModelStore.h"
-#include "planner/data/RouteTowns.h"
-#include "planner/data/SqlTimetable.h"
 #include "planner/graph/ObjGraph.h"
 #include "planner/graph/uSearchRoutine.h"
 #include "planner/query/Answer.h"
@@ -39,10 +37,9 @@ namespace varnak {
 
 // How a connection query searches: on the timetable model (TEarliestArrival),
 // or with the town graph's own search (TMathGraph::ShortestPath), whose
-// route edges ask the model or, as the reference, one statement on the
-// route's table per expanded edge (TSqlTimetable). All three give the same
-// legs.
-enum class TTimetableMode { Model, GraphOverModel, StatementPerEdge };
+// route edges ask the model (or the lookup set by SetEdgeLookup). Both give
+// the same legs.
+enum class TTimetableMode { Model, GraphOverModel };
 
 class TSearchFront final : public TTimetableLookup {
 public:
@@ -133,6 +130,11 @@ public:
   std::string_view RunVehicle(std::uint32_t Run) const override;
   // Affects later searches.
   void SetTimetableMode(TTimetableMode Mode) noexcept { FMode = Mode; }
+  // The lookup that the route edges ask instead of the model in
+  // GraphOverModel (an edge's Slot is its model edge number), such as a
+  // test's reference that reads the route tables; null for the model. Not
+  // owned: it must outlive the searches. Affects later searches.
+  void SetEdgeLookup(TTimetableLookup* Lookup) noexcept { FEdgeLookup = Lookup; }
   // Where LoadGraph and GetJourneys take a new version of the model from
   // (TModelStore): the database, or the model cache beside it, for a
   // program that opens the database only to ask questions. Affects later
@@ -181,13 +183,10 @@ private:
   int FQuestionMinutes = 0;
   TTimetableMode FMode = TTimetableMode::Model;
   TModelSourcing FSourcing = TModelSourcing::Database;
-  // The model the graph was built from, its towns' nodes by number, and
-  // the routes and edges' stops that the statement per edge reads.
+  // The model the graph was built from and its towns' nodes by number.
   TModelPointer FModel;
   std::vector<TTownNode*> FTownNodes;
-  std::vector<TRouteTowns> FRoutes;
-  std::vector<TEdgeStops> FEdgeStops;
-  std::unique_ptr<TSqlTimetable> FSql;
+  TTimetableLookup* FEdgeLookup = nullptr;
   bool FEdgesBuilt = false;
   TEarliestArrival FFastest;
   // Reads the stamp of the timetables on the reading connection for the

@@ -1,7 +1,7 @@
 #pragma once
 // The stored times of a route's timetable table and the reading of its runs,
-// shared by the model builder (RoutePiece.h) and the statement-per-edge
-// lookup (SqlTimetable.h) so that both read a table alike.
+// shared by the model builder (RoutePiece.h) and the tests' statement-per-edge
+// lookup (tests/planner/data/SqlTimetable.h) so that both read a table alike.
 //
 // A stored time is text HH:MM:SS or HH:MM (24-hour, zero-padded); NULL or an
 // empty text means that the run does not serve the town. A run's DAYS are

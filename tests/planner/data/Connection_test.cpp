@@ -7,6 +7,7 @@
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/SqlName.h"
 #include "tests/planner/data/DataModFixture.h"
+#include "tests/planner/data/SqlTimetable.h"
 
 namespace varnak::test {
 namespace {
@@ -29,6 +30,7 @@ std::string Journey(TEdgeList& Legs) {
 struct TSearchMode {
   const char* Name;
   TTimetableMode Mode;
+  bool StatementPerEdge = false;  // the route edges ask TSqlEdgeLookup
 };
 void PrintTo(const TSearchMode& Search, std::ostream* Out) { *Out << Search.Name; }
 
@@ -37,8 +39,11 @@ protected:
   void SetUp() override {
     DataModFixture::SetUp();
     Module->SetTimetableMode(GetParam().Mode);
+    Lookup = std::make_unique<TSqlEdgeLookup>(*Module);
+    if (GetParam().StatementPerEdge) Module->SetEdgeLookup(Lookup.get());
     Module->CreateDatabase();
   }
+  std::unique_ptr<TSqlEdgeLookup> Lookup;
   std::string Ask(const QString& From, const QString& To, const QString& Time, char Day = ' ') {
     return Journey(Module->GetConnectionList(From, To, Time, Day));
   }
@@ -64,7 +69,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(EverySearch, Connection,
                          testing::Values(TSearchMode{"Model", TTimetableMode::Model},
                                          TSearchMode{"GraphOverModel", TTimetableMode::GraphOverModel},
-                                         TSearchMode{"StatementPerEdge", TTimetableMode::StatementPerEdge}),
+                                         TSearchMode{"StatementPerEdge", TTimetableMode::GraphOverModel, true}),
                          [](const testing::TestParamInfo<TSearchMode>& Info) {
                            return std::string(Info.param.Name);
                          });

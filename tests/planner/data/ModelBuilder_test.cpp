@@ -8,7 +8,7 @@
 
 #include "planner/data/ModelStore.h"
 #include "planner/data/NetworkGenerator.h"
-#include "planner/data/SqlTimetable.h"
+#include "tests/planner/data/SqlTimetable.h"
 #include "planner/timetable/EarliestArrival.h"
 #include "tests/planner/data/DataModFixture.h"
 
@@ -32,22 +32,6 @@ protected:
     }
     return Text;
   }
-  // The statement per edge over Model's routes and edges (by edge number).
-  struct TReference {
-    explicit TReference(const TTimetableModel& Model) {
-      for (TRouteNumber Route{0}; Route < Model.RouteCount(); ++Route) {
-        Routes.push_back({QString::fromStdString(std::string(Model.RouteName(Route))), {}});
-        for (const TTownNumber Town : Model.RouteTownsOf(Route))
-          Routes.back().Towns << QString::fromStdString(std::string(Model.TownName(Town)));
-      }
-      for (TEdgeNumber Edge{0}; Edge < Model.EdgeCount(); ++Edge) {
-        const TModelEdge& Found = Model.Edge(Edge);
-        Edges.push_back({static_cast<int>(Found.Route), Found.FromStop, Found.ToStop});
-      }
-    }
-    std::vector<TRouteTowns> Routes;
-    std::vector<TEdgeStops> Edges;
-  };
   static std::string Describe(const TRunChoice& Choice, std::string_view Vehicle) {
     if (!Choice.Found) return "none";
     return std::string(Vehicle) + " " + std::to_string(Choice.Departure) + " " + std::to_string(Choice.Arrival) +
@@ -137,7 +121,7 @@ TEST_F(ModelBuilder, ChoosesTheRunsOfTheStatementPerEdge) {
                                          .SkipChance = 0.2});
     const TModelPointer Model = Build();
     EXPECT_LE(Model->MemoryBytes(), 16 * Model->StopTimes() + 4096);
-    const TReference Reference(*Model);
+    const TSqlReference Reference(*Model);
     TSqlTimetable Sql(Module->Database(), Reference.Routes, Reference.Edges);
     std::mt19937 Random(Seed);
     int Found = 0, NextDay = 0, Express = 0;

@@ -8,6 +8,7 @@
 #include "planner/data/NetworkGenerator.h"
 #include "planner/timetable/EarliestArrival.h"
 #include "tests/planner/data/DataModFixture.h"
+#include "tests/planner/data/SqlTimetable.h"
 
 namespace varnak::test {
 namespace {
@@ -88,15 +89,17 @@ TEST_P(Equivalence, EveryWayFindsTheSameJourneysAndLabels) {
     const TTownNumber Town{std::uniform_int_distribution<std::uint32_t>(0, Model.TownCount() - 1)(Random)};
     return QString::fromStdString(std::string(Model.TownName(Town)));
   };
+  TSqlEdgeLookup StatementPerEdge(*Module);
   int Journeys = 0;
   for (int Question = 0; Question < Case.Questions; ++Question) {
     const QString From = PickTown(), To = PickTown();
     const QString Time = QString::fromStdString(ClockTime(std::uniform_int_distribution<int>(0, 1439)(Random)));
     const char Day = " mtwhfsu"[std::uniform_int_distribution<int>(0, 7)(Random)];
     SCOPED_TRACE(From.toStdString() + " > " + To.toStdString() + " at " + Time.toStdString() + " on '" + Day + "'");
-    Module->SetTimetableMode(TTimetableMode::StatementPerEdge);
-    const std::string Expected = GraphOutcome(*Module, From, To, Time, Day);
     Module->SetTimetableMode(TTimetableMode::GraphOverModel);
+    Module->SetEdgeLookup(&StatementPerEdge);
+    const std::string Expected = GraphOutcome(*Module, From, To, Time, Day);
+    Module->SetEdgeLookup(nullptr);
     ASSERT_EQ(GraphOutcome(*Module, From, To, Time, Day), Expected);
     Module->SetTimetableMode(TTimetableMode::Model);
     ASSERT_EQ(ModelOutcome(*Module, From, To, Time, Day), Expected);

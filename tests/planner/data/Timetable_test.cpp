@@ -4,8 +4,8 @@
 
 
 #include "planner/data/DataErrors.h"
-#include "planner/data/RouteTowns.h"
-#include "planner/data/SqlTimetable.h"
+#include "tests/planner/data/RouteTowns.h"
+#include "tests/planner/data/SqlTimetable.h"
 #include "planner/data/ModelBuilder.h"
 #include "tests/planner/data/DataModFixture.h"
 

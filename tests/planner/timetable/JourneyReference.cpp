@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "planner/data/RouteTowns.h"
+#include "tests/planner/data/RouteTowns.h"
 #include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
 #include "planner/data/Timetable.h"

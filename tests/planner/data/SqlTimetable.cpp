@@ -1,4 +1,4 @@
-#include "planner/data/SqlTimetable.h"
+#include "tests/planner/data/SqlTimetable.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -75,6 +75,33 @@ std::uint32_t TSqlTimetable::NumberVehicle(const std::string& Vehicle) {
 std::string_view TSqlTimetable::RunVehicle(std::uint32_t Run) const {
   if (Run >= FVehicles.size()) RaiseDatabaseError(QString("The timetable lookup has no run %1").arg(Run));
   return FVehicles[Run];
+}
+
+TSqlReference::TSqlReference(const TTimetableModel& Model) {
+  for (TRouteNumber Route{0}; Route < Model.RouteCount(); ++Route) {
+    Routes.push_back({QString::fromStdString(std::string(Model.RouteName(Route))), {}});
+    for (const TTownNumber Town : Model.RouteTownsOf(Route))
+      Routes.back().Towns << QString::fromStdString(std::string(Model.TownName(Town)));
+  }
+  for (TEdgeNumber Edge{0}; Edge < Model.EdgeCount(); ++Edge) {
+    const TModelEdge& Found = Model.Edge(Edge);
+    Edges.push_back({static_cast<int>(Found.Route), Found.FromStop, Found.ToStop});
+  }
+}
+
+TRunChoice TSqlEdgeLookup::NextDeparture(const TRouteEdge& Edge, int Time, char Day) {
+  if (FModule.GetModel() != FModel) {
+    FModel = FModule.GetModel();
+    FSql.reset();
+    FReference = std::make_unique<TSqlReference>(*FModel);
+    FSql = std::make_unique<TSqlTimetable>(FModule.ReadingDatabase(), FReference->Routes, FReference->Edges);
+  }
+  return FSql->NextDeparture(Edge.Slot, Time, Day);
+}
+
+std::string_view TSqlEdgeLookup::RunVehicle(std::uint32_t Run) const {
+  if (!FSql) RaiseDatabaseError("The statement per edge chose no run yet");
+  return FSql->RunVehicle(Run);
 }
 
 }  // namespace varnak

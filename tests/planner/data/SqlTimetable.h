@@ -1,7 +1,7 @@
 #pragma once
 // The next-departure lookup that asks the database once per edge: one
-// statement on the route's table for every call. It is the reference for
-// the timetable model (TTimetableModel::NextDeparture), which must choose
+// statement on the route's table for every call. It is the tests' reference
+// for the timetable model (TTimetableModel::NextDeparture), which must choose
 // the same runs.
 //
 // The choice: the runs that have a time at both towns of the edge and none
@@ -19,10 +19,12 @@
 #include <string>
 #include <string_view>
 #include <optional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "planner/data/RouteTowns.h"
+#include "tests/planner/data/RouteTowns.h"
+#include "planner/data/DataMod.h"
 #include "planner/data/Timetable.h"
 #include "planner/query/RunChoice.h"
 
@@ -59,6 +61,30 @@ private:
   // Every vehicle text handed out, by number.
   std::vector<std::string> FVehicles;
   std::unordered_map<std::string, std::uint32_t> FNumbers;
+};
+
+// The routes and edges of Model (edge by number) as TSqlTimetable reads
+// them.
+struct TSqlReference {
+  explicit TSqlReference(const TTimetableModel& Model);
+  std::vector<TRouteTowns> Routes;
+  std::vector<TEdgeStops> Edges;
+};
+
+// The statement per edge as the lookup of a data module's route edges
+// (TRoutesDataModule::SetEdgeLookup), over the module's current model.
+// Module must outlive the lookup.
+class TSqlEdgeLookup : public TTimetableLookup {
+public:
+  explicit TSqlEdgeLookup(TRoutesDataModule& Module) : FModule(Module) {}
+  TRunChoice NextDeparture(const TRouteEdge& Edge, int Time, char Day) override;
+  std::string_view RunVehicle(std::uint32_t Run) const override;
+
+private:
+  TRoutesDataModule& FModule;
+  TModelPointer FModel;
+  std::unique_ptr<TSqlReference> FReference;
+  std::unique_ptr<TSqlTimetable> FSql;
 };
 
 }  // namespace varnak
