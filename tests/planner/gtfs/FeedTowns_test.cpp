@@ -42,7 +42,9 @@ TFeed ScatteredStops(double Latitude, double Longitude, double Spread, std::uint
   TFeed Feed;
   for (int Stop = 0; Stop < 400; ++Stop) {
     TFeedStop Entry;
-    Entry.Id = "s" + std::to_string(Stop);
+    // Appended, not joined with +, which GCC 12 at -O3 warns of wrongly.
+    Entry.Id = "s";
+    Entry.Id += std::to_string(Stop);
     Entry.Name = Stop % 3 == 0 ? "Mill" : "Halt";
     Entry.HasPosition = true;
     Entry.Latitude = std::clamp(Latitude + Offset(Random), -90.0, 90.0);
