@@ -107,6 +107,14 @@ bool LacksSharedMemory(QSqlDatabase& Database, sqlite3* Handle) {
 
 }  // namespace
 
+void RefuseNotRegularDatabase(const QString& FileName) {
+  for (const char* Suffix : {"", "-journal", "-wal", "-shm"}) {
+    const QString Name = FileName + Suffix;
+    if (TRegularFile(Name, TRegularFile::TLinks::Follow).NotRegular())
+      RaiseDatabaseError("The database file " + Name + " is not a regular file");
+  }
+}
+
 sqlite3* SqliteHandle(const QSqlDatabase& Database) {
   if (!Database.isOpen()) return nullptr;
   const QVariant Handle = Database.driver()->handle();
@@ -115,9 +123,7 @@ sqlite3* SqliteHandle(const QSqlDatabase& Database) {
 }
 
 void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName, TDatabaseAccess Access) {
-  // SQLite would wait in opening a FIFO for reading, and read a device.
-  if (TRegularFile(FileName, TRegularFile::TLinks::Follow).NotRegular())
-    RaiseDatabaseError("The database file " + FileName + " is not a regular file");
+  RefuseNotRegularDatabase(FileName);
   sqlite3* Handle = nullptr;
   if (Access == TDatabaseAccess::ReadWrite) {
     Handle = Connect(Database, FileName, QString(), FileName);

@@ -38,6 +38,13 @@ enum class TDatabaseAccess { ReadWrite, ReadOnly };
 void OpenDatabaseFile(QSqlDatabase& Database, const QString& FileName,
                       TDatabaseAccess Access = TDatabaseAccess::ReadWrite);
 
+// Raises EDatabaseError naming the file when something other than a regular
+// file (a FIFO, a device, a folder) stands in the place of the database file
+// FileName or of a file SQLite keeps beside it (its rollback journal,
+// write-ahead log or shared memory): SQLite would wait in opening a FIFO
+// and read a device. Opens nothing for reading; a missing file is fine.
+void RefuseNotRegularDatabase(const QString& FileName);
+
 // The SQLite connection behind Database, owned by it; null when Database is
 // not an open QSQLITE connection. Valid until Database is closed.
 sqlite3* SqliteHandle(const QSqlDatabase& Database);

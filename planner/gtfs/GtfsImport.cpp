@@ -119,8 +119,11 @@ public:
     // A log that is copied back now leaves nothing of the old file to read.
     sqlite3_exec(FHandle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     const int Code = sqlite3_exec(FHandle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) & 0xff;
-    if (Code == SQLITE_BUSY || Code == SQLITE_LOCKED)
+    if (Code == SQLITE_BUSY || Code == SQLITE_LOCKED) {
+      // A constructor that raises runs no destructor.
+      sqlite3_close_v2(FHandle);
       RaiseDatabaseError("The database file " + File + " is locked by another program; nothing was imported");
+    }
   }
   ~TOldDatabaseHold() { sqlite3_close_v2(FHandle); }
   TOldDatabaseHold(const TOldDatabaseHold&) = delete;
@@ -154,6 +157,8 @@ void AddToDatabase(const QString& File, const TImportPlan& Plan, TImportProgress
 // old file is held) goes before the swap, its write-ahead log and
 // shared-memory file (still the old file's data until the swap) after it.
 void ReplaceDatabase(const QString& File, const TImportPlan& Plan, TImportProgress* Progress) {
+  // The old file is opened to be held during the swap.
+  RefuseNotRegularDatabase(File);
   const QString New = NewFileName(File, ::getpid());
   QFile::remove(New);
   TFileGuard Guard(New);

@@ -1,6 +1,7 @@
 // Files of a timetable folder that are not regular files (here a FIFO, which
 // blocks whoever opens it for reading until a writer comes): the database
-// file, its write-ahead log and the model cache are refused with a message
+// file, its rollback journal, write-ahead log and shared memory, and the
+// model cache are refused with a message
 // that names the file, without being opened for reading. Real SQLite files
 // in temporary folders.
 #include <QFile>
@@ -71,6 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "The database file %1 is not a regular file"},
         TNonRegular{"DatabaseOpenedForWriting", "timetable.sqlite", false,
                     [](const QString& File, const QString&) { return Open(File, TDatabaseAccess::ReadWrite); },
+                    "The database file %1 is not a regular file"},
+        TNonRegular{"JournalOpenedForReading", "timetable.sqlite-journal", false,
+                    [](const QString& File, const QString&) { return Open(File, TDatabaseAccess::ReadOnly); },
+                    "The database file %1 is not a regular file"},
+        TNonRegular{"JournalOpenedForWriting", "timetable.sqlite-journal", false,
+                    [](const QString& File, const QString&) { return Open(File, TDatabaseAccess::ReadWrite); },
+                    "The database file %1 is not a regular file"},
+        TNonRegular{"WriteAheadLogOpened", "timetable.sqlite-wal", true,
+                    [](const QString& File, const QString&) { return Open(File, TDatabaseAccess::ReadOnly); },
+                    "The database file %1 is not a regular file"},
+        TNonRegular{"SharedMemoryOpened", "timetable.sqlite-shm", true,
+                    [](const QString& File, const QString&) { return Open(File, TDatabaseAccess::ReadOnly); },
                     "The database file %1 is not a regular file"},
         TNonRegular{"DatabaseStamp", "timetable.sqlite", false,
                     [](const QString& File, const QString&) { return Raised([&] { ReadDatabaseStamp(File); }); },

@@ -11,6 +11,7 @@
 #include "planner/data/Schema.h"
 #include "planner/gtfs/FeedErrors.h"
 #include "planner/gtfs/ImportProgress.h"
+#include "tests/planner/data/FifoWatch.h"
 #include "tests/planner/gtfs/FeedTesting.h"
 
 namespace varnak::test {
@@ -579,6 +580,27 @@ TEST_F(ImportFixture, ReplaceRefusesADatabaseThatAnotherProgramWrites) {
   QSqlDatabase::removeDatabase("writer");
   EXPECT_EQ(FileBytes(DatabaseFile()), Before);
   EXPECT_EQ(QDir(DatabaseDir()).entryList(QDir::Files), QStringList{"timetable.sqlite"});
+}
+
+// A FIFO in the place of the database's rollback journal (which SQLite
+// opens for reading whenever it finds one) is refused unread, by an adding
+// and by a replacing import, and the database stays as it was.
+TEST_F(ImportFixture, AFifoInPlaceOfTheJournalIsRefusedUnread) {
+  Import(BaseFeed());
+  const QByteArray Before = FileBytes(DatabaseFile());
+  const QString Journal = DatabaseFile() + "-journal";
+  const TFifoWatch Watch(Journal);
+  ASSERT_EQ(Watch.Failure(), "");
+  for (const bool Replace : {false, true}) {
+    TImportOptions Options = TestOptions();
+    Options.Replace = Replace;
+    EXPECT_EQ(Refusal<EDatabaseError>(With(BaseFeed(), {{"routes.txt", "route_id,route_short_name\nr,R9\n"}}), Options),
+              "The database file " + Journal.toStdString() + " is not a regular file")
+        << (Replace ? "replacing" : "adding");
+  }
+  EXPECT_FALSE(Watch.Opened());
+  EXPECT_EQ(FileBytes(DatabaseFile()), Before);
+  EXPECT_EQ(QDir(DatabaseDir()).entryList(QDir::Files | QDir::System), (QStringList{"timetable.sqlite", "timetable.sqlite-journal"}));
 }
 
 // A replacing import that is killed leaves its new file behind; the next
