@@ -9,7 +9,6 @@
 
 #include "planner/data/DataErrors.h"
 #include "planner/data/DatabaseFile.h"
-#include "planner/data/RouteTableModel.h"
 #include "planner/data/Schema.h"
 #include "planner/data/SqlName.h"
 #include "planner/data/Transaction.h"
@@ -21,7 +20,6 @@ namespace {
 const QString MainSection = "Main";
 const QString DatabaseKey = "Database";
 const QString URLKey = "URL";
-const char RouteProperty[] = "varnakRoute";
 
 QString NewConnectionName() {
   static int Count = 0;
@@ -36,18 +34,11 @@ TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Qu
       FWrite(Write),
       FConnectionName(NewConnectionName()),
       FDatabase(QSqlDatabase::addDatabase("QSQLITE", FConnectionName)),
+      FModels(std::in_place, FDatabase, [this] { NotifyChange(); }),
       FSearch([this]() -> QSqlDatabase& { return ReadingDatabase(); }, [this] { return GetDatabaseFile(); }) {
   FQueryURL = FSettings.ReadString(MainSection, URLKey, DefaultQueryURL);
   FDatabaseDir =
       ResolveDatabaseDir(FSettings.ReadString(MainSection, DatabaseKey, QDir::currentPath() + "/velmont"));
-  FRoutesTable = std::make_unique<TRouteTableModel>(nullptr, FDatabase);
-  FOtherWayTable = std::make_unique<TRouteTableModel>(nullptr, FDatabase);
-  for (QSqlTableModel* Table : {FRoutesTable.get(), FOtherWayTable.get()}) {
-    Table->setEditStrategy(QSqlTableModel::OnRowChange);
-    NotifyChangesOf(*Table);
-  }
-  FRoutesQuery = std::make_unique<QSqlQueryModel>();
-  FTownListQuery = std::make_unique<QSqlQueryModel>();
 }
 
 TRoutesDataModule::~TRoutesDataModule() {
@@ -59,10 +50,7 @@ TRoutesDataModule::~TRoutesDataModule() {
     }
   }
   CloseAll();
-  FRoutesTable.reset();
-  FOtherWayTable.reset();
-  FRoutesQuery.reset();
-  FTownListQuery.reset();
+  FModels.reset();
   FDatabase = QSqlDatabase();
   QSqlDatabase::removeDatabase(FConnectionName);
 }
@@ -78,13 +66,6 @@ void TRoutesDataModule::NotifyChange() const {
   for (const auto& [Number, Listener] : FChangeListeners) Listener();
 }
 
-void TRoutesDataModule::NotifyChangesOf(QSqlTableModel& Table) {
-  const auto Notify = [this] { NotifyChange(); };
-  QObject::connect(&Table, &QSqlTableModel::beforeInsert, Notify);
-  QObject::connect(&Table, &QSqlTableModel::beforeUpdate, Notify);
-  QObject::connect(&Table, &QSqlTableModel::beforeDelete, Notify);
-}
-
 void TRoutesDataModule::WriteSettings() {
   FSettings.WriteString(MainSection, DatabaseKey, FDatabaseDir);
   FSettings.WriteString(MainSection, URLKey, FQueryURL);
@@ -98,12 +79,7 @@ QString TRoutesDataModule::ResolveDatabaseDir(const QString& Dir) {
 
 QString TRoutesDataModule::GetDatabaseFile() const { return FDatabaseDir + "/" + DatabaseFileName; }
 
-void TRoutesDataModule::CloseModels() {
-  CloseTable(FRoutesTable.get());
-  CloseTable(FOtherWayTable.get());
-  CloseRoutesQuery();
-  CloseTownListQuery();
-}
+void TRoutesDataModule::CloseModels() { FModels->CloseAll(); }
 
 void TRoutesDataModule::CloseAll() {
   CloseModels();
@@ -312,50 +288,20 @@ void TRoutesDataModule::ReplaceRouteRows(const QString& Name, const QStringList&
   }
 }
 
-void TRoutesDataModule::CloseTablesShowing(const QString& Name) {
-  for (QSqlTableModel* Table : {FRoutesTable.get(), FOtherWayTable.get()})
-    if (!TableRoute(Table).isEmpty() && SqlNameKey(TableRoute(Table)) == SqlNameKey(Name)) CloseTable(Table);
-}
+void TRoutesDataModule::CloseTablesShowing(const QString& Name) { FModels->CloseTablesShowing(Name); }
 
 void TRoutesDataModule::OpenTable(QSqlTableModel* Table, const QString& Route) {
-  QuoteIdentifier(Route);  // refuses an unusable name before anything changes
+  QuoteIdentifier(Route);  // refuses an unusable name before the connection is opened
   Database();
-  CloseTable(Table);
-  Table->setTable(Route);
-  if (!Table->select()) {
-    const QSqlError Error = Table->lastError();
-    CloseTable(Table);
-    RaiseDatabaseError("Cannot open the timetable of route " + Route, Error);
-  }
-  Table->setProperty(RouteProperty, Route);
+  TRouteModels::OpenTable(Table, Route);
 }
 
-void TRoutesDataModule::CloseTable(QSqlTableModel* Table) {
-  Table->clear();
-  Table->setProperty(RouteProperty, QVariant());
+void TRoutesDataModule::OpenRoutesQuery() {
+  TRouteModels::OpenQuery(*RoutesQuery(), RoutesQueryText, Database(), GetDatabaseFile());
 }
-
-QString TRoutesDataModule::TableRoute(const QSqlTableModel* Table) {
-  return Table->property(RouteProperty).toString();
-}
-
-void TRoutesDataModule::OpenQuery(QSqlQueryModel& Model, const QString& Statement, QSqlDatabase& Connection) {
-  Model.clear();
-  Model.setQuery(Statement, Connection);
-  if (Model.lastError().isValid()) {
-    const QSqlError Error = Model.lastError();
-    Model.clear();
-    RaiseDatabaseError("Reading " + GetDatabaseFile(), Error);
-  }
-  // Reading every row ends the statement, so it never holds a lock that
-  // would block a later change of the schema.
-  while (Model.canFetchMore()) Model.fetchMore();
-}
-
-void TRoutesDataModule::OpenRoutesQuery() { OpenQuery(*FRoutesQuery, RoutesQueryText, Database()); }
 
 void TRoutesDataModule::OpenTownListQuery() {
-  OpenQuery(*FTownListQuery, TownListQueryText, ReadingDatabase());
+  TRouteModels::OpenQuery(*TownListQuery(), TownListQueryText, ReadingDatabase(), GetDatabaseFile());
 }
 
 void TRoutesDataModule::LoadGraph() { FSearch.LoadGraph(); }

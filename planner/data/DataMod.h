@@ -31,10 +31,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/Questions.h"
+#include "planner/data/RouteModels.h"
 #include "planner/data/SearchFront.h"
 #include "planner/data/Settings.h"
 
@@ -140,32 +142,27 @@ public:
   // route's name or table; any engine error as itself.
   void ReshapeTable(const QString& From, const QString& To, const QStringList& Towns);
 
-  // Models -------------------------------------------------------------------
-  // Timetable of the route being entered or edited, and of its opposite
-  // direction in the new-route wizard (TRouteTableModel: rows addressed by
-  // their row id, every name quoted). Rows are stored when the current row
-  // changes (OnRowChange).
-  QSqlTableModel* RoutesTable() noexcept { return FRoutesTable.get(); }
-  QSqlTableModel* OtherWayTable() noexcept { return FOtherWayTable.get(); }
+  // Models (TRouteModels, RouteModels.h) -----------------------------------
+  QSqlTableModel* RoutesTable() noexcept { return FModels->RoutesTable(); }
+  QSqlTableModel* OtherWayTable() noexcept { return FModels->OtherWayTable(); }
   // Points Table (one of the two above) at route Route's timetable and reads
-  // it. Raises EDatabaseError naming the route when it has no table or when
-  // the table cannot be read; Table is closed then.
+  // it, opening the connection for writing first. Raises EDatabaseError
+  // naming the route when it has no table or when the table cannot be read;
+  // Table is closed then.
   void OpenTable(QSqlTableModel* Table, const QString& Route);
-  // Empties Table; its pending change is discarded.
-  static void CloseTable(QSqlTableModel* Table);
-  // The route Table was opened with; empty when it is closed.
-  static QString TableRoute(const QSqlTableModel* Table);
+  static void CloseTable(QSqlTableModel* Table) { TRouteModels::CloseTable(Table); }
+  static QString TableRoute(const QSqlTableModel* Table) { return TRouteModels::TableRoute(Table); }
 
   // "select distinct route from routestowns" and "select distinct town from
   // routestowns". Open runs the statement anew and reads every row (the
   // town list through ReadingDatabase); raises EDatabaseError when it fails.
   // Close empties the model.
-  QSqlQueryModel* RoutesQuery() noexcept { return FRoutesQuery.get(); }
+  QSqlQueryModel* RoutesQuery() noexcept { return FModels->RoutesQuery(); }
   void OpenRoutesQuery();
-  void CloseRoutesQuery() { FRoutesQuery->clear(); }
-  QSqlQueryModel* TownListQuery() noexcept { return FTownListQuery.get(); }
+  void CloseRoutesQuery() { RoutesQuery()->clear(); }
+  QSqlQueryModel* TownListQuery() noexcept { return FModels->TownListQuery(); }
   void OpenTownListQuery();
-  void CloseTownListQuery() { FTownListQuery->clear(); }
+  void CloseTownListQuery() { TownListQuery()->clear(); }
 
   // Graph and connection query (TSearchFront, SearchFront.h, has the
   // rules) ---------------------------------------------------------------
@@ -194,7 +191,6 @@ private:
   void CloseModels();
   void CloseAll();
   void OpenConnection(TDatabaseAccess Access);
-  void OpenQuery(QSqlQueryModel& Model, const QString& Statement, QSqlDatabase& Connection);
   // Says why the folder holds no timetable file: the folder is missing, is
   // not a folder, or lacks the file.
   [[noreturn]] void RaiseNoDatabaseFile() const;
@@ -210,7 +206,6 @@ private:
   void ReplaceRouteRows(const QString& Name, const QStringList& Towns);
   void DeleteRouteRows(const QString& Name);
   void NotifyChange() const;
-  void NotifyChangesOf(QSqlTableModel& Table);
 
   TSettingsFile FSettings;
   std::map<int, std::function<void()>> FChangeListeners;
@@ -223,12 +218,9 @@ private:
   bool FReadOnly = false;
   QString FDatabaseDir;
   QString FQueryURL;
-  std::unique_ptr<QSqlTableModel> FRoutesTable;
-  std::unique_ptr<QSqlTableModel> FOtherWayTable;
-  std::unique_ptr<QSqlQueryModel> FRoutesQuery;
-  std::unique_ptr<QSqlQueryModel> FTownListQuery;
 
-  // Last: it reads through FDatabase.
+  // Both read through FDatabase; the models are destroyed before it closes.
+  std::optional<TRouteModels> FModels;
   TSearchFront FSearch;
 };
 
