@@ -12,6 +12,13 @@
 
 namespace varnak {
 
+namespace {
+
+// Minutes from the question's time to Town, the graph search's distance.
+int MinutesOf(const TTownNode& Town) { return static_cast<int>(std::lround(Town.Distance.ToExtended())); }
+
+}  // namespace
+
 TSearchFront::TSearchFront(std::function<QSqlDatabase&()> Reading, std::function<QString()> DatabaseFile)
     : FReading(std::move(Reading)),
       FDatabaseFile(std::move(DatabaseFile)),
@@ -157,7 +164,7 @@ void TSearchFront::SearchModel(TTownNumber Source, TTownNumber Target, int Time,
     To->Time = ClockTime(Leg.Arrival);
     To->Day = Leg.ArrivalDay;
     AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), Leg.Departure,
-           static_cast<int>(Leg.Minutes));
+           static_cast<int>(Leg.DepartureMinutes), static_cast<int>(Leg.Minutes));
   }
 }
 
@@ -171,19 +178,23 @@ void TSearchFront::SearchGraph(TTownNumber Source, TTownNumber Target) {
     while (Last > 0 && EdgeAt(Last - 1)->Vehicle == EdgeAt(First)->Vehicle) --Last;
     const TRouteEdge* Edge = EdgeAt(First);
     auto* To = static_cast<TTownNode*>(EdgeAt(Last)->ToNode);
-    AddLeg(static_cast<TTownNode*>(Edge->FromNode), To, Edge->Vehicle, ClockMinutes(Edge->Departure),
-           static_cast<int>(std::lround(To->Distance.ToExtended())));
+    // A leg of several stops may take more than a day, one ride less: the
+    // departure is the arrival at the first stop less that ride.
+    const auto* FirstStop = static_cast<const TTownNode*>(Edge->ToNode);
+    const int Departure = ClockMinutes(Edge->Departure);
+    AddLeg(static_cast<TTownNode*>(Edge->FromNode), To, Edge->Vehicle, Departure,
+           MinutesOf(*FirstStop) - TravelMinutes(Departure, FirstStop->TimeMinutes()), MinutesOf(*To));
     First = Last - 1;
   }
 }
 
 void TSearchFront::AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle, int DepartureClock,
-                          int MinutesToArrival) {
+                          int MinutesToDeparture, int MinutesToArrival) {
   auto Leg = std::make_unique<TRouteEdge>(From, To, Vehicle);
   Leg->Vehicle = Vehicle;
   Leg->Departure = ClockTime(DepartureClock);
-  FAnswerLegs.push_back(TimedLeg(Vehicle, From->Name->Text, To->Name->Text, FQuestionMinutes, MinutesToArrival,
-                                 DepartureClock, (FQuestionMinutes + MinutesToArrival) % MinutesPerDay));
+  FAnswerLegs.push_back({Vehicle, From->Name->Text, To->Name->Text, FQuestionMinutes + MinutesToDeparture,
+                         FQuestionMinutes + MinutesToArrival});
   FConnections->Add(Leg.get());
   FLegs.push_back(std::move(Leg));
 }

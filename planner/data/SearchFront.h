@@ -168,10 +168,11 @@ private:
   // The legs of the graph's search into Connections.
   void SearchGraph(TTownNumber Source, TTownNumber Target);
   // Adds the leg From-To (whose Time and Day are the arrival's) on Vehicle
-  // leaving at clock minutes DepartureClock, which reaches To
-  // MinutesToArrival after the question's time, to the legs and the answer.
+  // leaving at clock minutes DepartureClock, MinutesToDeparture after the
+  // question's time, which reaches To MinutesToArrival after it, to the legs
+  // and the answer.
   void AddLeg(TTownNode* From, TTownNode* To, const std::string& Vehicle, int DepartureClock,
-              int MinutesToArrival);
+              int MinutesToDeparture, int MinutesToArrival);
 
   std::function<QSqlDatabase&()> FReading;
   std::function<QString()> FDatabaseFile;

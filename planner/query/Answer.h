@@ -48,12 +48,4 @@ struct TAnswer {
 // arrival, a change between each two rides. REQUIRES: Legs not empty.
 TPlannedJourney JourneyOf(std::vector<TLeg> Legs);
 
-// The leg on Vehicle from From to To of a question asked at QuestionTime
-// (0 to 1439) that arrives MinutesToArrival after it, and whose run leaves
-// at clock minutes DepartureClock and arrives at clock minutes
-// ArrivalClock (a ride of less than a day, past midnight when ArrivalClock
-// is earlier).
-TLeg TimedLeg(std::string Vehicle, std::string From, std::string To, int QuestionTime, int MinutesToArrival,
-              int DepartureClock, int ArrivalClock);
-
 }  // namespace varnak

@@ -101,8 +101,13 @@ void TEarliestArrival::CollectLegs(const TTimetableModel& Model, int Time, char 
     const TTownNumber End = Model.Edge(FPath[Last].Edge).ToTown;
     const std::uint32_t Minutes = FLabels[End].Minutes;
     const std::uint32_t Clock = static_cast<std::uint32_t>(Time) + Minutes;
-    FLegs.push_back({Model.Edge(FPath[First].Edge).FromTown, End, Vehicle, FPath[First].Run.Departure,
-                     static_cast<int>(Clock % MinutesPerDay), WeekdayAfter(Day, static_cast<int>(Clock / MinutesPerDay)), Minutes});
+    const TRunChoice& Boarded = FPath[First].Run;
+    const std::uint32_t FirstStop = FLabels[Model.Edge(FPath[First].Edge).ToTown].Minutes;
+    const auto DepartureMinutes =
+        FirstStop - static_cast<std::uint32_t>(TravelMinutes(Boarded.Departure, Boarded.Arrival));
+    FLegs.push_back({Model.Edge(FPath[First].Edge).FromTown, End, Vehicle, Boarded.Departure,
+                     static_cast<int>(Clock % MinutesPerDay),
+                     WeekdayAfter(Day, static_cast<int>(Clock / MinutesPerDay)), Minutes, DepartureMinutes});
     First = Last + 1;
   }
 }

@@ -47,6 +47,10 @@ struct TModelLeg {
   char ArrivalDay;
   // Minutes from the departure time to the arrival at To.
   std::uint32_t Minutes;
+  // Minutes from the departure time to the departure from From: the
+  // arrival at the leg's first stop less that ride (a leg of several stops
+  // may take more than a day; one ride takes less).
+  std::uint32_t DepartureMinutes;
 };
 
 class TEarliestArrival {

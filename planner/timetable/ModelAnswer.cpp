@@ -9,9 +9,9 @@ TAnswer FastestAnswer(const TTimetableModel& Model, const std::vector<TModelLeg>
   std::vector<TLeg> Timed;
   Timed.reserve(Legs.size());
   for (const TModelLeg& Leg : Legs)
-    Timed.push_back(TimedLeg(std::string(Model.VehicleText(Leg.Vehicle)), std::string(Model.TownName(Leg.From)),
-                             std::string(Model.TownName(Leg.To)), Time, static_cast<int>(Leg.Minutes), Leg.Departure,
-                             Leg.Arrival));
+    Timed.push_back({std::string(Model.VehicleText(Leg.Vehicle)), std::string(Model.TownName(Leg.From)),
+                     std::string(Model.TownName(Leg.To)), Time + static_cast<int>(Leg.DepartureMinutes),
+                     Time + static_cast<int>(Leg.Minutes)});
   return {{JourneyOf(std::move(Timed))}};
 }
 

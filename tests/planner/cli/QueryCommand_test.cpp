@@ -127,6 +127,31 @@ TEST_F(QueryCommand, MarksTimesOfTheDaysAfterTheDayAsked) {
   }
 }
 
+// A run may take more than a day from its first town to its last (each of
+// its rides less): the leg leaves on the day asked and arrives the next,
+// however long, in every form of the answer.
+TEST_F(QueryCommand, MarksTheDaysOfALegLongerThanADay) {
+  Module->CreateTable("Long", {"Alpha", "Beta", "Gamma"});
+  Exec("INSERT INTO Long VALUES ('slow', '08:00:00', '20:00:00', '17:16:00', 'mtwhfsu', NULL)");
+  const struct {
+    QStringList More;
+    QString Out;
+  } Cases[] = {
+      {{}, "slow\tAlpha\t08.00\tGamma\t17.16+1\n"},
+      {{"--json"},
+       "{\"legs\":[{\"vehicle\":\"slow\",\"from\":\"Alpha\",\"departure\":\"08.00\",\"to\":\"Gamma\","
+       "\"arrival\":\"17.16\",\"departureDay\":0,\"arrivalDay\":1}]}\n"},
+      {{"--fewest-changes"}, "slow\tAlpha\t08.00\tGamma\t17.16+1\n"},
+  };
+  for (const auto& Case : Cases) {
+    const QStringList Arguments = Query(
+        QStringList{"--from", "Alpha", "--to", "Gamma", "--time", "7.00", "--day", "Monday"} + Case.More);
+    EXPECT_EQ(Run(Arguments), ExitConnection)
+        << Arguments.join(' ').toStdString() << ": " << Err.toStdString();
+    EXPECT_EQ(Out, Case.Out) << Arguments.join(' ').toStdString();
+  }
+}
+
 // The same town twice, however typed: said as the search window says it.
 TEST_F(QueryCommand, SaysWhenDepartureAndArrivalAreTheSameTown) {
   for (const QStringList& More : {QStringList{}, QStringList{"--fewest-changes"}}) {
