@@ -174,8 +174,9 @@ TStarts StartsOf(const TTimetableModel& Model, const TRuns& Runs) {
 }
 
 // GoesOnAs of every run (see the header): the first start of the run's
-// vehicle at its last town, at or after its arrival's clock time, on
-// another route and every weekday the run reaches the town.
+// vehicle at its last town, at or after its arrival's clock time and
+// within MaxLayover of it, on another route and every weekday the run
+// reaches the town.
 std::vector<TRunNumber> Continuations(const TTimetableModel& Model, const TRuns& Runs) {
   const TStarts Starts = StartsOf(Model, Runs);
   std::vector<TRunNumber> GoesOnAs(Runs.Runs.size(), TJourneyTimetable::NoRun);
@@ -189,7 +190,9 @@ std::vector<TRunNumber> Continuations(const TTimetableModel& Model, const TRuns&
     const auto VehicleEnd = Starts.Starts.begin() + Starts.Begin[Earliest.Vehicle + 1];
     for (auto Next =
              std::lower_bound(Starts.Starts.begin() + Starts.Begin[Earliest.Vehicle], VehicleEnd, Earliest);
-         Next != VehicleEnd && Next->Town == Earliest.Town; ++Next) {
+         Next != VehicleEnd && Next->Town == Earliest.Town &&
+         Next->Minute - Earliest.Minute <= TJourneyTimetable::MaxLayover;
+         ++Next) {
       const TWholeRun& Other = Runs.Runs[Next->Run];
       if (Other.Route != Whole.Route && (Other.Days & DaysThere) == DaysThere) {
         GoesOnAs[Run] = Next->Run;

@@ -10,10 +10,13 @@
 //               starts (past 1440 after midnight); its days are its DAYS
 //   goes on as  a run that ends at a town where a run of another route with
 //               the same vehicle text starts the same day, at or after the
-//               arrival, on every weekday the first reaches the town, goes
-//               on as the first such run to leave (then the lower run
-//               number); the trip serves the town twice, arriving and
-//               leaving (ArrivingOnly, LeavingOnly); no run twice in a chain
+//               arrival and at most MaxLayover minutes after it, on every
+//               weekday the first reaches the town, goes on as the first
+//               such run to leave (then the lower run number): the same
+//               vehicle going on, never a run of another day that shares
+//               its text and clock time; the trip serves the town twice,
+//               arriving and leaving (ArrivingOnly, LeavingOnly); no run
+//               twice in a chain
 //   group       a route's single runs, whose stops are the route's towns
 //               that some trip serves (a trip need not serve all: Serves);
 //               or the joined trips of one list of towns, serving all
@@ -132,6 +135,10 @@ public:
   }
   // The run that Run goes on as, or NoRun.
   static constexpr TRunNumber NoRun = TRunNumber{~std::uint32_t{0}};
+  // The longest wait, in minutes, between a run's arrival at its last town
+  // and the departure of the run it goes on as: a vehicle's turn at a
+  // terminus, well short of the hours between two days' runs of one text.
+  static constexpr int MaxLayover = 30;
   TRunNumber GoesOnAs(TRunNumber Run) const noexcept { return FGoesOnAs[Run]; }
 
   std::size_t MemoryBytes() const noexcept;

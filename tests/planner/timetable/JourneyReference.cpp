@@ -10,6 +10,7 @@
 #include "planner/data/SqlName.h"
 #include "planner/data/Timetable.h"
 #include "planner/graph/uSearchRoutine.h"
+#include "planner/timetable/JourneyTimetable.h"
 
 namespace varnak::test {
 
@@ -81,6 +82,7 @@ TJourneyReference::TJourneyReference(QSqlDatabase& Database) {
       const TRun& Next = FRuns[Other];
       if (Next.Route == Run.Route || Next.Vehicle != Run.Vehicle || Next.Stops.size() < 2 ||
           Next.Stops.front().Town != End.Town || Next.Stops.front().Minutes < End.Minutes % MinutesPerDay ||
+          Next.Stops.front().Minutes - End.Minutes % MinutesPerDay > TJourneyTimetable::MaxLayover ||
           (Next.Days & DaysThere) != DaysThere)
         continue;
       // Runs are stored by route and row, so the first of equal times wins.

@@ -14,8 +14,9 @@
 //    change time (none at the first town) and before the end of the day
 //    after the day of that minute;
 //  - a run that ends at a town where a run of another route with the same
-//    vehicle text starts later the same day, on every day the first reaches
-//    it, goes on as that run (the first such by time, route, row): staying
+//    vehicle text starts later the same day, within the layover bound
+//    (TJourneyTimetable::MaxLayover) of the arrival, on every day the first
+//    reaches it, goes on as that run (the first such by time, route, row): staying
 //    on is no change and needs no change time;
 //  - round n holds, per town, the earliest arrival with at most n runs;
 //  - the set: for each n, the arrival at the target with n runs where it is

@@ -168,7 +168,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {"R2", {"B", "C", "D"}, {"IC5||08:35|09:00|09:10", "bus||08:31|-|08:50"}}},
                     "B C D | bus 08.31 (09.00) 08.50 | IC5 08.35 09.00 09.10\n"
                     "A B B C D | IC5 08.00 08.30 08.35 09.00 09.10\n"
-                    "rides: A>B 30, B>C 25, B>D 19, C>D 10\n"}),
+                    "rides: A>B 30, B>C 25, B>D 19, C>D 10\n"},
+        // A vehicle's turn at its terminus is short: S74 reaching B at
+        // 12.20 goes on as R2's 12.50 (30 minutes), but the one reaching
+        // it at 07.20 not as the 07.51, nor the one reaching it past
+        // midnight as R2's 23.30 of that day, the next evening's bus.
+        TLayoutCase{"ARunGoesOnOnlyAfterAShortLayover",
+                    {{"R1", {"A", "B"}, {"S74||23:00|00:30", "S74||07:00|07:20", "S74||12:00|12:20"}},
+                     {"R2", {"B", "C"}, {"S74||07:51|08:10", "S74||12:50|13:10", "S74||23:30|23:50"}}},
+                    "A B | S74 07.00 07.20 | S74 23.00 00.30+1\n"
+                    "B C | S74 07.51 08.10 | S74 12.50 13.10 | S74 23.30 23.50\n"
+                    "A B B C | S74 12.00 12.20 12.50 13.10\n"
+                    "rides: A>B 20, B>C 19\n"}),
     [](const testing::TestParamInfo<TLayoutCase>& Info) { return Info.param.Name; });
 
 // Generated networks with runs that skip a town, pass midnight and start
