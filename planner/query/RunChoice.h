@@ -8,12 +8,17 @@
 
 namespace varnak {
 
+// The most midnights a traveller waits for a run: a week, so that a run of
+// one weekday is found from any day.
+inline constexpr int DaysWaited = 7;
+
 struct TRunChoice {
-  // False when no run serves the edge on the day or on the next: the edge
-  // cannot be travelled then.
+  // False when no run serves the edge on the day or within the week after:
+  // the edge cannot be travelled then.
   bool Found = false;
-  // The run leaves on the day after the clock time it was chosen for.
-  bool NextDay = false;
+  // Midnights between the clock time the run was chosen for and its
+  // departure: 0 the same day, 1 the next day, up to DaysWaited.
+  int DaysLater = 0;
   // Minutes since midnight at the edge's start and end town.
   int Departure = 0;
   int Arrival = 0;
@@ -34,12 +39,12 @@ namespace detail {
 }  // namespace detail
 
 // Minutes from clock time Time (minutes since midnight) to the arrival of
-// Run: the wait until its departure (that day, or the next day) plus its
+// Run: the wait until its departure (that day, or DaysLater days on) plus its
 // travel time, which passes midnight when the arrival is earlier than the
 // departure. REQUIRES: Run.Found (raises quillet::EConvertError).
 inline int MinutesToArrival(int Time, const TRunChoice& Run) {
   if (!Run.Found) detail::RaiseNoArrival();
-  const int Wait = Run.Departure - Time + (Run.NextDay ? MinutesPerDay : 0);
+  const int Wait = Run.Departure - Time + Run.DaysLater * MinutesPerDay;
   return Wait + TravelMinutes(Run.Departure, Run.Arrival);
 }
 

@@ -56,7 +56,7 @@ void TEarliestArrival::Expand(const TTimetableModel& Model, TTownNumber Town, in
   const std::uint32_t Clock = static_cast<std::uint32_t>(Time) + Reached;
   const char DayHere = WeekdayAfter(Day, static_cast<int>(Clock / MinutesPerDay));
   const int ClockHere = static_cast<int>(Clock % MinutesPerDay);
-  const TDays Today = DayBits(DayHere), Tomorrow = DayBits(WeekdayAfter(DayHere, 1));
+  const TDays Today = DayBits(DayHere);
   const std::span<const TModelEdge> Edges = Model.EdgesFrom(Town);
   const TModelView& Arrays = Model.Arrays();
   // The runs that the edges' lookups read lie far apart in memory: they are
@@ -70,7 +70,7 @@ void TEarliestArrival::Expand(const TTimetableModel& Model, TTownNumber Town, in
     // No run costs less than the edge's least travel: an edge lowers only a
     // town farther than that.
     if (Edge.LeastTravel != TModelEdge::NoRuns && End.Minutes > Reached + Edge.LeastTravel) {
-      const TRunChoice Run = Model.NextDeparture(Edge, ClockHere, Today, Tomorrow);
+      const TRunChoice Run = Model.NextDeparture(Edge, ClockHere, Today);
       if (Run.Found) {
         const std::uint32_t Sum = Reached + static_cast<std::uint32_t>(MinutesToArrival(ClockHere, Run));
         if (Sum < End.Minutes) {

@@ -185,11 +185,10 @@ TRunChoice TTimetableModel::NextDeparture(TEdgeNumber Number, int Time, char Day
   const TModelEdge& Found = Edge(Number);
   if (Time < 0 || Time >= MinutesPerDay)
     throw quillet::EConvertError(std::to_string(Time) + " minutes is not a time of day");
-  return NextDeparture(Found, Time, DayBits(Day), DayBits(WeekdayAfter(Day, 1)));
+  return NextDeparture(Found, Time, DayBits(Day));
 }
 
-TRunChoice TTimetableModel::NextDeparture(const TModelEdge& Edge, int Time, TDays Today,
-                                          TDays Tomorrow) const noexcept {
+TRunChoice TTimetableModel::NextDeparture(const TModelEdge& Edge, int Time, TDays Today) const noexcept {
   const std::span<const TEdgeRun> Runs = FView.Runs.subspan(Edge.FirstRun, Edge.RunCount);
   const bool Overtaking = (Edge.Flags & EdgeOvertaking) != 0;
   // Among Runs[From ..] on Days, the one arriving first after Start (the
@@ -218,14 +217,12 @@ TRunChoice TTimetableModel::NextDeparture(const TModelEdge& Edge, int Time, TDay
   std::size_t First = Hours[Time / 60] - Edge.FirstRun;
   const std::size_t Next = Hours[Time / 60 + 1] - Edge.FirstRun;
   while (First < Next && Runs[First].Departure < Time) ++First;
-  bool NextDay = false;
+  int DaysLater = 0;
   const TEdgeRun* Chosen = Best(First, Today, Time);
-  if (Chosen == nullptr) {
-    Chosen = Best(0, Tomorrow, 0);
-    NextDay = true;
-  }
+  while (Chosen == nullptr && DaysLater < DaysWaited)
+    Chosen = Best(0, ShiftDays(Today, ++DaysLater), 0);
   if (Chosen == nullptr) return TRunChoice{};
-  return TRunChoice{true, NextDay, Chosen->Departure, Chosen->Arrival, Chosen->Run()};
+  return TRunChoice{true, DaysLater, Chosen->Departure, Chosen->Arrival, Chosen->Run()};
 }
 
 }  // namespace varnak

@@ -210,17 +210,18 @@ public:
   // (minutes since midnight) on weekday Day (letter or blank) takes along
   // it: among the runs leaving at or after Time whose days at the start
   // town hold Day, the one that arrives first; when there is none, among
-  // the runs whose days hold the next weekday, the one that arrives first
-  // counted from the next midnight (NextDay). Equal arrivals: the earlier
-  // departure, then the earlier row. Found is false when neither exists.
+  // the runs whose days hold the first of the next DaysWaited weekdays
+  // that has some, the one that arrives first counted from that day's
+  // midnight (DaysLater). Equal arrivals: the earlier departure, then the
+  // earlier row. Found is false when there is none within the week.
   // The choice's Run is the run's number (VehicleOfRun names its vehicle).
   // REQUIRES: Edge < EdgeCount (raises quillet::EInvalidIndex), 0 <= Time <
   // 1440, Day a weekday letter or a blank (raises quillet::EConvertError).
   TRunChoice NextDeparture(TEdgeNumber Edge, int Time, char Day) const;
-  // The same for the day bits of Day and of the next weekday, for callers
-  // that ask many edges on one day. REQUIRES: Edge is one of this model's
-  // edges, 0 <= Time < 1440 (unchecked).
-  TRunChoice NextDeparture(const TModelEdge& Edge, int Time, TDays Today, TDays Tomorrow) const noexcept;
+  // The same for the day bits of Day (DayBits), for callers that ask many
+  // edges on one day. REQUIRES: Edge is one of this model's edges, 0 <=
+  // Time < 1440 (unchecked).
+  TRunChoice NextDeparture(const TModelEdge& Edge, int Time, TDays Today) const noexcept;
 
 private:
   std::shared_ptr<const void> FOwner;

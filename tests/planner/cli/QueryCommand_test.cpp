@@ -176,9 +176,41 @@ TEST_F(QueryCommand, NoConnectionIsStatusOne) {
   EXPECT_EQ(Run(Query({"--from", "Hill", "--to", "Port", "--time", "07.30"})), ExitNoConnection);
   EXPECT_EQ(Out, "");
   EXPECT_EQ(Err, "No connection found\n");
-  // On Friday the ferry does not run, nor on Saturday after it.
+  // A ferry of no weekday is not taken on any weekday.
+  Exec("UPDATE East SET DAYS = '-'");
   EXPECT_EQ(Run(Query({"--from", "Bridge", "--to", "Port", "--time", "07.30", "--day", "f"})),
             ExitNoConnection);
+}
+
+// The express runs on Thursdays only. Asked on Tuesday evening, the
+// planner boards it at the depot, reached on Wednesday's local past
+// midnight; the query, which reached Middle on Tuesday evening, waits there
+// for it into Thursday and arrives as soon. The ferry from Bridge is waited
+// for as many days.
+TEST_F(QueryCommand, WaitsDaysForARunOfOneWeekday) {
+  Module->CreateTable("Shuttle", {"Start", "Middle"});
+  Module->CreateTable("Local", {"Start", "Depot"});
+  Module->CreateTable("Express", {"Depot", "Middle", "Harbour"});
+  Exec("INSERT INTO Shuttle VALUES ('shuttle', '21:00', '21:10', NULL, NULL)");
+  Exec("INSERT INTO Local VALUES ('local', '23:50', '00:20', NULL, NULL)");
+  Exec("INSERT INTO Express VALUES ('express', '08:00', '08:20', '09:00', 'h', NULL)");
+  const struct {
+    QString Command, From, To, Day, Out;
+  } Cases[] = {
+      {"query", "Start", "Harbour", "Tuesday", "shuttle\tStart\t21.00\tMiddle\t21.10\n"
+                                               "express\tMiddle\t08.20+2\tHarbour\t09.00+2\n"},
+      {"journeys", "Start", "Harbour", "Tuesday", "23.50+1\t09.00+2\t1\t550\n"
+                                                  "\tlocal\tStart\t23.50+1\tDepot\t00.20+2\n"
+                                                  "\texpress\tDepot\t08.00+2\tHarbour\t09.00+2\n"},
+      {"query", "Bridge", "Port", "Tuesday", "ferry\tBridge\t08.45+2\tPort\t09.30+2\n"},
+      {"query", "Bridge", "Port", "Friday", "ferry\tBridge\t08.45+6\tPort\t09.30+6\n"},
+  };
+  for (const auto& Case : Cases) {
+    const QStringList Arguments{Case.Command, "--database", DatabaseDir(), "--from", Case.From, "--to", Case.To,
+                                "--time", "20.00", "--day", Case.Day};
+    EXPECT_EQ(Run(Arguments), ExitConnection) << Arguments.join(' ').toStdString() << ": " << Err.toStdString();
+    EXPECT_EQ(Out, Case.Out) << Arguments.join(' ').toStdString();
+  }
 }
 
 TEST_F(QueryCommand, BadInputIsStatusTwoAndNamed) {

@@ -35,7 +35,7 @@ protected:
   static std::string Describe(const TRunChoice& Choice, std::string_view Vehicle) {
     if (!Choice.Found) return "none";
     return std::string(Vehicle) + " " + std::to_string(Choice.Departure) + " " + std::to_string(Choice.Arrival) +
-           (Choice.NextDay ? " +1" : "");
+           (Choice.DaysLater > 0 ? " +" + std::to_string(Choice.DaysLater) : "");
   }
   // The legs of a search as "vehicle from dep > to arr", clock minutes.
   static std::string Journey(const TTimetableModel& Model, const std::string& From, const std::string& To,
@@ -135,7 +135,7 @@ TEST_F(ModelBuilder, ChoosesTheRunsOfTheStatementPerEdge) {
                 Describe(FromSql, FromSql.Found ? Sql.RunVehicle(FromSql.Run) : ""))
           << "seed " << Seed << " edge " << Edge << " at " << Time << " on '" << Day << "'";
       Found += FromModel.Found;
-      NextDay += FromModel.NextDay;
+      NextDay += FromModel.DaysLater > 0;
       Express += (Model->Edge(Edge).Flags & EdgeExpress) != 0;
     }
     EXPECT_GT(Found, 300);  // the questions reach the interesting cases

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <array>
 #include <tuple>
 
 #include "planner/data/DataErrors.h"
@@ -41,13 +42,15 @@ std::vector<TRun> TSqlTimetable::ReadRoute(const TRouteTowns& Route) {
 }
 
 TRunChoice TSqlTimetable::NextDeparture(int Slot, int Time, char Day) {
-  const char NextDay = WeekdayAfter(Day, 1);
+  const TDays Today = DayBits(Day);
   const TEdgeStops& Edge = FEdges.at(static_cast<std::size_t>(Slot));
   const std::vector<TRun> Runs = ReadRoute(FRoutes.at(static_cast<std::size_t>(Edge.Route)));
   const auto From = static_cast<std::size_t>(Edge.Stop), To = static_cast<std::size_t>(Edge.ToStop);
-  // The best so far of each day: (minutes to the arrival, departure, row).
+  // The best so far of each day from the one asked: (minutes to the
+  // arrival from the time asked that day or from a later day's midnight,
+  // departure, row).
   using TKey = std::tuple<int, int, std::size_t>;
-  std::optional<TKey> Today, Tomorrow;
+  std::array<std::optional<TKey>, DaysWaited + 1> Best;
   for (std::size_t Row = 0; Row < Runs.size(); ++Row) {
     const TRun& Run = Runs[Row];
     if (Run.Times[From] == NoTime || Run.Times[To] == NoTime) continue;
@@ -56,14 +59,19 @@ TRunChoice TSqlTimetable::NextDeparture(int Slot, int Time, char Day) {
     if (!Skips) continue;
     const int Departure = Run.Times[From], Travel = TravelMinutes(Departure, Run.Times[To]);
     const TDays DaysHere = ShiftDays(Run.Days, Run.DayOffsets[From]);
-    const TKey FromNow{Departure - Time + Travel, Departure, Row}, FromMidnight{Departure + Travel, Departure, Row};
-    if (Departure >= Time && RunsOn(DaysHere, Day) && (!Today || FromNow < *Today)) Today = FromNow;
-    if (RunsOn(DaysHere, NextDay) && (!Tomorrow || FromMidnight < *Tomorrow)) Tomorrow = FromMidnight;
+    for (std::size_t Later = 0; Later < Best.size(); ++Later) {
+      const TKey Key{Departure - (Later == 0 ? Time : 0) + Travel, Departure, Row};
+      if ((Later > 0 || Departure >= Time) && RunTaken(DaysHere, ShiftDays(Today, static_cast<int>(Later))) &&
+          (!Best[Later] || Key < *Best[Later]))
+        Best[Later] = Key;
+    }
   }
-  const std::optional<TKey>& Chosen = Today ? Today : Tomorrow;
-  if (!Chosen) return TRunChoice{};
-  const TRun& Run = Runs[std::get<2>(*Chosen)];
-  return TRunChoice{true, !Today, Run.Times[From], Run.Times[To], NumberVehicle(Run.Vehicle)};
+  for (std::size_t Later = 0; Later < Best.size(); ++Later)
+    if (Best[Later]) {
+      const TRun& Run = Runs[std::get<2>(*Best[Later])];
+      return TRunChoice{true, static_cast<int>(Later), Run.Times[From], Run.Times[To], NumberVehicle(Run.Vehicle)};
+    }
+  return TRunChoice{};
 }
 
 std::uint32_t TSqlTimetable::NumberVehicle(const std::string& Vehicle) {

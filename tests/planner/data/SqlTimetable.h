@@ -7,10 +7,11 @@
 // The choice: the runs that have a time at both towns of the edge and none
 // at the towns between; among those leaving at or after the clock time
 // whose days at the start town hold the weekday, the one that arrives
-// first; when there is none, among those whose days there hold the next
-// weekday, the one that arrives first after the next midnight, as the next
-// day's run; among equal arrivals the earlier departure, then the earlier
-// row; when there is none either, no run. A route whose table cannot be
+// first; when there is none, among those whose days there hold the first
+// of the next DaysWaited weekdays that has some, the one that arrives first
+// after that day's midnight, as that day's run; among equal arrivals the
+// earlier departure, then the earlier row; when there is none within the
+// week, no run. A route whose table cannot be
 // read whole (it is missing, lacks a town's column or holds a malformed
 // time) has no runs.
 

@@ -90,7 +90,7 @@ protected:
   static std::string Describe(const TRunChoice& Choice, std::string_view Vehicle) {
     if (!Choice.Found) return "none";
     return std::string(Vehicle) + " " + ClockTime(Choice.Departure) + " " + ClockTime(Choice.Arrival) +
-           (Choice.NextDay ? " +1" : "");
+           (Choice.DaysLater > 0 ? " +" + std::to_string(Choice.DaysLater) : "");
   }
 };
 
@@ -168,12 +168,12 @@ TEST_F(NextDeparture, NightRunsKeepTheirStartDayAfterMidnight) {
   EXPECT_EQ(Ask(0, "23.45", 'f'), "saturday 00.05 00.20 +1");
 }
 
-TEST_F(NextDeparture, NextDayTakesTheNextWeekdaysRuns) {
+TEST_F(NextDeparture, WaitsForTheFirstLaterWeekdayWithRuns) {
   Run("monday", "06:00", "06:30", Null, "m");
   Run("tuesday", "07:00", "07:30", Null, "t");
   EXPECT_EQ(Ask(0, "20.00", 'm'), "tuesday 07.00 07.30 +1");
   EXPECT_EQ(Ask(0, "20.00", 'u'), "monday 06.00 06.30 +1");
-  EXPECT_EQ(Ask(0, "20.00", 'w'), "none");
+  EXPECT_EQ(Ask(0, "20.00", 'w'), "monday 06.00 06.30 +5");
   EXPECT_EQ(Ask(0, "20.00", ' '), "monday 06.00 06.30 +1");
 }
 

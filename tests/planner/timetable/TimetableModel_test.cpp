@@ -61,14 +61,14 @@ TModelArrays OneEdge(const std::vector<TTimedRun>& Runs) {
   return Arrays;
 }
 
-constexpr TDays Monday = 1, Tuesday = 2, Sunday = 64;
+constexpr TDays Monday = 1, Tuesday = 2, Thursday = 8, Sunday = 64;
 
 struct TChoiceCase {
   const char* Name;
   std::vector<TTimedRun> Runs;
   int Time;
   char Day;
-  // "v<run> dep>arr", "+" before it for the next day's run, or "none".
+  // "v<run> dep>arr", "+N " before it for a run N days later, or "none".
   std::string Expected;
 };
 
@@ -79,7 +79,7 @@ class RunChoice : public testing::TestWithParam<TChoiceCase> {};
 std::string Shown(const TTimetableModel& Model, const TRunChoice& Choice) {
   if (!Choice.Found) return "none";
   const std::string_view Vehicle = Model.VehicleText(Model.VehicleOfRun(TRunNumber{Choice.Run}));
-  return (Choice.NextDay ? "+" : "") + std::string(Vehicle) + " " + std::to_string(Choice.Departure) + ">" +
+  return (Choice.DaysLater > 0 ? "+" + std::to_string(Choice.DaysLater) + " " : "") + std::string(Vehicle) + " " + std::to_string(Choice.Departure) + ">" +
          std::to_string(Choice.Arrival);
 }
 
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TChoiceCase{"NextLeaving", {{480, 500}, {600, 620}, {720, 740}}, 540, ' ', "v1 600>620"},
         TChoiceCase{"LeavingNowNoWait", {{480, 500}, {600, 620}}, 600, ' ', "v1 600>620"},
-        TChoiceCase{"PastTheLastTakesTheFirstNextDay", {{480, 500}, {600, 620}}, 780, ' ', "+v0 480>500"},
+        TChoiceCase{"PastTheLastTakesTheFirstNextDay", {{480, 500}, {600, 620}}, 780, ' ', "+1 v0 480>500"},
         TChoiceCase{"OvertakenRunLoses", {{600, 700}, {610, 640}}, 590, ' ', "v1 610>640"},
         TChoiceCase{"SameMinuteQuickerWins", {{600, 700}, {600, 630}}, 590, ' ', "v1 600>630"},
         TChoiceCase{"EqualArrivalEarlierDepartureWins", {{610, 640}, {600, 640}}, 590, ' ', "v1 600>640"},
@@ -104,10 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         TChoiceCase{"PastMidnightArrival", {{1430, 10}}, 1400, ' ', "v0 1430>10"},
         TChoiceCase{"DayFilter", {{600, 620, Tuesday}, {700, 720, Monday}}, 500, 'm', "v1 700>720"},
         TChoiceCase{"NextDayMustRunTomorrow", {{300, 320, Monday}, {400, 420, Tuesday}}, 900, 'm',
-                    "+v1 400>420"},
-        TChoiceCase{"SundayToMonday", {{300, 320, Monday}}, 900, 'u', "+v0 300>320"},
-        TChoiceCase{"NextDayArrivingFirst", {{300, 400}, {310, 330}}, 900, ' ', "+v1 310>330"},
-        TChoiceCase{"NoRunOnEitherDay", {{300, 320, Sunday}}, 100, 'm', "none"},
+                    "+1 v1 400>420"},
+        TChoiceCase{"SundayToMonday", {{300, 320, Monday}}, 900, 'u', "+1 v0 300>320"},
+        TChoiceCase{"NextDayArrivingFirst", {{300, 400}, {310, 330}}, 900, ' ', "+1 v1 310>330"},
+        TChoiceCase{"DaysLaterTheFirstDayWithARun", {{300, 320, Sunday}, {400, 420, Thursday}}, 100, 't',
+                    "+2 v1 400>420"},
+        TChoiceCase{"AWeekLaterBeforeTheTimeAsked", {{300, 320, Tuesday}}, 900, 't', "+7 v0 300>320"},
+        TChoiceCase{"NoRunOnAnyDay", {{300, 320, 0}}, 100, 'm', "none"},
         TChoiceCase{"NoRunsAtAll", {}, 100, ' ', "none"}),
     [](const testing::TestParamInfo<TChoiceCase>& Info) { return std::string(Info.param.Name); });
 
