@@ -30,6 +30,9 @@ struct TLookupCase {
   std::string Typed, Expected;
 };
 
+// The case's name in the test's name: what was typed.
+void PrintTo(const TLookupCase& Case, std::ostream* Stream) { *Stream << '"' << Case.Typed << '"'; }
+
 class TownLookup : public testing::TestWithParam<TLookupCase> {};
 
 TEST_P(TownLookup, FindsTheTownPeopleMean) {
