@@ -11,6 +11,9 @@
 // folder) and "URL" (the base URL of the server-side query). They are read when
 // the module is created and written when it is destroyed.
 //
+// The schema: the module's route tables (TRouteTables, RouteTables.h) make
+// and drop the tables through the module's connection.
+//
 // The search: the module's search front (TSearchFront, SearchFront.h: the
 // town graph, GetConnectionList and its legs, Answer, the journey planner)
 // reads the database through the module's connection; the module keeps the
@@ -37,6 +40,7 @@
 #include "planner/data/DatabaseFile.h"
 #include "planner/data/Questions.h"
 #include "planner/data/RouteModels.h"
+#include "planner/data/RouteTables.h"
 #include "planner/data/SearchFront.h"
 #include "planner/data/Settings.h"
 
@@ -128,11 +132,11 @@ public:
   // table, and towns whose columns collide with each other or with VEHICLE,
   // DAYS or NOTES; any other engine error is reported as itself. True when
   // it made the table, False when it kept the existing one.
-  bool CreateTable(const QString& Name, const QStringList& Towns);
+  bool CreateTable(const QString& Name, const QStringList& Towns) { return FTables.CreateTable(Name, Towns); }
   // Drops route Name's table, if there is one, and deletes every routestowns
   // row of the route, so a route whose table is missing can still be
   // dropped. Raises EDatabaseError when the engine refuses.
-  void DropTable(const QString& Name);
+  void DropTable(const QString& Name) { FTables.DropTable(Name); }
   // Turns route From into route To with the towns Towns (in order), keeping
   // its runs: their vehicles, days and notes, and their times at the towns
   // that stay; a new town has no times. Asks nothing. For the new-route
@@ -140,7 +144,9 @@ public:
   // EDatabaseError, before anything changes, when From has no table, for
   // names and towns that CreateTable refuses, and when To is another
   // route's name or table; any engine error as itself.
-  void ReshapeTable(const QString& From, const QString& To, const QStringList& Towns);
+  void ReshapeTable(const QString& From, const QString& To, const QStringList& Towns) {
+    FTables.ReshapeTable(From, To, Towns);
+  }
 
   // Models (TRouteModels, RouteModels.h) -----------------------------------
   QSqlTableModel* RoutesTable() noexcept { return FModels->RoutesTable(); }
@@ -194,23 +200,12 @@ private:
   // Says why the folder holds no timetable file: the folder is missing, is
   // not a folder, or lacks the file.
   [[noreturn]] void RaiseNoDatabaseFile() const;
-  // The exact name of the schema object that SQLite would take for Name, or
-  // an empty text when there is none; Kind receives its type.
-  QString FindSchemaObject(const QString& Name, QString* Kind = nullptr);
   void CloseTablesShowing(const QString& Name);
-  // The routes that routestowns lists (RoutesQueryText).
-  QStringList ListedRoutes();
-  // Raises EDatabaseError, saying that route Name keeps its table and its
-  // towns, when the table lacks the column of a town of Towns.
-  void CheckKeptTable(const QString& Name, const QStringList& Towns);
-  void ReplaceRouteRows(const QString& Name, const QStringList& Towns);
-  void DeleteRouteRows(const QString& Name);
   void NotifyChange() const;
 
   TSettingsFile FSettings;
   std::map<int, std::function<void()>> FChangeListeners;
   int FLastListener = 0;
-  TQuestions& FQuestions;
   TSettingsWrite FWrite;
   QString FConnectionName;
   QSqlDatabase FDatabase;
@@ -222,6 +217,8 @@ private:
   // Both read through FDatabase; the models are destroyed before it closes.
   std::optional<TRouteModels> FModels;
   TSearchFront FSearch;
+  // The schema's operations, through Database().
+  TRouteTables FTables;
 };
 
 }  // namespace varnak
