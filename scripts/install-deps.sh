@@ -26,7 +26,8 @@ run_packages=(
 )
 # What the tests add: the test and benchmark frameworks, clang with its
 # sanitizer runtime, a virtual display and image tools for the window tests
-# and screenshots, the SQLite shell; a browser, a load generator, a load
+# and screenshots, the SQLite shell; a browser (with its setuid sandbox, for
+# a user without user namespaces, as in a chroot), a load generator, a load
 # balancer and an HTTP client for the query server's tests and benchmarks;
 # the validators of the desktop entry, the metainfo and the man pages, and
 # debootstrap for the package's install test. Node.js and npm (Debian's,
@@ -35,7 +36,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   sqlite3 xvfb xauth imagemagick
-  chromium wrk haproxy curl
+  chromium chromium-sandbox wrk haproxy curl
   desktop-file-utils appstream man-db debootstrap
 )
 
