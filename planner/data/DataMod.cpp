@@ -13,10 +13,6 @@ namespace varnak {
 
 namespace {
 
-const QString MainSection = "Main";
-const QString DatabaseKey = "Database";
-const QString URLKey = "URL";
-
 QString NewConnectionName() {
   static int Count = 0;
   return QString("varnak-data-%1").arg(++Count);
@@ -34,11 +30,7 @@ TRoutesDataModule::TRoutesDataModule(const QString& SettingsPath, TQuestions& Qu
       FTables({[this]() -> QSqlDatabase& { return Database(); }, [this] { return GetDatabaseFile(); },
                [this](const QString& Name) { CloseTablesShowing(Name); }, [this] { CloseModels(); },
                [this] { NotifyChange(); }},
-              Questions) {
-  FQueryURL = FSettings.ReadString(MainSection, URLKey, DefaultQueryURL);
-  FDatabaseDir =
-      ResolveDatabaseDir(FSettings.ReadString(MainSection, DatabaseKey, QDir::currentPath() + "/velmont"));
-}
+              Questions) {}
 
 TRoutesDataModule::~TRoutesDataModule() {
   if (FWrite == TSettingsWrite::AtExit) {
@@ -65,19 +57,6 @@ void TRoutesDataModule::NotifyChange() const {
   for (const auto& [Number, Listener] : FChangeListeners) Listener();
 }
 
-void TRoutesDataModule::WriteSettings() {
-  FSettings.WriteString(MainSection, DatabaseKey, FDatabaseDir);
-  FSettings.WriteString(MainSection, URLKey, FQueryURL);
-  FSettings.UpdateFile();
-}
-
-QString TRoutesDataModule::ResolveDatabaseDir(const QString& Dir) {
-  if (Dir.contains('/') || Dir.contains('\\')) return Dir;
-  return QDir::currentPath() + "/" + Dir;
-}
-
-QString TRoutesDataModule::GetDatabaseFile() const { return FDatabaseDir + "/" + DatabaseFileName; }
-
 void TRoutesDataModule::CloseModels() { FModels->CloseAll(); }
 
 void TRoutesDataModule::CloseAll() {
@@ -88,9 +67,8 @@ void TRoutesDataModule::CloseAll() {
 }
 
 void TRoutesDataModule::SetDatabaseDir(const QString& Dir, TDatabaseAccess Access) {
-  const QString Resolved = ResolveDatabaseDir(Dir);
   CloseAll();
-  FDatabaseDir = Resolved;
+  FSettings.SetDatabaseDir(Dir);
   NotifyChange();
   if (QFileInfo::exists(GetDatabaseFile())) OpenConnection(Access);
 }
@@ -121,20 +99,20 @@ QSqlDatabase& TRoutesDataModule::ReadingDatabase() {
 }
 
 void TRoutesDataModule::RaiseNoDatabaseFile() const {
-  const QFileInfo Folder(FDatabaseDir);
-  if (!Folder.exists()) RaiseDatabaseError("The database folder " + FDatabaseDir + " does not exist");
-  if (!Folder.isDir()) RaiseDatabaseError(FDatabaseDir + " is not a folder");
-  RaiseDatabaseError("There is no timetable database in " + FDatabaseDir + " (" + GetDatabaseFile() +
+  const QFileInfo Folder(GetDatabaseDir());
+  if (!Folder.exists()) RaiseDatabaseError("The database folder " + GetDatabaseDir() + " does not exist");
+  if (!Folder.isDir()) RaiseDatabaseError(GetDatabaseDir() + " is not a folder");
+  RaiseDatabaseError("There is no timetable database in " + GetDatabaseDir() + " (" + GetDatabaseFile() +
                      " is missing)");
 }
 
 void TRoutesDataModule::CreateDatabase() {
   if (!FDatabase.isOpen()) {
-    if (!QFileInfo(FDatabaseDir).isDir())
-      RaiseDatabaseError("The database folder " + FDatabaseDir + " does not exist");
+    if (!QFileInfo(GetDatabaseDir()).isDir())
+      RaiseDatabaseError("The database folder " + GetDatabaseDir() + " does not exist");
     OpenConnection(TDatabaseAccess::ReadWrite);
   }
-  FTables.CreateDatabase(FDatabaseDir);
+  FTables.CreateDatabase(GetDatabaseDir());
 }
 
 void TRoutesDataModule::CloseTablesShowing(const QString& Name) { FModels->CloseTablesShowing(Name); }

@@ -7,9 +7,9 @@
 // described in planner/data/Schema.h. Every name that reaches SQL is quoted by
 // QuoteIdentifier and every value is bound.
 //
-// Settings: Varnak.ini, section "Main", keys "Database" (the resolved database
-// folder) and "URL" (the base URL of the server-side query). They are read when
-// the module is created and written when it is destroyed.
+// Settings: the module's settings (TModuleSettings, ModuleSettings.h: the
+// Database folder and the URL in Varnak.ini) are read when the module is
+// created and written when it is destroyed.
 //
 // The schema: the module's route tables (TRouteTables, RouteTables.h) make
 // and drop the tables through the module's connection.
@@ -38,18 +38,16 @@
 #include <string_view>
 
 #include "planner/data/DatabaseFile.h"
+#include "planner/data/ModuleSettings.h"
 #include "planner/data/Questions.h"
 #include "planner/data/RouteModels.h"
 #include "planner/data/RouteTables.h"
 #include "planner/data/SearchFront.h"
-#include "planner/data/Settings.h"
 
 namespace varnak {
 
 // Whether destroying the module writes the settings file.
 enum class TSettingsWrite { AtExit, Never };
-
-inline const QString DefaultQueryURL = R"(http:\\localhost:8080\scripts\cadencia.exe?database=velmont)";
 
 class TRoutesDataModule : public TTimetableLookup {
 public:
@@ -68,16 +66,16 @@ public:
   TRoutesDataModule& operator=(const TRoutesDataModule&) = delete;
 
   // Settings -----------------------------------------------------------------
-  const QString& GetDatabaseDir() const noexcept { return FDatabaseDir; }
-  const QString& GetQueryURL() const noexcept { return FQueryURL; }
-  void SetQueryURL(const QString& URL) { FQueryURL = URL; }
+  const QString& GetDatabaseDir() const noexcept { return FSettings.DatabaseDir(); }
+  const QString& GetQueryURL() const noexcept { return FSettings.QueryURL(); }
+  void SetQueryURL(const QString& URL) { FSettings.SetQueryURL(URL); }
   // Stores Database and URL in the settings file now. Raises ESettingsError
   // naming the file (the file keeps its old contents then).
-  void WriteSettings();
+  void WriteSettings() { FSettings.Write(); }
   // The settings file, read at creation. Other keys set in it (the windows'
   // places and states, in sections of their own) are written with Database
   // and URL.
-  TSettingsFile& GetSettings() noexcept { return FSettings; }
+  TSettingsFile& GetSettings() noexcept { return FSettings.File(); }
 
   // Changes --------------------------------------------------------------------
   // Listener is called after every change that this module makes to what a
@@ -91,9 +89,9 @@ public:
   // Database folder ----------------------------------------------------------
   // Dir unchanged when it holds a path separator ("/" or "\"), otherwise the
   // folder Dir under the current folder.
-  static QString ResolveDatabaseDir(const QString& Dir);
+  static QString ResolveDatabaseDir(const QString& Dir) { return TModuleSettings::ResolveDatabaseDir(Dir); }
   // The database file of the current folder.
-  QString GetDatabaseFile() const;
+  QString GetDatabaseFile() const { return FSettings.DatabaseFile(); }
   // Closes every model and the database, stores ResolveDatabaseDir(Dir) and,
   // when the folder holds a database file, opens and checks it with Access.
   // Raises EDatabaseError naming the file when it is not a database, is
@@ -203,7 +201,7 @@ private:
   void CloseTablesShowing(const QString& Name);
   void NotifyChange() const;
 
-  TSettingsFile FSettings;
+  TModuleSettings FSettings;
   std::map<int, std::function<void()>> FChangeListeners;
   int FLastListener = 0;
   TSettingsWrite FWrite;
@@ -211,8 +209,6 @@ private:
   QSqlDatabase FDatabase;
   // FDatabase is open for reading only.
   bool FReadOnly = false;
-  QString FDatabaseDir;
-  QString FQueryURL;
 
   // Both read through FDatabase; the models are destroyed before it closes.
   std::optional<TRouteModels> FModels;
