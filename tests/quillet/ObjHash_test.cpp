@@ -166,8 +166,12 @@ TEST_P(HashManySlots, EachSlotKeepsItsObjectsAndTheWalkGoesBySlot) {
   const std::int32_t Again = Slots.back() - 1 + Size;        // the last slot once more
   Table->Insert(new TTracked(std::to_string(Again)));
   std::string Expected;
-  for (std::int32_t Slot : Slots)
-    Expected += (Expected.empty() ? "" : " ") + std::to_string(Slot) + ":" + std::to_string(Slot - 1);
+  for (std::int32_t Slot : Slots) {
+    if (!Expected.empty()) Expected += ' ';
+    Expected += std::to_string(Slot);
+    Expected += ':';
+    Expected += std::to_string(Slot - 1);
+  }
   EXPECT_EQ(Walk(*Table), Expected + " " + std::to_string(Slots.back()) + ":" + std::to_string(Again));
   for (std::int32_t Slot : Slots) {
     const std::string Text = std::to_string(Slot - 1);
