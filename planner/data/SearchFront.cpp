@@ -159,12 +159,12 @@ TTownNumber TSearchFront::TypedTown(const TModelPointer& Model, std::string_view
 }
 
 void TSearchFront::SearchModel(TTownNumber Source, TTownNumber Target, int Time, char Day) {
-  for (const TModelLeg& Leg : FFastest.Search(*FModel, Source, Target, Time, Day)) {
+  for (const TJourneyLeg& Leg : FFastest.Search(*FModel, Source, Target, Time, Day)) {
     TTownNode* To = FTownNodes[Leg.To];
-    To->Time = ClockTime(Leg.Arrival);
-    To->Day = Leg.ArrivalDay;
-    AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), Leg.Departure,
-           static_cast<int>(Leg.DepartureMinutes), static_cast<int>(Leg.Minutes));
+    To->Time = ClockTime(Leg.Arrival % MinutesPerDay);
+    To->Day = WeekdayAfter(Day, Leg.Arrival / MinutesPerDay);
+    AddLeg(FTownNodes[Leg.From], To, std::string(FModel->VehicleText(Leg.Vehicle)), Leg.Departure % MinutesPerDay,
+           Leg.Departure - Time, Leg.Arrival - Time);
   }
 }
 

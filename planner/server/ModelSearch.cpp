@@ -209,7 +209,7 @@ TServedAnswer TModelSearch::Answer(const TQuestion& Question) {
   const TTimetableModel& Model = *Version.Model;
   const auto From = static_cast<TTownNumber>(FindTownOrRaise<EUnknownTown>(*Version.Matcher, Question.Departure));
   const auto To = static_cast<TTownNumber>(FindTownOrRaise<EUnknownTown>(*Version.Matcher, Question.Arrival));
-  return {FastestAnswer(Model, ThreadSearch().Search(Model, From, To, Question.Time, Question.Day), Question.Time),
+  return {FastestAnswer(Model, ThreadSearch().Search(Model, From, To, Question.Time, Question.Day)),
           Version.Towns};
 }
 

@@ -24,7 +24,7 @@ void TEarliestArrival::Reset(std::uint32_t TownCount) {
   FBound = UnreachedMinutes;
 }
 
-const std::vector<TModelLeg>& TEarliestArrival::Search(const TTimetableModel& Model, TTownNumber From,
+const std::vector<TJourneyLeg>& TEarliestArrival::Search(const TTimetableModel& Model, TTownNumber From,
                                                        TTownNumber To, int Time, char Day) {
   if (From >= Model.TownCount() || To >= Model.TownCount()) quillet::RaiseInvalidIndex();
   if (Time < 0 || Time >= MinutesPerDay)
@@ -46,7 +46,7 @@ const std::vector<TModelLeg>& TEarliestArrival::Search(const TTimetableModel& Mo
     Expand(Model, Town, Time, Day);
   }
   CollectPath(Model, From, To);
-  CollectLegs(Model, Time, Day);
+  CollectLegs(Model, Time);
   return FLegs;
 }
 
@@ -93,21 +93,19 @@ void TEarliestArrival::CollectPath(const TTimetableModel& Model, TTownNumber Fro
   std::reverse(FPath.begin(), FPath.end());
 }
 
-void TEarliestArrival::CollectLegs(const TTimetableModel& Model, int Time, char Day) {
+void TEarliestArrival::CollectLegs(const TTimetableModel& Model, int Time) {
   for (std::size_t First = 0; First < FPath.size();) {
     const TVehicleNumber Vehicle = Model.VehicleOfRun(TRunNumber{FPath[First].Run.Run});
     std::size_t Last = First;
     while (Last + 1 < FPath.size() && Model.VehicleOfRun(TRunNumber{FPath[Last + 1].Run.Run}) == Vehicle) ++Last;
     const TTownNumber End = Model.Edge(FPath[Last].Edge).ToTown;
-    const std::uint32_t Minutes = FLabels[End].Minutes;
-    const std::uint32_t Clock = static_cast<std::uint32_t>(Time) + Minutes;
+    // A leg of several stops may take more than a day, one ride less: the
+    // departure is the arrival at the first stop less that ride.
     const TRunChoice& Boarded = FPath[First].Run;
-    const std::uint32_t FirstStop = FLabels[Model.Edge(FPath[First].Edge).ToTown].Minutes;
-    const auto DepartureMinutes =
-        FirstStop - static_cast<std::uint32_t>(TravelMinutes(Boarded.Departure, Boarded.Arrival));
-    FLegs.push_back({Model.Edge(FPath[First].Edge).FromTown, End, Vehicle, Boarded.Departure,
-                     static_cast<int>(Clock % MinutesPerDay),
-                     WeekdayAfter(Day, static_cast<int>(Clock / MinutesPerDay)), Minutes, DepartureMinutes});
+    const auto FirstStop = static_cast<int>(FLabels[Model.Edge(FPath[First].Edge).ToTown].Minutes);
+    FLegs.push_back({Model.Edge(FPath[First].Edge).FromTown, End, Vehicle,
+                     Time + FirstStop - TravelMinutes(Boarded.Departure, Boarded.Arrival),
+                     Time + static_cast<int>(FLabels[End].Minutes)});
     First = Last + 1;
   }
 }

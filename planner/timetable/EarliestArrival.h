@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "planner/timetable/JourneyLeg.h"
 #include "planner/timetable/TimetableModel.h"
 
 namespace varnak {
@@ -35,24 +36,6 @@ struct TJourneyStep {
   TRunChoice Run;
 };
 
-// A stretch of the path on one vehicle text.
-struct TModelLeg {
-  TTownNumber From;
-  TTownNumber To;
-  TVehicleNumber Vehicle;
-  // Clock minutes of the departure at From (the first step's run) and of
-  // the arrival at To, and the weekday letter at To (blank for any day).
-  int Departure;
-  int Arrival;
-  char ArrivalDay;
-  // Minutes from the departure time to the arrival at To.
-  std::uint32_t Minutes;
-  // Minutes from the departure time to the departure from From: the
-  // arrival at the leg's first stop less that ride (a leg of several stops
-  // may take more than a day; one ride takes less).
-  std::uint32_t DepartureMinutes;
-};
-
 class TEarliestArrival {
 public:
   // Searches Model from town From at Time (minutes since midnight) on Day
@@ -64,7 +47,7 @@ public:
   // REQUIRES: From, To < Model.TownCount() (raises quillet::EInvalidIndex);
   // 0 <= Time < 1440 and Day a weekday letter or a blank (raises
   // quillet::EConvertError). Raises nothing else.
-  const std::vector<TModelLeg>& Search(const TTimetableModel& Model, TTownNumber From, TTownNumber To, int Time,
+  const std::vector<TJourneyLeg>& Search(const TTimetableModel& Model, TTownNumber From, TTownNumber To, int Time,
                                        char Day);
 
   // Minutes from the departure time to Town in the last search, the
@@ -90,7 +73,7 @@ private:
   void Reset(std::uint32_t TownCount);
   void Expand(const TTimetableModel& Model, TTownNumber Town, int Time, char Day);
   void CollectPath(const TTimetableModel& Model, TTownNumber From, TTownNumber To);
-  void CollectLegs(const TTimetableModel& Model, int Time, char Day);
+  void CollectLegs(const TTimetableModel& Model, int Time);
 
   std::vector<TLabel> FLabels;
   std::vector<std::uint8_t> FExpanded;
@@ -100,7 +83,7 @@ private:
   std::uint32_t FBound = UnreachedMinutes;
   TTownNumber FTarget{0};
   std::vector<TJourneyStep> FPath;
-  std::vector<TModelLeg> FLegs;
+  std::vector<TJourneyLeg> FLegs;
 };
 
 }  // namespace varnak

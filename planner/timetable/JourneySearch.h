@@ -50,19 +50,10 @@
 #include <vector>
 
 #include "planner/query/Question.h"
+#include "planner/timetable/JourneyLeg.h"
 #include "planner/timetable/JourneyTimetable.h"
 
 namespace varnak {
-
-// One vehicle of a journey. Minutes count from midnight of the day asked
-// (1440 and more on the days after).
-struct TJourneyLeg {
-  TTownNumber From;
-  TTownNumber To;
-  TVehicleNumber Vehicle;
-  int Departure;
-  int Arrival;
-};
 
 struct TJourney {
   int Departure;

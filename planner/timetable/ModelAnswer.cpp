@@ -4,15 +4,21 @@
 
 namespace varnak {
 
-TAnswer FastestAnswer(const TTimetableModel& Model, const std::vector<TModelLeg>& Legs, int Time) {
+namespace {
+
+TLeg AnswerLeg(const TTimetableModel& Model, const TJourneyLeg& Leg) {
+  return {std::string(Model.VehicleText(Leg.Vehicle)), std::string(Model.TownName(Leg.From)),
+          std::string(Model.TownName(Leg.To)), Leg.Departure, Leg.Arrival};
+}
+
+}  // namespace
+
+TAnswer FastestAnswer(const TTimetableModel& Model, const std::vector<TJourneyLeg>& Legs) {
   if (Legs.empty()) return {};
-  std::vector<TLeg> Timed;
-  Timed.reserve(Legs.size());
-  for (const TModelLeg& Leg : Legs)
-    Timed.push_back({std::string(Model.VehicleText(Leg.Vehicle)), std::string(Model.TownName(Leg.From)),
-                     std::string(Model.TownName(Leg.To)), Time + static_cast<int>(Leg.DepartureMinutes),
-                     Time + static_cast<int>(Leg.Minutes)});
-  return {{JourneyOf(std::move(Timed))}};
+  std::vector<TLeg> Answered;
+  Answered.reserve(Legs.size());
+  for (const TJourneyLeg& Leg : Legs) Answered.push_back(AnswerLeg(Model, Leg));
+  return {{JourneyOf(std::move(Answered))}};
 }
 
 TAnswer JourneysAnswer(const TTimetableModel& Model, const std::vector<TJourney>& Journeys) {
@@ -20,9 +26,7 @@ TAnswer JourneysAnswer(const TTimetableModel& Model, const std::vector<TJourney>
   for (const TJourney& Journey : Journeys) {
     TPlannedJourney& Planned = Answer.Journeys.emplace_back();
     Planned = {Journey.Departure, Journey.Arrival, Journey.Changes, {}};
-    for (const TJourneyLeg& Leg : Journey.Legs)
-      Planned.Legs.push_back({std::string(Model.VehicleText(Leg.Vehicle)), std::string(Model.TownName(Leg.From)),
-                              std::string(Model.TownName(Leg.To)), Leg.Departure, Leg.Arrival});
+    for (const TJourneyLeg& Leg : Journey.Legs) Planned.Legs.push_back(AnswerLeg(Model, Leg));
   }
   return Answer;
 }

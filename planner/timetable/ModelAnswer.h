@@ -11,9 +11,9 @@
 
 namespace varnak {
 
-// The connection of Legs, found by TEarliestArrival::Search on Model for a
-// question at Time (0 to 1439); no journey for no legs.
-TAnswer FastestAnswer(const TTimetableModel& Model, const std::vector<TModelLeg>& Legs, int Time);
+// The connection of Legs, found by TEarliestArrival::Search on Model; no
+// journey for no legs.
+TAnswer FastestAnswer(const TTimetableModel& Model, const std::vector<TJourneyLeg>& Legs);
 // The journeys found by TJourneySearch::Search on Model, in their order.
 TAnswer JourneysAnswer(const TTimetableModel& Model, const std::vector<TJourney>& Journeys);
 

@@ -26,10 +26,9 @@ struct TAsked {
 // The legs and the arrival town's minutes, as text.
 std::string Answer(const TTimetableModel& Model, TEarliestArrival& Search, const TAsked& Question) {
   std::string Text;
-  for (const TModelLeg& Leg : Search.Search(Model, Question.From, Question.To, Question.Time, Question.Day))
+  for (const TJourneyLeg& Leg : Search.Search(Model, Question.From, Question.To, Question.Time, Question.Day))
     Text += std::string(Model.VehicleText(Leg.Vehicle)) + ":" + std::to_string(Leg.From) + ">" +
-            std::to_string(Leg.To) + "@" + std::to_string(Leg.Departure) + "-" + std::to_string(Leg.Arrival) +
-            Leg.ArrivalDay + " ";
+            std::to_string(Leg.To) + "@" + std::to_string(Leg.Departure) + "-" + std::to_string(Leg.Arrival) + " ";
   return Text + std::to_string(Search.GetMinutes(Question.To));
 }
 

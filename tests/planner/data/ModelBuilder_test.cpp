@@ -42,10 +42,11 @@ protected:
                              int Time, char Day = ' ') {
     TEarliestArrival Search;
     std::string Text;
-    for (const TModelLeg& Leg : Search.Search(Model, *Model.FindTown(From), *Model.FindTown(To), Time, Day)) {
+    for (const TJourneyLeg& Leg : Search.Search(Model, *Model.FindTown(From), *Model.FindTown(To), Time, Day)) {
       if (!Text.empty()) Text += "; ";
       Text += std::string(Model.VehicleText(Leg.Vehicle)) + " " + std::string(Model.TownName(Leg.From)) + " " +
-              ClockTime(Leg.Departure) + " " + std::string(Model.TownName(Leg.To)) + " " + ClockTime(Leg.Arrival);
+              ClockTime(Leg.Departure % MinutesPerDay) + " " + std::string(Model.TownName(Leg.To)) + " " +
+              ClockTime(Leg.Arrival % MinutesPerDay);
     }
     return Text;
   }
